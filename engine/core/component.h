@@ -1,0 +1,105 @@
+#pragma once
+// Component: the unit of game behaviour. It belongs to one SceneObject and gets the hooks of
+// the lifecycle and the frame from the World; see World for the exact order.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component_type.h"
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class World;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  World* world() const;
+  const ComponentType& Type() const { return *type_; }
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and on an object that is active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  template <class T>
+  T* Get() const;
+
+  // Routines belong to this component: they end when its object stops being active.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  // Content description of this component's fields.
+  virtual void Describe(Fields&) {}
+
+  // Hooks, in lifecycle order. Override only what you need.
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnFrameUpdate() {}
+  virtual void OnLateFrameUpdate() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  friend class RoutineScheduler;
+  template <class T>
+  friend ComponentType& ComponentTypeOf();
+
+  SceneObject* object_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool live_ = false;  // OnEnable ran and OnDisable has not yet
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyQueued_ = false;
+  uint32_t hookIndex_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
+  std::vector<uint32_t> routines_;  // scheduler slots owned by this component
+};
+
+template <class T>
+ComponentType& ComponentTypeOf() {
+  static ComponentType type = [] {
+    ComponentType t;
+    t.name = DemangledName(typeid(T).name());
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+      t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+    }
+    if (!std::is_same_v<decltype(&T::OnFrameUpdate), void (Component::*)()>)
+      t.hooks |= kHookFrameUpdate;
+    if (!std::is_same_v<decltype(&T::OnLateFrameUpdate), void (Component::*)()>)
+      t.hooks |= kHookLateFrameUpdate;
+    if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>)
+      t.hooks |= kHookPhysicsStep;
+    if constexpr (requires(OperationList& l) { T::Operations(l); }) {
+      OperationList list;
+      T::Operations(list);
+      t.operations = std::move(list.Ops());
+    }
+    return t;
+  }();
+  return type;
+}
+
+}  // namespace engine

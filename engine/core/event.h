@@ -1,0 +1,102 @@
+#pragma once
+// Event<Args...>: a process-wide list of (target, method) subscribers.
+//
+//   static inline Event<bool> OnHospital;
+//   OnHospital.Subscribe(this, &PlayerController::HandleHospital);   // in OnEnable
+//   OnHospital.Unsubscribe(this, &PlayerController::HandleHospital); // in OnDisable
+//   OnHospital.Raise(true);
+//
+// Subscribing twice runs twice; Unsubscribe removes the most recent equal pair. A raise calls
+// the list as it stood when the raise began: changes made during it count from the next raise.
+// A subscriber that is a scene object or component and has been destroyed is skipped.
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+template <class... Args>
+class Event {
+ public:
+  template <class C>
+  void Subscribe(C* target, void (C::*method)(Args...)) {
+    Writable().push_back(MakeEntry(target, method));
+  }
+  template <class C>
+  void Unsubscribe(C* target, void (C::*method)(Args...)) {
+    Entry key = MakeEntry(target, method);
+    auto& list = Writable();
+    for (size_t i = list.size(); i-- > 0;) {
+      if (list[i].Same(key)) {
+        list.erase(list.begin() + static_cast<long>(i));
+        return;
+      }
+    }
+  }
+  void Raise(Args... args) {
+    if (!list_ || list_->empty()) return;
+    // Holding a reference keeps this snapshot alive; a change during the raise copies the list.
+    std::shared_ptr<List> snapshot = list_;
+    ++raising_;
+    for (const Entry& e : *snapshot) {
+      if (e.slot && !Object::Lookup(e.slot, e.generation)) continue;
+      e.thunk(e.target, e.method, args...);
+    }
+    --raising_;
+  }
+  void Clear() { list_.reset(); }
+  size_t Count() const { return list_ ? list_->size() : 0; }
+
+ private:
+  struct Entry {
+    void* target;
+    alignas(void*) unsigned char method[2 * sizeof(void*)];
+    void (*thunk)(void*, const unsigned char*, Args...);
+    uint32_t slot;
+    uint32_t generation;
+    bool Same(const Entry& o) const {
+      return target == o.target && thunk == o.thunk &&
+             std::memcmp(method, o.method, sizeof(method)) == 0;
+    }
+  };
+  using List = std::vector<Entry>;
+
+  template <class C>
+  static Entry MakeEntry(C* target, void (C::*method)(Args...)) {
+    using M = void (C::*)(Args...);
+    static_assert(sizeof(M) <= 2 * sizeof(void*), "member pointer too large");
+    Entry e{};
+    e.target = target;
+    std::memcpy(e.method, &method, sizeof(M));
+    e.thunk = [](void* t, const unsigned char* m, Args... a) {
+      M fn;
+      std::memcpy(&fn, m, sizeof(M));
+      (static_cast<C*>(t)->*fn)(a...);
+    };
+    if constexpr (std::is_base_of_v<Object, C>) {
+      e.slot = target->SlotIndex();
+      e.generation = target->SlotGeneration();
+    } else {
+      e.slot = 0;
+      e.generation = 0;
+    }
+    return e;
+  }
+
+  List& Writable() {
+    if (!list_) {
+      list_ = std::make_shared<List>();
+    } else if (raising_ > 0 && list_.use_count() > 1) {
+      list_ = std::make_shared<List>(*list_);
+    }
+    return *list_;
+  }
+
+  std::shared_ptr<List> list_;
+  int raising_ = 0;
+};
+
+}  // namespace engine

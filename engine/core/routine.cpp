@@ -1,0 +1,247 @@
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+namespace {
+
+// Coroutine frames recycle through free lists by size class (64-byte steps), so routines that
+// are started over and over during play reuse the same memory.
+struct FramePool {
+  static constexpr size_t kStep = 64;
+  static constexpr size_t kClasses = 32;
+  std::vector<void*> free[kClasses];
+  ~FramePool() {
+    for (auto& list : free)
+      for (void* p : list) std::free(p);
+  }
+};
+FramePool& Pool() {
+  static FramePool pool;
+  return pool;
+}
+
+RoutineScheduler* g_active = nullptr;
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  size_t cls = (size + FramePool::kStep - 1) / FramePool::kStep;
+  if (cls < FramePool::kClasses) {
+    auto& list = Pool().free[cls];
+    if (!list.empty()) {
+      void* p = list.back();
+      list.pop_back();
+      return p;
+    }
+    void* p = std::malloc(cls * FramePool::kStep);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  void* p = std::malloc(size);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) {
+  size_t cls = (size + FramePool::kStep - 1) / FramePool::kStep;
+  if (cls < FramePool::kClasses) {
+    Pool().free[cls].push_back(p);
+  } else {
+    std::free(p);
+  }
+}
+
+void Routine::promise_type::unhandled_exception() {
+  // Game code reports nothing by exceptions; one escaping a routine is a bug worth stopping for.
+  Log::Error("an exception escaped a routine");
+  std::terminate();
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+  if (this != &o) {
+    if (handle_) handle_.destroy();
+    handle_ = std::exchange(o.handle_, {});
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (handle_) handle_.destroy();
+}
+
+namespace detail {
+void SuspendCurrent(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double arg,
+                    bool (*test)(void*), void* ctx) {
+  RoutineScheduler::Active()->Suspend(h, kind, arg, test, ctx);
+}
+}  // namespace detail
+
+RoutineScheduler::RoutineScheduler() : slots_(1) {}
+
+RoutineScheduler::~RoutineScheduler() {
+  for (size_t i = 1; i < slots_.size(); ++i)
+    if (slots_[i].handle) slots_[i].handle.destroy();
+}
+
+RoutineScheduler* RoutineScheduler::Active() { return g_active; }
+
+RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
+  if (!routine || !owner.object_ || !owner.object().InWorld() ||
+      !owner.object().ActiveInHierarchy())
+    return {};
+  uint32_t slot;
+  if (free_.empty()) {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.push_back(Slot{});
+  } else {
+    slot = free_.back();
+    free_.pop_back();
+  }
+  Slot& s = slots_[slot];
+  s.handle = routine.Release();
+  s.handle.promise().slot = slot;
+  s.owner = &owner;
+  s.wait = WaitKind::None;
+  s.stopRequested = false;
+  ++running_;
+  order_.push_back(slot);
+  owner.routines_.push_back(slot);
+  RoutineHandle handle{slot, s.generation};
+  Resume(slot);
+  return IsRunning(handle) ? handle : RoutineHandle{};
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle h) const {
+  return h.slot != 0 && h.slot < slots_.size() && slots_[h.slot].generation == h.generation &&
+         slots_[h.slot].handle && !slots_[h.slot].stopRequested;
+}
+
+void RoutineScheduler::Stop(RoutineHandle h) {
+  if (!IsRunning(h)) return;
+  Slot& s = slots_[h.slot];
+  if (s.running) {
+    s.stopRequested = true;  // destroyed when it next suspends
+  } else {
+    Release(h.slot);
+  }
+}
+
+void RoutineScheduler::StopAll(Component& owner) {
+  // Copy: Release edits the owner's list.
+  while (!owner.routines_.empty()) {
+    uint32_t slot = owner.routines_.back();
+    Slot& s = slots_[slot];
+    if (s.running) {
+      s.stopRequested = true;
+      owner.routines_.pop_back();
+      s.owner = nullptr;
+    } else {
+      Release(slot);
+    }
+  }
+}
+
+void RoutineScheduler::Suspend(std::coroutine_handle<Routine::promise_type> h, WaitKind kind,
+                               double arg, bool (*test)(void*), void* ctx) {
+  Slot& s = slots_[h.promise().slot];
+  s.wait = kind;
+  s.resumeAt = kind == WaitKind::Seconds ? now_ + arg : 0;
+  s.test = test;
+  s.ctx = ctx;
+  s.waitEpoch = epoch_;
+}
+
+void RoutineScheduler::Resume(uint32_t slot) {
+  RoutineScheduler* previous = g_active;
+  g_active = this;
+  slots_[slot].running = true;
+  slots_[slot].wait = WaitKind::None;
+  // The handle is copied: the slot vector may grow while the routine runs.
+  auto handle = slots_[slot].handle;
+  handle.resume();
+  g_active = previous;
+  Slot& s = slots_[slot];
+  s.running = false;
+  if (handle.done() || s.stopRequested) Release(slot);
+}
+
+void RoutineScheduler::Release(uint32_t slot) {
+  Slot& s = slots_[slot];
+  if (!s.handle) return;
+  if (s.owner) {
+    auto& list = s.owner->routines_;
+    auto it = std::find(list.begin(), list.end(), slot);
+    if (it != list.end()) {
+      *it = list.back();
+      list.pop_back();
+    }
+  }
+  s.handle.destroy();
+  s.handle = {};
+  s.owner = nullptr;
+  s.wait = WaitKind::None;
+  s.stopRequested = false;
+  if (++s.generation == 0) s.generation = 1;
+  released_.push_back(slot);
+  --running_;
+}
+
+void RoutineScheduler::ResumeFrame(double now) {
+  now_ = now;
+  uint64_t pass = ++epoch_;
+  size_t count = order_.size();
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t slot = order_[i];
+    Slot& s = slots_[slot];
+    if (!s.handle || s.running || s.stopRequested || s.waitEpoch >= pass) continue;
+    bool due = false;
+    switch (s.wait) {
+      case WaitKind::NextFrame:
+        due = true;
+        break;
+      case WaitKind::Seconds:
+        due = now >= s.resumeAt;
+        break;
+      case WaitKind::Until:
+        due = s.test(s.ctx);
+        break;
+      default:
+        break;
+    }
+    if (due) Resume(slot);
+  }
+  Compact();
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+  uint64_t pass = ++epoch_;
+  size_t count = order_.size();
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t slot = order_[i];
+    Slot& s = slots_[slot];
+    if (!s.handle || s.running || s.stopRequested || s.waitEpoch >= pass) continue;
+    if (s.wait == WaitKind::EndOfFrame) Resume(slot);
+  }
+  Compact();
+}
+
+void RoutineScheduler::Compact() {
+  // Released slots leave the start-order list here, and only then become reusable, so a reused
+  // slot never holds an old place in the order.
+  if (released_.empty()) return;
+  size_t out = 0;
+  for (uint32_t slot : order_)
+    if (slots_[slot].handle) order_[out++] = slot;
+  order_.resize(out);
+  free_.insert(free_.end(), released_.begin(), released_.end());
+  released_.clear();
+}
+
+}  // namespace engine
