@@ -11,6 +11,9 @@ class Asset {
  public:
   virtual ~Asset() = default;
   virtual void Describe(Fields&) {}
+  // Called by the content loader after the fields are loaded, and after every asset of the
+  // content is loaded (so references between assets can be checked).
+  virtual void Validate(FieldProblems&) const {}
   // The content path it was loaded from ("assets/zombie_move.json"), empty when made in code.
   std::string assetPath;
 };

@@ -44,6 +44,8 @@ class Component : public Object {
 
   // Content description of this component's fields.
   virtual void Describe(Fields&) {}
+  // Called by the content loader after the fields are loaded; report values that make no sense.
+  virtual void Validate(FieldProblems&) const {}
 
   // Hooks, in lifecycle order. Override only what you need.
   virtual void OnCreate() {}

@@ -65,6 +65,14 @@ struct FieldType {
 template <class T>
 const FieldType& FieldTypeOf();
 
+// A value that loaded but makes no sense (a negative size, a state that does not exist...).
+// `field` is the field's name, or a path below it ("states/2/clip"); empty for the whole record.
+struct FieldProblem {
+  std::string field;
+  std::string reason;
+};
+using FieldProblems = std::vector<FieldProblem>;
+
 class Fields {
  public:
   virtual ~Fields() = default;
