@@ -94,7 +94,7 @@ ComponentType& ComponentTypeOf() {
       t.hooks |= kHookLateFrameUpdate;
     if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>)
       t.hooks |= kHookPhysicsStep;
-    if constexpr (requires(OperationList& l) { T::Operations(l); }) {
+    if constexpr (requires(OperationList & l) { T::Operations(l); }) {
       OperationList list;
       T::Operations(list);
       t.operations = std::move(list.Ops());

@@ -37,13 +37,27 @@ struct EnumNames {
 };
 
 enum class FieldKind {
-  Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Color, Enum, Ref, Asset, Template, Array, Struct
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec2,
+  Vec3,
+  Vec4,
+  Quat,
+  Color,
+  Enum,
+  Ref,
+  Asset,
+  Template,
+  Array,
+  Struct
 };
 
 // Everything generic code needs to know about one C++ field type.
 struct FieldType {
   FieldKind kind;
-  const char* name;                                  // for error messages
+  const char* name;                                    // for error messages
   void (*copy)(void* dst, const void* src) = nullptr;  // plain assignment
   // Enum
   std::span<const char* const> enumNames{};
@@ -100,7 +114,9 @@ struct IsRef<Ref<T>> : std::true_type {
 };
 
 template <class T>
-concept Describable = requires(T& t, Fields& f) { t.Describe(f); };
+concept Describable = requires(T& t, Fields& f) {
+  t.Describe(f);
+};
 
 template <class T>
 void CopyAssign(void* dst, const void* src) {

@@ -17,20 +17,28 @@ LogState& State() {
 
 void Log::Write(Level level, std::string_view line) {
   LogState& s = State();
-  const char* prefix = level == Level::Debug ? "" : level == Level::Warning ? "warning: " : "error: ";
+  const char* prefix = level == Level::Debug     ? ""
+                       : level == Level::Warning ? "warning: "
+                                                 : "error: ";
   if (s.capturing) s.captured.push_back(std::string(prefix) + std::string(line));
   if (level != Level::Debug || s.verbose) {
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
   }
 }
 
-void Log::SetVerbose(bool verbose) { State().verbose = verbose; }
+void Log::SetVerbose(bool verbose) {
+  State().verbose = verbose;
+}
 void Log::StartCapture() {
   State().capturing = true;
   State().captured.clear();
 }
-void Log::StopCapture() { State().capturing = false; }
-const std::vector<std::string>& Log::Captured() { return State().captured; }
+void Log::StopCapture() {
+  State().capturing = false;
+}
+const std::vector<std::string>& Log::Captured() {
+  return State().captured;
+}
 bool Log::Contains(std::string_view fragment) {
   for (const std::string& l : State().captured)
     if (l.find(fragment) != std::string::npos) return true;

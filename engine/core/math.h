@@ -45,7 +45,9 @@ inline Quat EulerDegrees(const Vec3& deg) {
 Vec3 ToEulerDegrees(const Quat& q);
 
 // Heading of a direction on the ground plane, in degrees (0 = +z, 90 = +x).
-inline float HeadingDegrees(const Vec3& dir) { return std::atan2(dir.x, dir.z) * kRadToDeg; }
+inline float HeadingDegrees(const Vec3& dir) {
+  return std::atan2(dir.x, dir.z) * kRadToDeg;
+}
 
 // Rotation whose +z points along forward, with up as close to the given up as possible.
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));

@@ -14,11 +14,17 @@ float Uniform01() {
 }
 }  // namespace
 
-void Random::Seed(uint32_t seed) { Engine().seed(seed); }
+void Random::Seed(uint32_t seed) {
+  Engine().seed(seed);
+}
 
-float Random::Value() { return Uniform01(); }
+float Random::Value() {
+  return Uniform01();
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Uniform01(); }
+float Random::Range(float min, float max) {
+  return min + (max - min) * Uniform01();
+}
 
 int Random::Range(int min, int max) {
   if (max <= min) return min;

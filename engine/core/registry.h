@@ -28,7 +28,8 @@ class Registry {
   }
   template <class T>
   void AddAsset(const std::string& name) {
-    assets_[name] = AssetType{name, []() -> std::unique_ptr<Asset> { return std::make_unique<T>(); }};
+    assets_[name] =
+        AssetType{name, []() -> std::unique_ptr<Asset> { return std::make_unique<T>(); }};
   }
 
   const ComponentType* FindComponent(std::string_view name) const;

@@ -90,7 +90,9 @@ RoutineScheduler::~RoutineScheduler() {
     if (slots_[i].handle) slots_[i].handle.destroy();
 }
 
-RoutineScheduler* RoutineScheduler::Active() { return g_active; }
+RoutineScheduler* RoutineScheduler::Active() {
+  return g_active;
+}
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   if (!routine || !owner.object_ || !owner.object().InWorld() ||

@@ -61,7 +61,7 @@ namespace detail {
 // Registers the wait of the routine that is running now.
 void SuspendCurrent(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double arg,
                     bool (*test)(void*), void* ctx);
-}
+}  // namespace detail
 
 namespace Wait {
 
@@ -96,11 +96,17 @@ struct UntilAwaiter {
 };
 
 // Resumes once this many seconds of game time have passed (never while the time scale is 0).
-inline SecondsAwaiter Seconds(float s) { return {s}; }
+inline SecondsAwaiter Seconds(float s) {
+  return {s};
+}
 // Resumes in the routine step of the next frame.
-inline FrameAwaiter NextFrame() { return {WaitKind::NextFrame}; }
+inline FrameAwaiter NextFrame() {
+  return {WaitKind::NextFrame};
+}
 // Resumes after this frame has been rendered, before the frame's pending destroys.
-inline FrameAwaiter EndOfFrame() { return {WaitKind::EndOfFrame}; }
+inline FrameAwaiter EndOfFrame() {
+  return {WaitKind::EndOfFrame};
+}
 // Resumes in the first routine step in which the predicate holds (tested once per frame).
 template <class F>
 UntilAwaiter<F> Until(F predicate) {

@@ -1,7 +1,7 @@
 #include "engine/core/scene_object.h"
 
-#include <algorithm>
 #include <cxxabi.h>
+#include <algorithm>
 
 #include "engine/core/world.h"
 
@@ -20,12 +20,16 @@ std::string DemangledName(const char* mangled) {
 }
 
 namespace detail {
-Object* ObjectAsObject(SceneObject& o) { return &o; }
+Object* ObjectAsObject(SceneObject& o) {
+  return &o;
+}
 }  // namespace detail
 
 // ---- Transform ----
 
-void Transform::Touch() { stamp_ = ++g_transformStamp; }
+void Transform::Touch() {
+  stamp_ = ++g_transformStamp;
+}
 
 uint64_t Transform::HierarchyStamp() const {
   uint64_t s = stamp_;
@@ -61,7 +65,9 @@ Mat4 Transform::LocalToWorld() const {
   return m;
 }
 
-Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Mat4 Transform::WorldToLocal() const {
+  return glm::inverse(LocalToWorld());
+}
 
 Vec3 Transform::Position() const {
   if (!object_->parent_) return localPosition_;
@@ -107,7 +113,9 @@ void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {
   SetRotation(LookRotation(d, up));
 }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1)); }
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+  return Vec3(LocalToWorld() * Vec4(p, 1));
+}
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
   return Vec3(WorldToLocal() * Vec4(p, 1));
 }
@@ -119,8 +127,12 @@ Transform* Transform::Parent() const {
   return object_->parent_ ? &object_->parent_->transform_ : nullptr;
 }
 
-size_t Transform::ChildCount() const { return object_->children_.size(); }
-Transform& Transform::Child(size_t i) const { return object_->children_.at(i)->transform_; }
+size_t Transform::ChildCount() const {
+  return object_->children_.size();
+}
+Transform& Transform::Child(size_t i) const {
+  return object_->children_.at(i)->transform_;
+}
 
 int Transform::SiblingIndex() const {
   SceneObject* p = object_->parent_;
@@ -198,7 +210,9 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
 
 // ---- SceneObject ----
 
-SceneObject::SceneObject(std::string n) : name(std::move(n)) { transform_.object_ = this; }
+SceneObject::SceneObject(std::string n) : name(std::move(n)) {
+  transform_.object_ = this;
+}
 
 SceneObject::~SceneObject() {
   children_.clear();
@@ -242,8 +256,8 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> c, const Compone
 }
 
 std::unique_ptr<SceneObject> SceneObject::TakeChild(SceneObject& child) {
-  auto it = std::find_if(children_.begin(), children_.end(),
-                         [&](auto& c) { return c.get() == &child; });
+  auto it =
+      std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == &child; });
   if (it == children_.end()) return nullptr;
   std::unique_ptr<SceneObject> owned = std::move(*it);
   children_.erase(it);
@@ -262,8 +276,12 @@ SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
-World* Component::world() const { return object_ ? object_->world_ : nullptr; }
+Transform& Component::transform() const {
+  return object_->transform();
+}
+World* Component::world() const {
+  return object_ ? object_->world_ : nullptr;
+}
 
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && object_ && object_->world_ && object_->activeInHierarchy_;

@@ -131,7 +131,9 @@ static std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, CopyMap& m
   return copy;
 }
 
-World::World() : previous_(g_current) { g_current = this; }
+World::World() : previous_(g_current) {
+  g_current = this;
+}
 
 World::~World() {
   for (auto& r : roots_)
@@ -141,7 +143,9 @@ World::~World() {
   g_current = previous_;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+  return g_current;
+}
 
 World& World::Require() {
   if (!g_current) {
@@ -337,14 +341,19 @@ SceneObject& World::Adopt(std::unique_ptr<SceneObject> tree, Transform* parent) 
   return o;
 }
 
-SceneObject& World::CreateCopy(const SceneObject& source, Transform* parent, const Vec3* position,
-                               const Quat* rotation) {
+std::unique_ptr<SceneObject> CopyTree(const SceneObject& source) {
   CopyMap map;
   std::vector<Component*> made;
   std::unique_ptr<SceneObject> copy = CloneTree(source, map, made);
   std::sort(map.pairs.begin(), map.pairs.end());
   RemapFields remap(map);
   for (Component* c : made) c->Describe(remap);
+  return copy;
+}
+
+SceneObject& World::CreateCopy(const SceneObject& source, Transform* parent, const Vec3* position,
+                               const Quat* rotation) {
+  std::unique_ptr<SceneObject> copy = CopyTree(source);
   SceneObject& o = *copy;
   // Place it before it joins the world, so creation hooks see the final pose.
   if (parent) {
@@ -431,8 +440,7 @@ void World::DestroyComponentNow(Component& c) {
 
 bool World::LoadScene(int index) {
   if (index < 0 || index >= SceneCount()) {
-    Log::Error("scene index ", index, " is out of range (the build has ", SceneCount(),
-               " scenes)");
+    Log::Error("scene index ", index, " is out of range (the build has ", SceneCount(), " scenes)");
     return false;
   }
   pendingScene_ = index;
@@ -523,15 +531,35 @@ SceneObject& CreateCopy(const SceneObject& source, Transform* parent) {
   return World::Require().CreateCopy(source, parent);
 }
 
-float Time::FrameTime() { return World::Require().time().frameTime; }
-float Time::UnscaledFrameTime() { return World::Require().time().unscaledFrameTime; }
-float Time::SmoothedFrameTime() { return World::Require().time().smoothedFrameTime; }
-float Time::StepTime() { return World::Require().time().stepTime; }
-float Time::Scale() { return World::Require().time().scale; }
-void Time::SetScale(float scale) { World::Require().time().scale = scale < 0 ? 0 : scale; }
-double Time::Now() { return World::Require().time().now; }
-uint64_t Time::FrameCount() { return World::Require().time().frameCount; }
-int Time::TargetFrameRate() { return World::Require().time().targetFrameRate; }
-void Time::SetTargetFrameRate(int fps) { World::Require().time().targetFrameRate = fps; }
+float Time::FrameTime() {
+  return World::Require().time().frameTime;
+}
+float Time::UnscaledFrameTime() {
+  return World::Require().time().unscaledFrameTime;
+}
+float Time::SmoothedFrameTime() {
+  return World::Require().time().smoothedFrameTime;
+}
+float Time::StepTime() {
+  return World::Require().time().stepTime;
+}
+float Time::Scale() {
+  return World::Require().time().scale;
+}
+void Time::SetScale(float scale) {
+  World::Require().time().scale = scale < 0 ? 0 : scale;
+}
+double Time::Now() {
+  return World::Require().time().now;
+}
+uint64_t Time::FrameCount() {
+  return World::Require().time().frameCount;
+}
+int Time::TargetFrameRate() {
+  return World::Require().time().targetFrameRate;
+}
+void Time::SetTargetFrameRate(int fps) {
+  World::Require().time().targetFrameRate = fps;
+}
 
 }  // namespace engine

@@ -173,6 +173,10 @@ class World {
   World* previous_ = nullptr;
 };
 
+// A detached copy of a tree: described fields copied, references that pointed inside the source
+// pointed at the matching part of the copy, references elsewhere kept. No hooks run.
+std::unique_ptr<SceneObject> CopyTree(const SceneObject& source);
+
 // Static facades over the current world, in the words the game uses.
 class Scene {
  public:
@@ -180,7 +184,9 @@ class Scene {
   static T* FindFirst() {
     return World::Require().FindFirst<T>();
   }
-  static SceneObject* FindWithTag(std::string_view tag) { return World::Require().FindWithTag(tag); }
+  static SceneObject* FindWithTag(std::string_view tag) {
+    return World::Require().FindWithTag(tag);
+  }
 };
 
 class Scenes {
@@ -190,9 +196,15 @@ class Scenes {
   static int Count() { return World::Require().SceneCount(); }
 };
 
-inline void Destroy(SceneObject& o) { World::Require().Destroy(o); }
-inline void Destroy(Component& c) { World::Require().Destroy(c); }
-inline void KeepAcrossLoads(SceneObject& o) { World::Require().KeepAcrossLoads(o); }
+inline void Destroy(SceneObject& o) {
+  World::Require().Destroy(o);
+}
+inline void Destroy(Component& c) {
+  World::Require().Destroy(c);
+}
+inline void KeepAcrossLoads(SceneObject& o) {
+  World::Require().KeepAcrossLoads(o);
+}
 SceneObject& CreateCopy(const TemplateRef& tmpl, Transform* parent = nullptr);
 SceneObject& CreateCopy(const TemplateRef& tmpl, const Vec3& position, const Quat& rotation,
                         Transform* parent = nullptr);
