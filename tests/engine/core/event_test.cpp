@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "probe.h"
+
+using engine::Event;
+
+namespace {
+
+struct Listener : engine::Component {
+  std::vector<std::string>* log = nullptr;
+  std::string id;
+  Event<int>* event = nullptr;
+  Listener* other = nullptr;
+
+  void A(int v) { log->push_back(id + ".A" + std::to_string(v)); }
+  void B(int v) { log->push_back(id + ".B" + std::to_string(v)); }
+  // Changes the list while a raise runs.
+  void AddOther(int v) {
+    log->push_back(id + ".add" + std::to_string(v));
+    event->Subscribe(other, &Listener::A);
+  }
+  void RemoveOther(int v) {
+    log->push_back(id + ".remove" + std::to_string(v));
+    event->Unsubscribe(other, &Listener::A);
+  }
+  void RaiseNested(int v) {
+    log->push_back(id + ".nested" + std::to_string(v));
+    if (v == 1) event->Raise(2);
+  }
+};
+
+struct Events : testing::Test {
+  engine::World world;
+  std::vector<std::string> log;
+  Event<int> event;
+  Listener& Make(const char* id) {
+    Listener& l = world.CreateObject(id).Add<Listener>();
+    l.log = &log;
+    l.id = id;
+    l.event = &event;
+    return l;
+  }
+};
+
+TEST_F(Events, SubscribersRunInOrderAndTwiceWhenSubscribedTwice) {
+  Listener& x = Make("x");
+  Listener& y = Make("y");
+  event.Subscribe(&x, &Listener::A);
+  event.Subscribe(&y, &Listener::A);
+  event.Subscribe(&x, &Listener::A);
+  event.Raise(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"x.A1", "y.A1", "x.A1"}));
+}
+
+TEST_F(Events, UnsubscribeRemovesTheMostRecentEqualPairOnly) {
+  Listener& x = Make("x");
+  event.Subscribe(&x, &Listener::A);
+  event.Subscribe(&x, &Listener::B);
+  event.Subscribe(&x, &Listener::A);
+  event.Unsubscribe(&x, &Listener::A);
+  event.Unsubscribe(&x, &Listener::A);
+  event.Unsubscribe(&x, &Listener::A);  // absent now: nothing happens
+  event.Raise(1);
+  EXPECT_EQ(log, std::vector<std::string>{"x.B1"});
+}
+
+TEST_F(Events, ARaiseUsesTheListAsItStoodWhenItBegan) {
+  Listener& x = Make("x");
+  Listener& y = Make("y");
+  x.other = &y;
+  event.Subscribe(&x, &Listener::AddOther);
+  event.Raise(1);  // y is added during the raise: not called this time
+  event.Raise(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"x.add1", "x.add2", "y.A2"}));
+
+  log.clear();
+  event.Clear();
+  event.Subscribe(&x, &Listener::RemoveOther);
+  event.Subscribe(&y, &Listener::A);
+  event.Raise(3);  // y is removed during the raise: still called this time
+  event.Raise(4);
+  EXPECT_EQ(log, (std::vector<std::string>{"x.remove3", "y.A3", "x.remove4"}));
+}
+
+TEST_F(Events, NestedRaisesRunInsideTheOuterOne) {
+  Listener& x = Make("x");
+  Listener& y = Make("y");
+  event.Subscribe(&x, &Listener::RaiseNested);
+  event.Subscribe(&y, &Listener::A);
+  event.Raise(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"x.nested1", "x.nested2", "y.A2", "y.A1"}));
+}
+
+TEST_F(Events, ADestroyedSubscriberIsSkipped) {
+  Listener& x = Make("x");
+  Listener& y = Make("y");
+  event.Subscribe(&x, &Listener::A);
+  event.Subscribe(&y, &Listener::A);
+  engine::Destroy(x.object());
+  world.Frame(1.f / 60.f);
+  event.Raise(1);
+  EXPECT_EQ(log, std::vector<std::string>{"y.A1"});
+}
+
+}  // namespace

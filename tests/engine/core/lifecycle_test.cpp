@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "probe.h"
+
+using engine::SceneObject;
+using engine::World;
+using test::Probe;
+using test::ProbeLog;
+using Log = std::vector<std::string>;
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+// A parent with two probes and a child with one: the shape every scenario below starts from.
+struct Tree {
+  SceneObject* parent;
+  SceneObject* child;
+};
+
+std::unique_ptr<SceneObject> MakeTree(bool parentActive, bool childActive) {
+  auto parent = SceneObject::CreateDetached("P");
+  parent->Add<Probe>().label = "P1";
+  parent->Add<Probe>().label = "P2";
+  auto child = SceneObject::CreateDetached("C");
+  child->Add<Probe>();
+  child->SetActive(childActive);
+  parent->AddChild(std::move(child));
+  parent->SetActive(parentActive);
+  return parent;
+}
+
+struct Scenario {
+  const char* name;
+  void (*run)(World&);
+  Log expected;
+};
+
+class LifecycleOrder : public testing::TestWithParam<Scenario> {};
+
+TEST_P(LifecycleOrder, HooksRunInTheDesignedOrder) {
+  World world;
+  ProbeLog().clear();
+  GetParam().run(world);
+  EXPECT_EQ(ProbeLog(), GetParam().expected);
+}
+
+SceneObject& Adopt(World& w, bool parentActive = true, bool childActive = true) {
+  return w.Adopt(MakeTree(parentActive, childActive));
+}
+
+const Scenario kScenarios[] = {
+    {"CreateActive",
+     [](World& w) {
+       Adopt(w);
+       w.Frame(kFrame);
+     },
+     {"P1.create", "P1.enable", "P2.create", "P2.enable", "C.create", "C.enable", "P1.start",
+      "P2.start", "C.start"}},
+    {"CreateInactiveThenActivate",
+     [](World& w) {
+       SceneObject& p = Adopt(w, false);
+       w.Frame(kFrame);
+       ProbeLog().push_back("--");
+       p.SetActive(true);
+     },
+     {"--", "P1.create", "P1.enable", "P2.create", "P2.enable", "C.create", "C.enable"}},
+    {"InactiveChildWaitsForItsOwnActivation",
+     [](World& w) {
+       SceneObject& p = Adopt(w, true, false);
+       w.Frame(kFrame);
+       ProbeLog().push_back("--");
+       p.transform().Child(0).object().SetActive(true);
+       w.Frame(kFrame);
+     },
+     {"P1.create", "P1.enable", "P2.create", "P2.enable", "P1.start", "P2.start", "--", "C.create",
+      "C.enable", "C.start"}},
+    {"DeactivateParentDisablesTheSubtree",
+     [](World& w) {
+       SceneObject& p = Adopt(w);
+       w.Frame(kFrame);
+       ProbeLog().clear();
+       p.SetActive(false);
+       p.SetActive(true);
+     },
+     {"P1.disable", "P2.disable", "C.disable", "P1.enable", "P2.enable", "C.enable"}},
+    {"DestroyDuringAFrameWaitsForTheEnd",
+     [](World& w) {
+       SceneObject& p = Adopt(w);
+       w.Frame(kFrame);
+       ProbeLog().clear();
+       engine::Destroy(p);
+       ProbeLog().push_back("queued");
+       w.Frame(kFrame);
+     },
+     {"queued", "P1.disable", "P2.disable", "C.disable", "C.destroy", "P1.destroy", "P2.destroy"}},
+    {"DisabledComponentIsCreatedButNotEnabled",
+     [](World& w) {
+       auto tree = MakeTree(true, true);
+       tree->ComponentAt(1).SetEnabled(false);
+       SceneObject& p = w.Adopt(std::move(tree));
+       w.Frame(kFrame);
+       p.ComponentAt(1).SetEnabled(true);
+       w.Frame(kFrame);
+     },
+     {"P1.create", "P1.enable", "P2.create", "C.create", "C.enable", "P1.start", "C.start",
+      "P2.enable", "P2.start"}},
+    {"DestroyingAnInactiveNeverCreatedObjectRunsNoHooks",
+     [](World& w) {
+       SceneObject& p = Adopt(w, false);
+       engine::Destroy(p);
+       w.Frame(kFrame);
+     },
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Core, LifecycleOrder, testing::ValuesIn(kScenarios),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Lifecycle, FrameHooksRunInFrameOrderAndStepAtTheFixedRate) {
+  World world;
+  ProbeLog().clear();
+  SceneObject& o = world.CreateObject("A");
+  o.Add<Probe>().logFrames = true;
+  ProbeLog().clear();
+  world.Frame(0.03f);  // one 0.02 s step is due, 0.01 carries over
+  world.Frame(0.01f);  // the carried 0.01 plus this one make the second step
+  EXPECT_EQ(ProbeLog(),
+            (Log{"A.start", "A.step", "A.update", "A.late", "A.step", "A.update", "A.late"}));
+}
+
+TEST(Lifecycle, ObjectsActivatedDuringAPassGetHooksFromTheNextPass) {
+  struct Spawner : engine::Component {
+    bool spawned = false;
+    void OnFrameUpdate() override {
+      if (spawned) return;
+      spawned = true;
+      engine::SceneObject& o = world()->CreateObject("B");
+      o.Add<Probe>().logFrames = true;
+    }
+  };
+  World world;
+  ProbeLog().clear();
+  world.CreateObject("A").Add<Spawner>();
+  world.Frame(kFrame);
+  // B was created inside A's update: no update for B in that pass, but its late update runs.
+  EXPECT_EQ(ProbeLog(), (Log{"B.create", "B.enable", "B.late"}));
+  ProbeLog().clear();
+  world.Frame(kFrame);
+  EXPECT_EQ(ProbeLog().front(), "B.start");
+}
+
+TEST(Lifecycle, LevelLoadDestroysAllButKeptObjectsThenBuildsTheNewScene) {
+  World world;
+  test::FakeScenes scenes;
+  scenes.builders.push_back([] {
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    roots.push_back(SceneObject::CreateDetached("Keep"));
+    roots.back()->Add<Probe>();
+    roots.push_back(SceneObject::CreateDetached("Old"));
+    roots.back()->Add<Probe>();
+    return roots;
+  });
+  scenes.builders.push_back([] {
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    for (const char* n : {"New1", "New2"}) {
+      roots.push_back(SceneObject::CreateDetached(n));
+      roots.back()->Add<Probe>();
+    }
+    return roots;
+  });
+  world.SetSceneSource(&scenes);
+  world.LoadSceneNow(0);
+  engine::KeepAcrossLoads(*world.FindByName("Keep"));
+  world.Frame(kFrame);
+  engine::Ref<SceneObject> old(world.FindByName("Old"));
+  ProbeLog().clear();
+
+  engine::Scenes::Load(1);
+  EXPECT_TRUE(old) << "the load waits for the end of the frame";
+  world.Frame(kFrame);
+  EXPECT_FALSE(old);
+  EXPECT_EQ(ProbeLog(), (Log{"Old.disable", "Old.destroy", "New1.create", "New1.enable",
+                             "New2.create", "New2.enable"}));
+  EXPECT_EQ(engine::Scenes::ActiveIndex(), 1);
+  EXPECT_NE(world.FindByName("Keep"), nullptr);
+  EXPECT_FALSE(world.LoadScene(7));  // out of range: refused, logged, nothing happens
+}
+
+TEST(Lifecycle, RefExpiresWhenItsTargetDiesAndFindFirstSkipsInactive) {
+  World world;
+  SceneObject& a = world.CreateObject("A");
+  Probe& p = a.Add<Probe>();
+  engine::Ref<Probe> ref(&p);
+  engine::Ref<SceneObject> objRef(&a);
+  EXPECT_EQ(engine::Scene::FindFirst<Probe>(), &p);
+  a.SetActive(false);
+  EXPECT_EQ(engine::Scene::FindFirst<Probe>(), nullptr);
+  EXPECT_TRUE(ref);
+  engine::Destroy(a);
+  world.Frame(kFrame);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(objRef);
+  // A new object may reuse the slot; the old handle must still read as empty.
+  SceneObject& b = world.CreateObject("B");
+  b.Add<Probe>();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(ref.Get(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "probe.h"
+
+using engine::Routine;
+using engine::RoutineHandle;
+using engine::World;
+namespace Wait = engine::Wait;
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+// Records its progress through the waits as numbered marks.
+struct Walker : engine::Component {
+  std::vector<std::string> marks;
+  bool flag = false;
+  uint64_t frameAtMark = 0;
+
+  Routine Seconds(float s) {
+    marks.push_back("begin");
+    co_await Wait::Seconds(s);
+    marks.push_back("after seconds");
+  }
+  Routine Frames() {
+    marks.push_back("begin");
+    co_await Wait::NextFrame();
+    marks.push_back("next frame");
+    co_await Wait::EndOfFrame();
+    marks.push_back("end of frame");
+  }
+  Routine UntilFlag() {
+    co_await Wait::Until([this] { return flag; });
+    marks.push_back("flag");
+  }
+  Routine Forever() {
+    for (;;) {
+      co_await Wait::NextFrame();
+      marks.push_back("tick");
+    }
+  }
+  Routine DeactivatesItself() {
+    marks.push_back("before");
+    object().SetActive(false);
+    marks.push_back("runs on to its wait");
+    co_await Wait::NextFrame();
+    marks.push_back("never");
+  }
+};
+
+struct Fixture : testing::Test {
+  World world;
+  Walker& walker = world.CreateObject("W").Add<Walker>();
+  int FramesUntil(const char* mark, int limit = 100000) {
+    for (int i = 1; i <= limit; ++i) {
+      world.Frame(kFrame);
+      for (auto& m : walker.marks)
+        if (m == mark) return i;
+    }
+    return -1;
+  }
+};
+
+using Routines = Fixture;
+
+TEST_F(Routines, RunAtOnceUpToTheFirstWait) {
+  walker.StartRoutine(walker.Seconds(1));
+  EXPECT_EQ(walker.marks, std::vector<std::string>{"begin"});
+}
+
+TEST_F(Routines, SecondsFollowGameTimeAndItsScale) {
+  struct Case {
+    float scale;
+    int frames;  // frames of 1/60 s until one second of game time has passed
+  };
+  for (Case c : {Case{1.f, 60}, Case{0.5f, 120}, Case{0.01f, 6000}}) {
+    walker.marks.clear();
+    engine::Time::SetScale(c.scale);
+    walker.StartRoutine(walker.Seconds(1));
+    int frames = FramesUntil("after seconds");
+    EXPECT_NEAR(frames, c.frames, 1) << "scale " << c.scale;
+  }
+}
+
+TEST_F(Routines, TimeScaleZeroNeverResumesASecondsWait) {
+  engine::Time::SetScale(0);
+  walker.StartRoutine(walker.Seconds(0.1f));
+  EXPECT_EQ(FramesUntil("after seconds", 300), -1);
+  engine::Time::SetScale(1);
+  EXPECT_GT(FramesUntil("after seconds", 300), 0);
+}
+
+TEST_F(Routines, NextFrameThenEndOfFrameWithinThatFrame) {
+  struct Late : engine::Component {
+    Walker* w;
+    void OnLateFrameUpdate() override { w->marks.push_back("late"); }
+  };
+  world.CreateObject("L").Add<Late>().w = &walker;
+  walker.StartRoutine(walker.Frames());
+  world.Frame(kFrame);
+  EXPECT_EQ(walker.marks,
+            (std::vector<std::string>{"begin", "next frame", "late", "end of frame"}));
+}
+
+TEST_F(Routines, UntilIsTestedEveryFrame) {
+  walker.StartRoutine(walker.UntilFlag());
+  world.Frame(kFrame);
+  world.Frame(kFrame);
+  EXPECT_TRUE(walker.marks.empty());
+  walker.flag = true;
+  world.Frame(kFrame);
+  EXPECT_EQ(walker.marks, std::vector<std::string>{"flag"});
+}
+
+TEST_F(Routines, EndForGoodWhenTheObjectIsDeactivated) {
+  RoutineHandle h = walker.StartRoutine(walker.Forever());
+  world.Frame(kFrame);
+  walker.object().SetActive(false);
+  walker.object().SetActive(true);
+  world.Frame(kFrame);
+  world.Frame(kFrame);
+  EXPECT_EQ(walker.marks, std::vector<std::string>{"tick"});
+  EXPECT_FALSE(world.routines().IsRunning(h));
+  walker.StopRoutine(h);  // stopping an ended routine is harmless
+  walker.StopRoutine(h);
+}
+
+TEST_F(Routines, ARoutineThatDeactivatesItsObjectEndsAtItsNextWait) {
+  walker.StartRoutine(walker.DeactivatesItself());
+  walker.object().SetActive(true);
+  for (int i = 0; i < 3; ++i) world.Frame(kFrame);
+  EXPECT_EQ(walker.marks, (std::vector<std::string>{"before", "runs on to its wait"}));
+  EXPECT_EQ(world.routines().RunningCount(), 0u);
+}
+
+TEST_F(Routines, StartingOnAnInactiveObjectDoesNothing) {
+  walker.object().SetActive(false);
+  RoutineHandle h = walker.StartRoutine(walker.Seconds(0));
+  EXPECT_FALSE(h);
+  EXPECT_TRUE(walker.marks.empty()) << "the body must not run at all";
+}
+
+TEST_F(Routines, ADisabledComponentStillRunsItsRoutines) {
+  walker.StartRoutine(walker.Forever());
+  walker.SetEnabled(false);
+  world.Frame(kFrame);
+  EXPECT_EQ(walker.marks, std::vector<std::string>{"tick"});
+}
+
+TEST_F(Routines, StopRoutineStopsOnlyThatOne) {
+  RoutineHandle a = walker.StartRoutine(walker.Forever());
+  RoutineHandle b = walker.StartRoutine(walker.Seconds(0.05f));
+  walker.StopRoutine(a);
+  EXPECT_GT(FramesUntil("after seconds", 10), 0);
+  EXPECT_FALSE(world.routines().IsRunning(a));
+  EXPECT_FALSE(world.routines().IsRunning(b));  // finished
+  for (auto& m : walker.marks) EXPECT_NE(m, "tick");
+}
+
+TEST_F(Routines, DestroyingTheOwnerEndsItsRoutines) {
+  walker.StartRoutine(walker.Forever());
+  engine::Destroy(walker.object());
+  world.Frame(kFrame);
+  EXPECT_EQ(world.routines().RunningCount(), 0u);
+}
+
+TEST_F(Routines, AnUnstartedRoutineCanBeDroppedSafely) {
+  Routine kept = walker.Seconds(1);
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(walker.marks.empty());
+}
+
+}  // namespace
