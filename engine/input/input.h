@@ -1,0 +1,85 @@
+#pragma once
+// The pointer and the keyboard. Mouse and touch are one pointer: the app turns SDL's mouse
+// button, mouse motion and finger events into PointerDown / PointerMove / PointerUp (screen
+// pixels, origin bottom left), and key events into KeyDown / KeyUp; tests call the same.
+// Events queue up between frames; the frame's input step (SampleInput) takes them in order and
+// latches pressed / held / released for the whole frame, so a tap shorter than a frame is still
+// both pressed and released in that frame.
+//
+// On desktop the arrows and WASD drive the joystick, and Space is a press and release of the
+// pointer where it is (it throws the claw) without starting the joystick or tapping the UI.
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/service.h"
+
+namespace engine {
+
+class World;
+class Joystick;
+class UIButton;
+class UiService;
+
+enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Escape, Count };
+
+class InputState : public Service {
+ public:
+  explicit InputState(World& world);
+
+  void PointerDown(Vec2 screen);
+  void PointerMove(Vec2 screen);
+  void PointerUp(Vec2 screen);
+  void KeyDown(Key key);
+  void KeyUp(Key key);
+  // Forgets every held key and the pointer (the window lost focus).
+  void ReleaseAll();
+
+  // The frame loop's input step.
+  void SampleInput() override;
+
+  bool Pressed() const { return pressed_; }
+  bool Held() const { return held_; }
+  bool Released() const { return released_; }
+  Vec2 Position() const { return position_; }
+  // The press that is held (or was released this frame) landed on UI that catches pointer input.
+  bool PressOverUI() const { return pressOverUI_; }
+  bool KeyHeld(Key key) const { return keys_[static_cast<int>(key)]; }
+  // The keyboard's share of the joystick: arrows / WASD, length at most 1.
+  Vec2 KeyboardAxes() const;
+
+  // Joysticks take part in sampling while enabled.
+  void AddJoystick(Joystick& j);
+  void RemoveJoystick(Joystick& j);
+
+ private:
+  struct PointerEvent {
+    enum class Kind { Down, Move, Up, KeyPress, KeyRelease } kind;
+    Vec2 position;
+  };
+  void Handle(const PointerEvent& e);
+
+  World& world_;
+  UiService& ui_;
+  std::vector<PointerEvent> queue_;
+  std::vector<Ref<Joystick>> joysticks_;
+  bool keys_[static_cast<int>(Key::Count)] = {};
+  bool down_ = false;           // the pointer is down as of the last handled event
+  bool keyboardPress_ = false;  // the held press came from Space
+  bool pressed_ = false, held_ = false, released_ = false;
+  bool pressOverUI_ = false;
+  Ref<UIButton> pressedButton_;
+  Vec2 position_{0, 0};
+};
+
+// The pointer of the current world, in the game's words.
+class Pointer {
+ public:
+  static bool Pressed();
+  static bool Held();
+  static bool Released();
+  static Vec2 Position();
+  static bool PressOverUI();
+};
+
+}  // namespace engine

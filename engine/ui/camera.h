@@ -1,0 +1,40 @@
+#pragma once
+// Camera: a perspective view from its object, looking along the object's +z with +y up and +x
+// to the right of the picture (a left-handed view, so that world +x shows on screen right).
+#include "engine/core/component.h"
+
+namespace engine {
+
+class Camera : public Component {
+ public:
+  // Vertical field of view in degrees.
+  float fieldOfView = 60;
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  // The camera the game means by "the main camera" (the first active one with this set).
+  bool isMain = true;
+  Color backgroundColor{0.45f, 0.62f, 0.78f, 1};
+
+  void Describe(Fields& f) override;
+  void Validate(FieldProblems& problems) const override;
+
+  static Camera* Main();
+
+  float FieldOfView() const { return fieldOfView; }
+  void SetFieldOfView(float degrees) { fieldOfView = degrees; }
+
+  // World to camera space (camera at the origin, looking along +z).
+  Mat4 ViewMatrix() const;
+  // Camera space to clip space for a picture of this aspect (width / height); depth maps to
+  // -1..1 (OpenGL's default).
+  Mat4 ProjectionMatrix(float aspect) const;
+  // Pixels from the bottom left of a screen of this size (the canvas's screen by default), and
+  // in z the distance in front of the camera along its forward axis (negative behind it).
+  Vec3 WorldToScreenPoint(const Vec3& world) const;
+  Vec3 WorldToScreenPoint(const Vec3& world, Vec2 screenSize) const;
+  // The reverse, for a screen point and a distance in front of the camera.
+  Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+  Vec3 ScreenToWorldPoint(const Vec3& screen, Vec2 screenSize) const;
+};
+
+}  // namespace engine

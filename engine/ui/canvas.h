@@ -1,0 +1,67 @@
+#pragma once
+// The screen-overlay canvas: a reference resolution of 1080 x 1920 (portrait) scaled to the
+// window. The scale fits the whole reference into the window (the smaller of width / 1080 and
+// height / 1920), so a layout made for the reference never leaves the screen; the spare room
+// on a taller or wider window goes to whatever is anchored to that edge.
+//
+// The UI tree is every object carrying a UIRect, in hierarchy order; a UIRect whose parent has
+// none is laid out against the whole canvas. Later siblings and children draw on top.
+#include <functional>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/core/service.h"
+#include "engine/ui/draw_list.h"
+
+namespace engine {
+
+class World;
+class UIRect;
+class UIButton;
+
+inline constexpr Vec2 kReferenceResolution{1080, 1920};
+
+// Something besides UIImage and UIText that adds to the draw list (the joystick does).
+class UIDrawable {
+ public:
+  virtual ~UIDrawable() = default;
+  virtual void AddDrawItems(const UIRect* rect, DrawList& out) const = 0;
+};
+
+class UiService : public Service {
+ public:
+  explicit UiService(World& world);
+
+  // The window's size in pixels (the app sets it on every resize; tests pick one).
+  void SetScreenSize(Vec2 pixels);
+  Vec2 ScreenSize() const { return screen_; }
+  // Screen pixels per canvas unit.
+  float CanvasScale() const;
+  // The canvas in its own units: the reference size widened or heightened to the window's shape.
+  Vec2 CanvasSize() const;
+
+  // Lays out the tree as it stands and returns this frame's draw list.
+  const DrawList& BuildDrawList();
+  // Lays out the tree as it stands (rects read by UIRect::ScreenRect are then current).
+  void Layout();
+
+  // The front-most element under a screen point that catches pointer input, or null.
+  SceneObject* HitTest(Vec2 screenPoint);
+  // The button a press at this point would go to (an interactable one, front-most), or null.
+  UIButton* ButtonAt(Vec2 screenPoint);
+
+ private:
+  World& world_;
+  Vec2 screen_ = kReferenceResolution;
+  DrawList list_;
+  uint64_t layoutFrame_ = UINT64_MAX;
+};
+
+// The window, for game code.
+class Screen {
+ public:
+  static float Width();
+  static float Height();
+};
+
+}  // namespace engine

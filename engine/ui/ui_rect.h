@@ -1,0 +1,58 @@
+#pragma once
+// UIRect: where a UI element sits. Anchors are fractions of the parent's rectangle (0,0 bottom
+// left, 1,1 top right); the pivot is a fraction of the element's own rectangle; the anchored
+// position is the pivot's offset from the anchor point, in canvas units. When the two anchors
+// differ the element stretches with its parent and `size` is added to the stretched size.
+//
+// The object's local scale (x, y) scales the element and everything under it about its pivot,
+// and its local rotation about z turns them; the transform's position is not used by the UI.
+#include "engine/core/component.h"
+#include "engine/ui/draw_list.h"
+
+namespace engine {
+
+class UIRect : public Component {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 size{100, 100};
+  Vec2 anchoredPosition{0, 0};
+  // Children show only inside this element's rectangle (a scrolling list, a masked bar).
+  bool clipChildren = false;
+
+  void Describe(Fields& f) override;
+  void Validate(FieldProblems& problems) const override;
+
+  // From the last layout (UiService::Layout, run by hit tests and every draw list build).
+  ScreenRect GetScreenRect() const { return layout_.rect; }
+  // The pivot in screen pixels.
+  Vec2 ScreenPosition() const { return layout_.pivot; }
+  // Moves the element (through its anchored position) so that its pivot lands on a screen
+  // point: a coin flying from where a zombie was healed, for instance.
+  void SetScreenPosition(Vec2 screenPoint);
+  // The point is inside the element as drawn (rotation and scale included).
+  bool Contains(Vec2 screenPoint) const;
+  float ScreenRotationDegrees() const { return layout_.rotation; }
+
+  // The result of a layout, in screen pixels. `axisX` / `axisY` are one local unit of this
+  // element (and of the parent, for `parentAxis*`) as screen vectors.
+  struct Layout {
+    ScreenRect rect;
+    Vec2 pivot{0, 0};
+    float rotation = 0;
+    Vec2 axisX{1, 0}, axisY{0, 1};
+    Vec2 anchorPoint{0, 0};  // where the pivot sits when anchoredPosition is zero
+    Vec2 parentAxisX{1, 0}, parentAxisY{0, 1};
+    bool clipped = false;
+    ScreenRect clip;
+    Vec2 localMin{0, 0}, localSize{0, 0};  // the own rectangle in own units, pivot at origin
+  };
+  const Layout& LastLayout() const { return layout_; }
+  Layout& MutableLayout() { return layout_; }
+
+ private:
+  Layout layout_;
+};
+
+}  // namespace engine
