@@ -1,0 +1,58 @@
+#pragma once
+// The few file operations the save store and the analytics log need, behind a seam so tests can
+// make any one of them fail. Every call reports its own failure; none throws.
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+// The outcome of one file operation: errno (0 = success) and a line naming the call, the path
+// and the system's reason ("write /data/save.json.tmp: No space left on device").
+struct FsStatus {
+  int code = 0;
+  std::string message;
+
+  bool ok() const { return code == 0; }
+  static FsStatus Ok() { return {}; }
+  static FsStatus Failed(int code, const std::string& what, const std::string& path);
+};
+
+// An open file: the descriptor and the path it was opened by (for messages).
+struct FileHandle {
+  int fd = -1;
+  std::string path;
+};
+
+class FileSystem {
+ public:
+  enum class OpenMode { Truncate, Append };
+
+  virtual ~FileSystem() = default;
+
+  // Creates the file if missing; `file` is set on success.
+  virtual FsStatus Open(const std::string& path, OpenMode mode, FileHandle& file) = 0;
+  // May write fewer bytes than asked (`written` says how many); callers loop.
+  virtual FsStatus Write(const FileHandle& file, const char* data, size_t size,
+                         size_t& written) = 0;
+  virtual FsStatus Sync(const FileHandle& file) = 0;
+  // The handle is spent even when closing fails.
+  virtual FsStatus Close(FileHandle& file) = 0;
+  // Replaces `to` atomically.
+  virtual FsStatus Rename(const std::string& from, const std::string& to) = 0;
+  // Makes a rename inside `dir` survive a power cut.
+  virtual FsStatus SyncDirectory(const std::string& dir) = 0;
+  // A missing file fails with code ENOENT.
+  virtual FsStatus ReadFile(const std::string& path, std::string& contents) = 0;
+  virtual FsStatus Remove(const std::string& path) = 0;
+  virtual bool Exists(const std::string& path) = 0;
+  // Creates `dir` and its missing parents; an existing directory is fine.
+  virtual FsStatus MakeDirectories(const std::string& dir) = 0;
+
+  // The real POSIX file system.
+  static FileSystem& Real();
+};
+
+// Writes all of `data`, going on after short writes; a write that makes no progress fails.
+FsStatus WriteAll(FileSystem& fs, const FileHandle& file, const std::string& data);
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+#include "engine/save/save_store.h"
+
+#include <cerrno>
+#include <climits>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+std::unique_ptr<SaveStore>& Installed() {
+  static std::unique_ptr<SaveStore> store;
+  return store;
+}
+
+// Only whole numbers that fit an int are values; anything else (text, fractions, booleans,
+// numbers too big) cannot be read back as what the game stored.
+bool ReadInt(const json& v, int& out) {
+  if (v.is_number_unsigned()) {
+    const uint64_t u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(INT_MAX)) return false;
+    out = static_cast<int>(u);
+    return true;
+  }
+  if (!v.is_number_integer()) return false;
+  const int64_t i = v.get<int64_t>();
+  if (i < INT_MIN || i > INT_MAX) return false;
+  out = static_cast<int>(i);
+  return true;
+}
+
+}  // namespace
+
+SaveStore::SaveStore() = default;
+
+SaveStore::SaveStore(std::string directory, FileSystem& fs)
+    : fs_(&fs), directory_(std::move(directory)), path_(directory_ + "/" + kFileName) {
+  Load();
+}
+
+int SaveStore::GetInt(const std::string& key, int defaultValue) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? defaultValue : it->second;
+}
+
+bool SaveStore::HasKey(const std::string& key) const {
+  return values_.count(key) != 0;
+}
+
+void SaveStore::SetInt(const std::string& key, int value) {
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == value && !dirty_) return;
+  values_[key] = value;
+  if (!path_.empty()) dirty_ = true;
+  Save();
+}
+
+void SaveStore::DeleteKey(const std::string& key) {
+  if (values_.erase(key) == 0) return;
+  if (!path_.empty()) dirty_ = true;
+  Save();
+}
+
+bool SaveStore::Save() {
+  if (!dirty_) return true;
+  if (readOnly_) {
+    WarnOnce("progress is not saved this run: " + path_ + " is left as it was found");
+    return false;
+  }
+  const json doc = {{"version", kVersion}, {"values", values_}};
+  const FsStatus status = WriteFile(doc.dump(2) + "\n");
+  if (!status.ok()) {
+    WarnOnce("could not save progress to " + path_ + " (" + status.message +
+             "); the game goes on with the values in memory");
+    return false;
+  }
+  dirty_ = false;
+  warned_ = false;
+  return true;
+}
+
+void SaveStore::Load() {
+  std::string text;
+  const FsStatus read = fs_->ReadFile(path_, text);
+  if (read.code == ENOENT) return;  // first run
+  if (!read.ok()) return KeepAside("cannot be read: " + read.message);
+
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::exception& e) {
+    return KeepAside(std::string("not valid JSON: ") + e.what());
+  }
+  const json* version = doc.is_object() && doc.contains("version") ? &doc["version"] : nullptr;
+  if (!version || !version->is_number_integer()) {
+    return KeepAside("no whole-number \"version\" at the top");
+  }
+  if (version->is_number_unsigned() ? version->get<uint64_t>() > kVersion
+                                    : version->get<int64_t>() > kVersion) {
+    // A newer game wrote it; replacing it would lose progress this build cannot even see.
+    readOnly_ = true;
+    Log::Warning("save file ", path_, " has format version ", version->dump(),
+                 ", newer than this game reads (", kVersion,
+                 "); starting from defaults and leaving the file untouched");
+    return;
+  }
+  if (version->get<int64_t>() < 1) return KeepAside("unknown format version " + version->dump());
+  auto values = doc.find("values");
+  if (values == doc.end() || !values->is_object()) return KeepAside("\"values\" is not an object");
+
+  std::string unreadable;
+  for (auto& [key, value] : values->items()) {
+    int v;
+    if (ReadInt(value, v)) {
+      values_[key] = v;
+    } else {
+      unreadable += (unreadable.empty() ? "" : ", ") + key;
+    }
+  }
+  if (!unreadable.empty()) KeepAside("not whole numbers: " + unreadable);
+}
+
+void SaveStore::KeepAside(const std::string& reason) {
+  const std::string kept = path_ + ".corrupt";
+  const FsStatus moved = fs_->Rename(path_, kept);
+  if (!moved.ok()) {
+    // Without a copy the damaged file is the only record of the player's progress: keep it.
+    readOnly_ = true;
+    Log::Warning("save file ", path_, " is damaged (", reason, ") and could not be kept aside (",
+                 moved.message, "); progress will not be saved this run");
+    return;
+  }
+  // What could be read is written back on the next save.
+  dirty_ = !values_.empty();
+  Log::Warning(
+      "save file ", path_, " is damaged (", reason, "); kept it as ", kept,
+      values_.empty() ? " and started from defaults" : " and kept the values that could be read");
+}
+
+FsStatus SaveStore::WriteFile(const std::string& text) {
+  const std::string temp = path_ + ".tmp";
+  FileHandle file;
+  FsStatus status = fs_->Open(temp, FileSystem::OpenMode::Truncate, file);
+  if (status.ok()) {
+    status = WriteAll(*fs_, file, text);
+    if (status.ok()) status = fs_->Sync(file);
+    const FsStatus closed = fs_->Close(file);
+    if (status.ok()) status = closed;
+  }
+  if (status.ok()) {
+    // A device can report success and still keep other bytes; only a file we have read back
+    // replaces the good copy.
+    std::string back;
+    status = fs_->ReadFile(temp, back);
+    if (status.ok() && back != text) {
+      status = {EIO, "read back " + temp + ": the file does not hold what was written"};
+    }
+  }
+  if (status.ok()) status = fs_->Rename(temp, path_);
+  if (!status.ok()) {
+    // Best effort: the next write truncates the temporary file anyway.
+    (void)fs_->Remove(temp);
+    return status;
+  }
+  return fs_->SyncDirectory(directory_);
+}
+
+void SaveStore::WarnOnce(const std::string& line) {
+  if (warned_) return;
+  warned_ = true;
+  Log::Warning(line);
+}
+
+SaveStore& SaveStore::Current() {
+  std::unique_ptr<SaveStore>& store = Installed();
+  if (!store) store = std::make_unique<SaveStore>();
+  return *store;
+}
+
+void SaveStore::Install(std::unique_ptr<SaveStore> store) {
+  Installed() = std::move(store);
+}
+
+}  // namespace engine

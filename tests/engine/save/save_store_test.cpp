@@ -1,0 +1,244 @@
+#include "engine/save/save_store.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "tests/engine/save/faulty_file_system.h"
+
+namespace {
+
+using engine::SaveStore;
+using Values = std::map<std::string, int>;
+using test::Damage;
+using test::Fault;
+using test::Op;
+
+class SaveStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Log::StartCapture(); }
+  void TearDown() override { engine::Log::StopCapture(); }
+
+  Values FreshLoad() { return SaveStore(dir.path()).Values(); }
+
+  test::TempDir dir;
+  test::FaultyFileSystem fs;
+};
+
+TEST_F(SaveStoreTest, ValuesSurviveARestartInTheDocumentedFormat) {
+  {
+    SaveStore store(dir.path(), fs);
+    EXPECT_EQ(store.GetInt("level", 1), 1);
+    EXPECT_FALSE(store.HasKey("level"));
+    store.SetInt("level", 3);
+    store.SetInt("Coin", 120);
+    store.SetInt("low", INT_MIN);
+    store.SetInt("high", INT_MAX);
+    store.SetInt("gone", 7);
+    store.DeleteKey("gone");
+    EXPECT_TRUE(store.Save());
+  }
+  SaveStore again(dir.path(), fs);
+  EXPECT_EQ(again.Values(),
+            (Values{{"level", 3}, {"Coin", 120}, {"low", INT_MIN}, {"high", INT_MAX}}));
+  EXPECT_TRUE(again.HasKey("Coin"));
+  EXPECT_FALSE(again.HasKey("gone"));
+  EXPECT_EQ(again.GetInt("gone", 9), 9);
+
+  const auto doc = nlohmann::json::parse(test::ReadText(dir / "save.json"));
+  EXPECT_EQ(doc["version"], 1);
+  EXPECT_EQ(doc["values"]["Coin"], 120);
+  EXPECT_FALSE(fs.Exists(dir / "save.json.tmp"));
+  EXPECT_EQ(test::WarningCount(), 0);
+}
+
+struct FaultCase {
+  const char* name;
+  Fault fault;
+  bool newValuesLand;
+  int warnings;
+  const char* reason = "";  // a fragment the warning must carry
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SaveFaultTest : public SaveStoreTest, public ::testing::WithParamInterface<FaultCase> {};
+
+// A level end stores two values while the fault holds; the file then holds the old pair or the
+// new pair, the game keeps the new pair in memory, and a later save after the fault clears
+// writes it.
+TEST_P(SaveFaultTest, LeavesTheOldFileOrTheNewOneNeverAMix) {
+  const FaultCase& c = GetParam();
+  SaveStore store(dir.path(), fs);
+  store.SetInt("level", 3);
+  store.SetInt("Coin", 120);
+  engine::Log::StartCapture();
+
+  fs.fault = c.fault;
+  store.SetInt("level", 4);
+  store.SetInt("Coin", 500);
+
+  const Values oldValues{{"level", 3}, {"Coin", 120}}, newValues{{"level", 4}, {"Coin", 500}};
+  EXPECT_EQ(FreshLoad(), c.newValuesLand ? newValues : oldValues);
+  EXPECT_EQ(store.Values(), newValues);
+  EXPECT_EQ(test::WarningCount(), c.warnings);
+  for (const std::string& line : engine::Log::Captured()) {
+    EXPECT_NE(line.find(dir / "save.json"), std::string::npos) << line;
+    EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+  }
+  EXPECT_FALSE(fs.Exists(dir / "save.json.tmp"));
+
+  fs.fault = {};
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(FreshLoad(), newValues);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFileOperation, SaveFaultTest,
+    ::testing::Values(
+        FaultCase{"OpenFails", {Op::Open, EACCES}, false, 1, "Permission denied"},
+        FaultCase{"WriteFails", {Op::Write, EIO}, false, 1, "Input/output error"},
+        FaultCase{"NoSpaceLeft", {Op::Write, ENOSPC}, false, 1, "No space left on device"},
+        FaultCase{"ShortWritesAreContinued", {.damage = Damage::ShortWrites}, true, 0},
+        FaultCase{"ShortWriteThenNoSpace",
+                  {Op::Write, ENOSPC, 1, Damage::ShortWrites},
+                  false,
+                  1,
+                  "No space left on device"},
+        FaultCase{"SyncFails", {Op::Sync, EIO}, false, 1, "fsync"},
+        FaultCase{"CloseFails", {Op::Close, EIO}, false, 1, "close"},
+        FaultCase{"SilentlyTruncated", {.damage = Damage::Truncate}, false, 1, "read back"},
+        FaultCase{"FlippedByte", {.damage = Damage::FlipByte}, false, 1, "read back"},
+        FaultCase{"ReadBackFails", {Op::ReadFile, EIO}, false, 1, "read"},
+        FaultCase{"RenameFails", {Op::Rename, EXDEV}, false, 1, "rename"},
+        // The rename has happened; only its survival of a power cut is in doubt.
+        FaultCase{"DirectorySyncFails", {Op::SyncDirectory, EIO}, true, 1, "fsync"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SaveStoreTest, WarnsOncePerRunOfFailuresAndAgainAfterARecovery) {
+  SaveStore store(dir.path(), fs);
+  fs.fault = {Op::Open, EACCES};
+  store.SetInt("a", 1);
+  store.SetInt("b", 2);
+  EXPECT_EQ(test::WarningCount(), 1);
+  fs.fault = {};
+  store.SetInt("c", 3);
+  fs.fault = {Op::Open, EACCES};
+  store.SetInt("d", 4);
+  EXPECT_EQ(test::WarningCount(), 2);
+}
+
+struct LoadCase {
+  const char* name;
+  const char* file;  // null: no file
+  Values expected;
+  bool keptAside;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SaveLoadTest : public SaveStoreTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(SaveLoadTest, ReadsWhatItCanAndKeepsADamagedFileAside) {
+  const LoadCase& c = GetParam();
+  if (c.file) test::WriteText(dir / "save.json", c.file);
+
+  SaveStore store(dir.path(), fs);
+  EXPECT_EQ(store.Values(), c.expected);
+  const bool damaged = c.keptAside;
+  EXPECT_EQ(test::WarningCount(), damaged ? 1 : 0);
+  if (damaged) {
+    const std::string& warning = engine::Log::Captured().back();
+    EXPECT_NE(warning.find(dir / "save.json"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("save.json.corrupt"), std::string::npos) << warning;
+    EXPECT_EQ(test::ReadText(dir / "save.json.corrupt"), c.file);
+  } else {
+    EXPECT_FALSE(fs.Exists(dir / "save.json.corrupt"));
+  }
+
+  // Saving afterwards never touches the kept copy and writes a file that loads cleanly.
+  store.SetInt("level", 9);
+  if (damaged) {
+    EXPECT_EQ(test::ReadText(dir / "save.json.corrupt"), c.file);
+  }
+  Values after = c.expected;
+  after["level"] = 9;
+  engine::Log::StartCapture();
+  EXPECT_EQ(FreshLoad(), after);
+  EXPECT_EQ(test::WarningCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileContents, SaveLoadTest,
+    ::testing::Values(
+        LoadCase{"Missing", nullptr, {}, false},
+        LoadCase{"Valid",
+                 R"({"version": 1, "values": {"level": 3, "Coin": -2}})",
+                 {{"level", 3}, {"Coin", -2}},
+                 false},
+        LoadCase{"NotJson", "level=3", {}, true}, LoadCase{"Empty", "", {}, true},
+        LoadCase{"Truncated", R"({"version": 1, "values": {"level": 3, "Co)", {}, true},
+        LoadCase{
+            "FlippedBrace", R"({"version": 1, "values": {"level": 3, "Coin": 120]})", {}, true},
+        LoadCase{"NotAnObject", "[1, 2]", {}, true},
+        LoadCase{"NoVersion", R"({"values": {"level": 3}})", {}, true},
+        LoadCase{"ValuesNotAnObject", R"({"version": 1, "values": [3]})", {}, true},
+        LoadCase{"SomeValuesNotIntegers",
+                 R"({"version": 1, "values": {"level": 3, "Coin": "lots", "a": 1.5,
+                     "b": true, "c": 4294967296, "d": null}})",
+                 {{"level", 3}},
+                 true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SaveStoreTest, NeverWritesOverAFileFromANewerGame) {
+  const std::string newer = R"({"version": 2, "values": {"level": 30, "gems": 5}})";
+  test::WriteText(dir / "save.json", newer);
+
+  SaveStore store(dir.path(), fs);
+  EXPECT_TRUE(store.Values().empty());
+  EXPECT_FALSE(store.Writable());
+  ASSERT_EQ(test::WarningCount(), 1);
+  EXPECT_NE(engine::Log::Captured()[0].find("newer"), std::string::npos);
+
+  store.SetInt("level", 2);
+  store.SetInt("Coin", 10);
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(store.GetInt("level", 1), 2);
+  EXPECT_EQ(test::WarningCount(), 2);
+  EXPECT_EQ(test::ReadText(dir / "save.json"), newer);
+  EXPECT_FALSE(fs.Exists(dir / "save.json.corrupt"));
+}
+
+TEST_F(SaveStoreTest, ADamagedFileThatCannotBeKeptAsideIsNotOverwritten) {
+  test::WriteText(dir / "save.json", "garbage");
+  fs.fault = {Op::Rename, EACCES};
+
+  SaveStore store(dir.path(), fs);
+  store.SetInt("level", 2);
+  EXPECT_EQ(test::WarningCount(), 2);  // the damage, then the refusal to save
+  EXPECT_EQ(test::ReadText(dir / "save.json"), "garbage");
+}
+
+TEST_F(SaveStoreTest, CurrentIsInMemoryUntilOneIsInstalled) {
+  SaveStore::Install(nullptr);
+  SaveStore::Current().SetInt("level", 5);
+  EXPECT_EQ(SaveStore::Current().GetInt("level", 1), 5);
+  EXPECT_TRUE(SaveStore::Current().Save());
+  EXPECT_FALSE(fs.Exists(dir / "save.json"));
+
+  SaveStore::Install(std::make_unique<SaveStore>(dir.path()));
+  EXPECT_EQ(SaveStore::Current().GetInt("level", 1), 1);
+  SaveStore::Current().SetInt("level", 6);
+  EXPECT_EQ(FreshLoad(), (Values{{"level", 6}}));
+  SaveStore::Install(nullptr);
+  EXPECT_FALSE(SaveStore::Current().HasKey("level"));
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "engine/save/tracking.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "tests/engine/save/faulty_file_system.h"
+
+namespace {
+
+using engine::TrackedCall;
+using engine::Tracking;
+using nlohmann::json;
+
+class TrackingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Tracking::Reset();
+    engine::Log::StartCapture();
+  }
+  void TearDown() override {
+    Tracking::Reset();
+    engine::Log::StopCapture();
+  }
+
+  std::vector<json> Lines() {
+    std::vector<json> lines;
+    std::istringstream in(test::ReadText(dir / "analytics.jsonl"));
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    return lines;
+  }
+
+  test::TempDir dir;
+  test::FaultyFileSystem fs;
+};
+
+TEST_F(TrackingTest, EachCallAppendsOneJsonLineAndIsRecorded) {
+  test::WriteText(dir / "analytics.jsonl", R"({"event":"level_start","level":1})"
+                                           "\n");
+  Tracking::Open(dir.path(), fs);
+
+  Tracking::TrackLevelStart(3, "", "");
+  Tracking::TrackEvent("Level :3", "Wave :2", "", "Started");
+  Tracking::TrackLevelComplete(3);
+  Tracking::TrackLevelFail(4, "a", "b");
+
+  const std::vector<TrackedCall> expected = {
+      {"level_start", 3, {"", ""}},
+      {"custom", 0, {"Level :3", "Wave :2", "", "Started"}},
+      {"level_complete", 3, {"", ""}},
+      {"level_fail", 4, {"a", "b"}},
+  };
+  EXPECT_EQ(Tracking::Recorded(), expected);
+
+  const std::vector<json> lines = Lines();
+  ASSERT_EQ(lines.size(), 5u);  // the earlier run's line stays
+  EXPECT_EQ(lines[1], json::parse(R"({"event":"level_start","level":3,"texts":["",""]})"));
+  EXPECT_EQ(lines[2], json::parse(R"({"event":"custom","name":"Level :3","category":"Wave :2",
+                                      "element":"","action":"Started"})"));
+  EXPECT_EQ(lines[4]["texts"], json::parse(R"(["a","b"])"));
+  // The kind of call leads each line, so the file reads well by eye.
+  std::istringstream raw(test::ReadText(dir / "analytics.jsonl"));
+  for (std::string line; std::getline(raw, line);) EXPECT_EQ(line.rfind(R"({"event":)", 0), 0u);
+  EXPECT_EQ(test::WarningCount(), 0);
+}
+
+TEST_F(TrackingTest, CarriesTheFrameCountWhileAWorldRuns) {
+  Tracking::Open(dir.path(), fs);
+  engine::World world;
+  for (int i = 0; i < 3; ++i) world.Frame(1.f / 60.f);
+  Tracking::TrackLevelStart(2);
+
+  const int64_t frame = static_cast<int64_t>(world.time().frameCount);
+  EXPECT_GT(frame, 0);
+  EXPECT_EQ(Tracking::Recorded().back().frame, frame);
+  EXPECT_EQ(Lines().back()["frame"], frame);
+}
+
+TEST_F(TrackingTest, AFailedWriteWarnsOnceAndTheGameGoesOn) {
+  Tracking::Open(dir.path(), fs);
+  fs.fault = {test::Op::Write, ENOSPC};
+  Tracking::TrackLevelStart(1);
+  Tracking::TrackLevelFail(1);
+  EXPECT_EQ(Tracking::Recorded().size(), 2u);
+  ASSERT_EQ(test::WarningCount(), 1);
+  EXPECT_NE(engine::Log::Captured()[0].find("No space left on device"), std::string::npos);
+
+  fs.fault = {};
+  Tracking::TrackLevelStart(2);
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(Lines()[0]["level"], 2);
+}
+
+TEST_F(TrackingTest, WithoutADirectoryCallsStayInMemory) {
+  Tracking::TrackEvent("Level :1", "Wave :1", "", "Completed");
+  EXPECT_EQ(Tracking::Recorded().size(), 1u);
+  EXPECT_FALSE(fs.Exists(dir / "analytics.jsonl"));
+  EXPECT_EQ(test::WarningCount(), 0);
+}
+
+}  // namespace
