@@ -1,0 +1,60 @@
+#pragma once
+// The wave table of every level: one entry per level, each a list of waves, each wave a list of
+// zombie templates with their counts. Levels past the end of the table reuse it from the start.
+#include <span>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/fields.h"
+
+namespace game {
+
+enum class WaveEnemyAction : int { add = 0, remove = 1 };
+
+struct EnemySpawnInfo {
+  engine::TemplateRef enemyPrefab;  // must be listed in the level's pool
+  int countInWave = 0;
+
+  void Describe(engine::Fields& f) {
+    f("enemyPrefab", enemyPrefab);
+    f("countInWave", countInWave);
+  }
+};
+
+struct WaveInfo {
+  float spawnDuration = 0;  // seconds of countdown before the wave spawns
+  std::vector<EnemySpawnInfo> Wave;
+
+  void Describe(engine::Fields& f) {
+    f("spawnDuration", spawnDuration);
+    f("Wave", Wave);
+  }
+};
+
+struct LevelWaves {
+  std::vector<WaveInfo> Waves;
+
+  void Describe(engine::Fields& f) { f("Waves", Waves); }
+};
+
+class LevelEnemies : public engine::Asset {
+ public:
+  std::vector<LevelWaves> Levels;
+
+  // The entry a level number plays: (level - 1) mod the number of entries; null when empty.
+  const LevelWaves* EntryForLevel(int levelNumber) const;
+
+  void Describe(engine::Fields& f) override { f("Levels", Levels); }
+  // An empty table, a level without waves or a wave entry without a template cannot be played.
+  void Validate(engine::FieldProblems& problems) const override;
+};
+
+}  // namespace game
+
+namespace engine {
+template <>
+struct EnumNames<game::WaveEnemyAction> {
+  static constexpr const char* const values[] = {"add", "remove"};
+  static constexpr std::span<const char* const> names{values};
+};
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// The level's pools: at level start, `spawnCount` parked copies of each listed template; spawners
+// take from here and the objects come back here when they are done.
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "game/core/mono_singleton.h"
+
+namespace game {
+
+class PoolManager : public MonoSingleton<PoolManager> {
+ public:
+  std::vector<engine::TemplateRef> ObjectsToPool;
+  int spawnCount = 1000;
+
+  void OnCreate() override;
+  // Starts every queue afresh, so nothing of the last level survives.
+  void GeneratePoolForObjects();
+  // Deactivates the object and parks it here; only objects that know their template are queued.
+  void EnqueueObject(engine::SceneObject& obj);
+  // A parked (or new) copy of a listed template, or null with a debug line for one not listed.
+  engine::SceneObject* DequeueObject(const engine::TemplateRef& obj);
+  bool Lists(const engine::TemplateRef& prefab) const;
+
+  void Describe(engine::Fields& f) override;
+  void Validate(engine::FieldProblems& problems) const override;
+};
+
+}  // namespace game
