@@ -40,6 +40,8 @@ SaveStore::SaveStore() = default;
 SaveStore::SaveStore(std::string directory, FileSystem& fs)
     : fs_(&fs), directory_(std::move(directory)), path_(directory_ + "/" + kFileName) {
   Load();
+  // Values saved from a damaged file go back to disk now, not only at the next level end.
+  if (dirty_) Save();
 }
 
 int SaveStore::GetInt(const std::string& key, int defaultValue) const {
@@ -134,7 +136,6 @@ void SaveStore::KeepAside(const std::string& reason) {
                  moved.message, "); progress will not be saved this run");
     return;
   }
-  // What could be read is written back on the next save.
   dirty_ = !values_.empty();
   Log::Warning(
       "save file ", path_, " is damaged (", reason, "); kept it as ", kept,

@@ -152,9 +152,8 @@ TEST_P(SaveLoadTest, ReadsWhatItCanAndKeepsADamagedFileAside) {
 
   SaveStore store(dir.path(), fs);
   EXPECT_EQ(store.Values(), c.expected);
-  const bool damaged = c.keptAside;
-  EXPECT_EQ(test::WarningCount(), damaged ? 1 : 0);
-  if (damaged) {
+  EXPECT_EQ(test::WarningCount(), c.keptAside ? 1 : 0);
+  if (c.keptAside) {
     const std::string& warning = engine::Log::Captured().back();
     EXPECT_NE(warning.find(dir / "save.json"), std::string::npos) << warning;
     EXPECT_NE(warning.find("save.json.corrupt"), std::string::npos) << warning;
@@ -163,16 +162,19 @@ TEST_P(SaveLoadTest, ReadsWhatItCanAndKeepsADamagedFileAside) {
     EXPECT_FALSE(fs.Exists(dir / "save.json.corrupt"));
   }
 
-  // Saving afterwards never touches the kept copy and writes a file that loads cleanly.
+  // What was read is on disk again at once, and loads cleanly.
+  engine::Log::StartCapture();
+  EXPECT_EQ(FreshLoad(), c.expected);
+  EXPECT_EQ(test::WarningCount(), 0);
+
+  // Saving afterwards never touches the kept copy.
   store.SetInt("level", 9);
-  if (damaged) {
+  if (c.keptAside) {
     EXPECT_EQ(test::ReadText(dir / "save.json.corrupt"), c.file);
   }
   Values after = c.expected;
   after["level"] = 9;
-  engine::Log::StartCapture();
   EXPECT_EQ(FreshLoad(), after);
-  EXPECT_EQ(test::WarningCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
