@@ -45,6 +45,7 @@ class Haptics {
   using Backend = std::function<void(const std::vector<HapticPulse>&)>;
 
   static void SetBackend(Backend backend);
+  // The most recent plays, oldest first (a long session keeps only the latest few thousand).
   static const std::vector<PlayRecord>& Plays();
   static void ClearPlays();
   // Called by HapticFeedback::Play.

@@ -50,7 +50,9 @@ class ParticleEffect : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnFrameUpdate() override;
+  static void Operations(OperationList& ops);
 
+  // Starts emitting (with the burst); an effect that is already playing goes on unchanged.
   void Play();
   void Stop();
   // Stops and removes the live particles too.
@@ -63,8 +65,11 @@ class ParticleEffect : public Component {
  private:
   void Emit(int count);
   float Next01();
+  void Finish();
   std::vector<Particle> particles_;
   bool playing_ = false;
+  bool emitting_ = false;
+  bool destroyRequested_ = false;
   float elapsed_ = 0;
   float emitDebt_ = 0;
   uint32_t rng_ = 0x9e3779b9u;

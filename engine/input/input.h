@@ -48,21 +48,19 @@ class InputState : public Service {
   // The keyboard's share of the joystick: arrows / WASD, length at most 1.
   Vec2 KeyboardAxes() const;
 
-  // Joysticks take part in sampling while enabled.
-  void AddJoystick(Joystick& j);
-  void RemoveJoystick(Joystick& j);
-
  private:
   struct PointerEvent {
     enum class Kind { Down, Move, Up, KeyPress, KeyRelease } kind;
     Vec2 position;
   };
   void Handle(const PointerEvent& e);
+  // The enabled joysticks of the world's active objects, in hierarchy order.
+  void CollectJoysticks();
 
   World& world_;
   UiService& ui_;
   std::vector<PointerEvent> queue_;
-  std::vector<Ref<Joystick>> joysticks_;
+  std::vector<Joystick*> joysticks_;  // only during sampling
   bool keys_[static_cast<int>(Key::Count)] = {};
   bool down_ = false;           // the pointer is down as of the last handled event
   bool keyboardPress_ = false;  // the held press came from Space

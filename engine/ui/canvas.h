@@ -4,8 +4,9 @@
 // height / 1920), so a layout made for the reference never leaves the screen; the spare room
 // on a taller or wider window goes to whatever is anchored to that edge.
 //
-// The UI tree is every object carrying a UIRect, in hierarchy order; a UIRect whose parent has
-// none is laid out against the whole canvas. Later siblings and children draw on top.
+// The UI tree is every object carrying a UIRect, in hierarchy order; a UIRect is laid out in
+// the rectangle of the nearest UIRect above it, or in the whole canvas when there is none.
+// Later siblings and children draw on top, and hit tests go the other way, front to back.
 #include <functional>
 #include <vector>
 
@@ -54,7 +55,8 @@ class UiService : public Service {
   World& world_;
   Vec2 screen_ = kReferenceResolution;
   DrawList list_;
-  uint64_t layoutFrame_ = UINT64_MAX;
+  // Elements that catch pointer input, back to front, from the last layout.
+  std::vector<Ref<UIRect>> catchers_;
 };
 
 // The window, for game code.

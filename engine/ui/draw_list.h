@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <span>
+
+#include "engine/core/fields.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -36,6 +39,20 @@ enum class TextAlign {
   BottomLeft,
   Bottom,
   BottomRight
+};
+
+template <>
+struct EnumNames<FillMethod> {
+  static constexpr const char* kNames[] = {"none", "horizontal", "vertical", "radial"};
+  static constexpr std::span<const char* const> names{kNames};
+};
+
+template <>
+struct EnumNames<TextAlign> {
+  static constexpr const char* kNames[] = {"top_left",    "top",    "top_right",
+                                           "left",        "center", "right",
+                                           "bottom_left", "bottom", "bottom_right"};
+  static constexpr std::span<const char* const> names{kNames};
 };
 
 struct DrawItem {

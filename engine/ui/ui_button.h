@@ -14,7 +14,8 @@
 namespace engine {
 
 // One operation call: the first component of `target` whose type declares `operation` gets it,
-// with the argument of the kind the operation takes.
+// with the argument of the kind the operation takes. "SetActive" (with intArgument 0 or 1)
+// switches the target object itself on or off, as a panel's close button often wants.
 struct ButtonCall {
   Ref<SceneObject> target;
   std::string operation;

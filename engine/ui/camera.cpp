@@ -1,0 +1,82 @@
+#include "engine/ui/camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+
+namespace {
+
+Vec2 CurrentScreen() {
+  if (World* w = World::Current())
+    if (UiService* ui = w->FindService<UiService>()) return ui->ScreenSize();
+  return kReferenceResolution;
+}
+
+}  // namespace
+
+void Camera::Describe(Fields& f) {
+  f("fieldOfView", fieldOfView);
+  f("nearClip", nearClip);
+  f("farClip", farClip);
+  f("isMain", isMain);
+  f("backgroundColor", backgroundColor);
+}
+
+void Camera::Validate(FieldProblems& problems) const {
+  if (!(fieldOfView > 0 && fieldOfView < 180))
+    problems.push_back({"fieldOfView", "the field of view must be between 0 and 180 degrees"});
+  if (!(nearClip > 0)) problems.push_back({"nearClip", "the near clip must be above 0"});
+  if (!(farClip > nearClip))
+    problems.push_back({"farClip", "the far clip must be beyond the near clip"});
+}
+
+Camera* Camera::Main() {
+  World* w = World::Current();
+  if (!w) return nullptr;
+  std::vector<Camera*> all;
+  w->FindAll<Camera>(all);
+  for (Camera* c : all)
+    if (c->enabled() && c->isMain) return c;
+  return nullptr;
+}
+
+Mat4 Camera::ViewMatrix() const {
+  // The camera's pose without its scale: a scaled camera object must not distort the view.
+  Mat4 pose =
+      glm::translate(Mat4(1), transform().Position()) * glm::mat4_cast(transform().Rotation());
+  return glm::inverse(pose);
+}
+
+Mat4 Camera::ProjectionMatrix(float aspect) const {
+  return glm::perspectiveLH_NO(fieldOfView * kDegToRad, aspect, nearClip, farClip);
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+  return WorldToScreenPoint(world, CurrentScreen());
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world, Vec2 screenSize) const {
+  Vec4 eye = ViewMatrix() * Vec4(world, 1);
+  Vec4 clip = ProjectionMatrix(screenSize.x / screenSize.y) * eye;
+  if (std::abs(clip.w) < 1e-9f) return {screenSize.x * 0.5f, screenSize.y * 0.5f, eye.z};
+  Vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+  return {(ndc.x * 0.5f + 0.5f) * screenSize.x, (ndc.y * 0.5f + 0.5f) * screenSize.y, eye.z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
+  return ScreenToWorldPoint(screen, CurrentScreen());
+}
+
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen, Vec2 screenSize) const {
+  float tanHalf = std::tan(fieldOfView * kDegToRad * 0.5f);
+  float aspect = screenSize.x / screenSize.y;
+  Vec2 ndc(screen.x / screenSize.x * 2 - 1, screen.y / screenSize.y * 2 - 1);
+  Vec3 eye(ndc.x * screen.z * tanHalf * aspect, ndc.y * screen.z * tanHalf, screen.z);
+  return transform().Position() + transform().Rotation() * eye;
+}
+
+}  // namespace engine

@@ -1,0 +1,233 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
+
+namespace engine {
+
+namespace {
+
+// The space children are laid out in: local point q sits on screen at origin + ax q.x + ay q.y.
+struct Frame {
+  Vec2 origin{0, 0};
+  Vec2 ax{1, 0}, ay{0, 1};
+  Vec2 localMin{0, 0}, localSize{0, 0};
+  bool clipped = false;
+  ScreenRect clip;
+};
+
+ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
+  ScreenRect r{glm::max(a.min, b.min), glm::min(a.max, b.max)};
+  r.max = glm::max(r.max, r.min);
+  return r;
+}
+
+// The rotation about z of a UI object's local rotation, in degrees.
+float ZDegrees(const Quat& q) {
+  Vec3 x = q * Vec3(1, 0, 0);
+  return std::atan2(x.y, x.x) * kRadToDeg;
+}
+
+Color Tint(const Color& c, const Color& t) {
+  return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+}
+
+class Builder {
+ public:
+  Builder(DrawList* out, std::vector<Ref<UIRect>>& catchers) : out_(out), catchers_(catchers) {}
+
+  void Visit(SceneObject& o, const Frame& parent) {
+    if (!o.ActiveInHierarchy()) return;
+    Frame f = parent;
+    UIRect* r = o.Get<UIRect>();
+    if (r) {
+      f = Place(o, *r, parent);
+      Emit(o, *r);
+    } else if (out_) {
+      // A drawable with no rectangle places itself (the joystick follows the finger).
+      for (size_t i = 0; i < o.ComponentCount(); ++i)
+        if (auto* d = dynamic_cast<UIDrawable*>(&o.ComponentAt(i)); d && o.ComponentAt(i).enabled())
+          d->AddDrawItems(nullptr, *out_);
+    }
+    Transform& t = o.transform();
+    for (size_t i = 0; i < t.ChildCount(); ++i) Visit(t.Child(i).object(), f);
+  }
+
+ private:
+  Frame Place(SceneObject& o, UIRect& r, const Frame& parent) {
+    Vec2 aMin = parent.localMin + parent.localSize * r.anchorMin;
+    Vec2 aMax = parent.localMin + parent.localSize * r.anchorMax;
+    Vec2 size = (aMax - aMin) + r.size;
+    Vec2 anchorLocal = aMin + (aMax - aMin) * r.pivot;
+    Vec2 pivotLocal = anchorLocal + r.anchoredPosition;
+
+    UIRect::Layout& L = r.MutableLayout();
+    L.parentAxisX = parent.ax;
+    L.parentAxisY = parent.ay;
+    L.anchorPoint = parent.origin + parent.ax * anchorLocal.x + parent.ay * anchorLocal.y;
+    L.pivot = parent.origin + parent.ax * pivotLocal.x + parent.ay * pivotLocal.y;
+
+    float angle = ZDegrees(o.transform().LocalRotation()) * kDegToRad;
+    Vec3 scale = o.transform().LocalScale();
+    float c = std::cos(angle), s = std::sin(angle);
+    L.axisX = (parent.ax * c + parent.ay * s) * scale.x;
+    L.axisY = (parent.ay * c - parent.ax * s) * scale.y;
+    L.rotation = std::atan2(L.axisX.y, L.axisX.x) * kRadToDeg;
+    L.localSize = size;
+    L.localMin = -size * r.pivot;
+    Vec2 extent(glm::length(L.axisX) * size.x, glm::length(L.axisY) * size.y);
+    L.rect = {L.pivot - extent * r.pivot, L.pivot + extent * (Vec2(1) - r.pivot)};
+    L.clipped = parent.clipped;
+    L.clip = parent.clip;
+
+    Frame f;
+    f.origin = L.pivot;
+    f.ax = L.axisX;
+    f.ay = L.axisY;
+    f.localMin = L.localMin;
+    f.localSize = size;
+    f.clipped = parent.clipped;
+    f.clip = parent.clip;
+    if (r.clipChildren) {
+      ScreenRect own = Bounds(L);
+      f.clip = parent.clipped ? Intersect(parent.clip, own) : own;
+      f.clipped = true;
+    }
+    return f;
+  }
+
+  static ScreenRect Bounds(const UIRect::Layout& L) {
+    Vec2 lo = L.localMin, hi = L.localMin + L.localSize;
+    Vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}};
+    ScreenRect b{Vec2(1e30f), Vec2(-1e30f)};
+    for (const Vec2& q : corners) {
+      Vec2 p = L.pivot + L.axisX * q.x + L.axisY * q.y;
+      b.min = glm::min(b.min, p);
+      b.max = glm::max(b.max, p);
+    }
+    return b;
+  }
+
+  DrawItem Base(SceneObject& o, const UIRect& r) const {
+    const UIRect::Layout& L = r.LastLayout();
+    DrawItem d;
+    d.rect = L.rect;
+    d.pivot = L.pivot;
+    d.rotationDegrees = L.rotation;
+    d.clipped = L.clipped;
+    d.clip = L.clip;
+    d.source = &o;
+    return d;
+  }
+
+  void Emit(SceneObject& o, UIRect& r) {
+    UIButton* button = o.GetInParent<UIButton>();
+    bool dimmed = button && !button->interactable;
+    UIImage* catcher = nullptr;
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+      Component& c = o.ComponentAt(i);
+      if (!c.enabled()) continue;
+      if (auto* img = dynamic_cast<UIImage*>(&c)) {
+        if (img->catchesPointer && !catcher) catcher = img;
+        if (!out_) continue;
+        DrawItem d = Base(o, r);
+        d.color = dimmed ? Tint(img->color, button->disabledTint) : img->color;
+        d.picture = img->picture;
+        d.fillMethod = img->fillMethod;
+        d.fillAmount = std::isfinite(img->fillAmount) ? std::clamp(img->fillAmount, 0.f, 1.f) : 0;
+        out_->items.push_back(std::move(d));
+      } else if (auto* txt = dynamic_cast<UIText*>(&c)) {
+        if (!out_) continue;
+        DrawItem d = Base(o, r);
+        d.kind = DrawItem::Kind::Text;
+        d.color = txt->color;
+        d.text = txt->text;
+        d.fontSize = txt->fontSize * glm::length(r.LastLayout().axisY);
+        d.align = txt->alignment;
+        out_->items.push_back(std::move(d));
+      } else if (auto* drawable = dynamic_cast<UIDrawable*>(&c)) {
+        if (out_) drawable->AddDrawItems(&r, *out_);
+      }
+    }
+    // A button with no image of its own still takes taps over its rectangle.
+    UIButton* own = o.Get<UIButton>();
+    bool buttonCatches = own && own->enabled() && !o.Get<UIImage>();
+    if (catcher || buttonCatches) catchers_.push_back(Ref<UIRect>(r));
+  }
+
+  DrawList* out_;
+  std::vector<Ref<UIRect>>& catchers_;
+};
+
+}  // namespace
+
+UiService::UiService(World& world) : world_(world) {}
+
+void UiService::SetScreenSize(Vec2 pixels) {
+  screen_ = glm::max(pixels, Vec2(1, 1));
+}
+
+float UiService::CanvasScale() const {
+  return std::min(screen_.x / kReferenceResolution.x, screen_.y / kReferenceResolution.y);
+}
+
+Vec2 UiService::CanvasSize() const {
+  return screen_ / CanvasScale();
+}
+
+static void Run(World& world, Vec2 canvasSize, float scale, DrawList* out,
+                std::vector<Ref<UIRect>>& catchers) {
+  catchers.clear();
+  Frame root;
+  root.ax = {scale, 0};
+  root.ay = {0, scale};
+  root.localSize = canvasSize;
+  Builder b(out, catchers);
+  for (const auto& r : world.Roots()) b.Visit(*r, root);
+}
+
+void UiService::Layout() {
+  Run(world_, CanvasSize(), CanvasScale(), nullptr, catchers_);
+}
+
+const DrawList& UiService::BuildDrawList() {
+  list_.items.clear();
+  list_.screenSize = screen_;
+  list_.canvasScale = CanvasScale();
+  Run(world_, CanvasSize(), CanvasScale(), &list_, catchers_);
+  return list_;
+}
+
+SceneObject* UiService::HitTest(Vec2 screenPoint) {
+  Layout();
+  for (auto it = catchers_.rbegin(); it != catchers_.rend(); ++it)
+    if (UIRect* r = it->Get(); r && r->Contains(screenPoint)) return &r->object();
+  return nullptr;
+}
+
+UIButton* UiService::ButtonAt(Vec2 screenPoint) {
+  SceneObject* hit = HitTest(screenPoint);
+  if (!hit) return nullptr;
+  UIButton* b = hit->GetInParent<UIButton>();
+  return b && b->enabled() ? b : nullptr;
+}
+
+float Screen::Width() {
+  World* w = World::Current();
+  UiService* ui = w ? w->FindService<UiService>() : nullptr;
+  return ui ? ui->ScreenSize().x : kReferenceResolution.x;
+}
+
+float Screen::Height() {
+  World* w = World::Current();
+  UiService* ui = w ? w->FindService<UiService>() : nullptr;
+  return ui ? ui->ScreenSize().y : kReferenceResolution.y;
+}
+
+}  // namespace engine

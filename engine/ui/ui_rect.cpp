@@ -1,0 +1,63 @@
+#include "engine/ui/ui_rect.h"
+
+#include <string>
+
+namespace engine {
+
+namespace {
+
+bool InUnit(const Vec2& v) {
+  return v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+}
+
+// Solves a * x + b * y = v for (x, y); zero when the axes are degenerate (a zero scale).
+Vec2 Solve(const Vec2& a, const Vec2& b, const Vec2& v) {
+  float det = a.x * b.y - a.y * b.x;
+  if (std::abs(det) < 1e-12f) return {0, 0};
+  return {(v.x * b.y - v.y * b.x) / det, (a.x * v.y - a.y * v.x) / det};
+}
+
+}  // namespace
+
+void UIRect::Describe(Fields& f) {
+  f("anchorMin", anchorMin);
+  f("anchorMax", anchorMax);
+  f("pivot", pivot);
+  f("size", size);
+  f("anchoredPosition", anchoredPosition);
+  f("clipChildren", clipChildren);
+}
+
+void UIRect::Validate(FieldProblems& problems) const {
+  if (!InUnit(anchorMin)) problems.push_back({"anchorMin", "anchors must be within 0..1"});
+  if (!InUnit(anchorMax)) problems.push_back({"anchorMax", "anchors must be within 0..1"});
+  if (anchorMax.x < anchorMin.x || anchorMax.y < anchorMin.y)
+    problems.push_back({"anchorMax", "anchorMax must not be left of or below anchorMin"});
+  if (!std::isfinite(pivot.x) || !std::isfinite(pivot.y))
+    problems.push_back({"pivot", "the pivot must be a finite number pair"});
+  bool stretchX = anchorMin.x != anchorMax.x, stretchY = anchorMin.y != anchorMax.y;
+  if ((!stretchX && size.x < 0) || (!stretchY && size.y < 0))
+    problems.push_back({"size", "a size cannot be negative unless the element stretches"});
+}
+
+void UIRect::SetScreenPosition(Vec2 screenPoint) {
+  anchoredPosition =
+      Solve(layout_.parentAxisX, layout_.parentAxisY, screenPoint - layout_.anchorPoint);
+  // Keep the cached layout in step until the next one, so reads in the same frame agree.
+  Vec2 delta = screenPoint - layout_.pivot;
+  layout_.pivot += delta;
+  layout_.rect.min += delta;
+  layout_.rect.max += delta;
+}
+
+bool UIRect::Contains(Vec2 screenPoint) const {
+  if (layout_.clipped && !layout_.clip.Contains(screenPoint)) return false;
+  const Vec2 &a = layout_.axisX, &b = layout_.axisY;
+  if (std::abs(a.x * b.y - a.y * b.x) < 1e-12f) return false;  // scaled to nothing
+  Vec2 q = Solve(layout_.axisX, layout_.axisY, screenPoint - layout_.pivot);
+  Vec2 lo = layout_.localMin, hi = layout_.localMin + layout_.localSize;
+  const float eps = 1e-4f;
+  return q.x >= lo.x - eps && q.x <= hi.x + eps && q.y >= lo.y - eps && q.y <= hi.y + eps;
+}
+
+}  // namespace engine
