@@ -1,0 +1,26 @@
+#include "game/enemies/enemy_died.h"
+
+#include "game/enemies/enemy_state_machine.h"
+#include "game/waves/pool_manager.h"
+#include "game/waves/spawn_manager.h"
+
+namespace game {
+
+void EnemyDied::EnterState(EnemyStateMachine& machine) {
+  // The disable hook enters this state too, for an object that is already on its way out.
+  if (!machine.object().ActiveInHierarchy()) return;
+  if (machine.bloodParticle) {
+    engine::CreateCopy(machine.bloodParticle,
+                       machine.transform().Position() + engine::Vec3(0, 1, 0),
+                       engine::Quat(1, 0, 0, 0));
+  }
+  PoolManager::Instance()->EnqueueObject(machine.object());
+  if (machine.isZombie)
+    SpawnManager::Instance()->UpdateWaveEnemies(&machine, WaveEnemyAction::remove);
+}
+
+void EnemyDied::UpdateState(EnemyStateMachine&) {}
+void EnemyDied::ExitState(EnemyStateMachine&) {}
+void EnemyDied::Collide(EnemyStateMachine&, const engine::Collision&) {}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#include "game/enemies/enemy_idle.h"
+
+#include "game/enemies/enemy_controller.h"
+#include "game/enemies/enemy_state_machine.h"
+#include "game/enemies/random_target.h"
+
+namespace game {
+
+void EnemyIdle::EnterState(EnemyStateMachine& machine) {
+  machine.SetAnimationTrigger(EnemyStateMachine::kRunTrigger);
+  machine.PlayNormalToZombieParticle();
+  machine.SetBodyColor(machine.normalColor);
+  machine.object().SetLayer(EnemyStateMachine::kAllyLayer);
+  machine.controller->SpeedMultiplier = engine::Random::Range(0.5f, 1.f);
+  machine.controller->target = RandomTarget::Instance()->GetRandomTarget();
+}
+
+void EnemyIdle::UpdateState(EnemyStateMachine& machine) {
+  machine.controller->EnemyControl();
+}
+
+void EnemyIdle::ExitState(EnemyStateMachine&) {}
+
+void EnemyIdle::Collide(EnemyStateMachine& machine, const engine::Collision& collision) {
+  engine::SceneObject* other = EnemyStateMachine::OtherObject(collision);
+  if (!other || other->layer() != EnemyStateMachine::kZombieLayer) return;
+  machine.isZombie = true;
+  machine.ChangeState(machine.walking);
+}
+
+}  // namespace game

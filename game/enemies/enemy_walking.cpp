@@ -1,0 +1,49 @@
+#include "game/enemies/enemy_walking.h"
+
+#include "game/core/event_manager.h"
+#include "game/core/settings.h"
+#include "game/enemies/enemy_controller.h"
+#include "game/enemies/enemy_state_machine.h"
+#include "game/landmark/i_base_structure.h"
+#include "game/upgrades/coin_manager.h"
+#include "game/waves/spawn_manager.h"
+
+namespace game {
+
+void EnemyWalking::EnterState(EnemyStateMachine& machine) {
+  myMachine = machine;
+  SpawnManager::OnWaveCleared.Subscribe(this, &EnemyWalking::DestroyOnWaveCleared);
+  machine.SetAnimationSpeed(engine::Random::Range(0.75f, 1.15f));
+  machine.SetBodyColor(machine.zombieColor);
+  machine.object().SetLayer(EnemyStateMachine::kZombieLayer);
+  machine.isZombie = true;
+  machine.ClawBase = nullptr;
+  machine.transform().SetParent(nullptr, true);
+  machine.controller->SpeedMultiplier = SETTINGS::Instance()->zombieSpeed;
+}
+
+void EnemyWalking::UpdateState(EnemyStateMachine& machine) {
+  machine.controller->EnemyControl();
+}
+
+void EnemyWalking::ExitState(EnemyStateMachine&) {
+  SpawnManager::OnWaveCleared.Unsubscribe(this, &EnemyWalking::DestroyOnWaveCleared);
+}
+
+void EnemyWalking::Collide(EnemyStateMachine& machine, const engine::Collision& collision) {
+  engine::SceneObject* other = EnemyStateMachine::OtherObject(collision);
+  IBaseStructure* landmark = other ? other->Get<IBaseStructure>() : nullptr;
+  if (!landmark) return;
+  landmark->GetDamage(SETTINGS::Instance()->zombieDamagePower);
+  machine.ChangeState(machine.died);
+}
+
+void EnemyWalking::DestroyOnWaveCleared() {
+  EnemyStateMachine* m = myMachine.Get();
+  if (!m) return;
+  if (CoinManager* coins = CoinManager::Instance()) coins->increaseAmount = m->coinValue;
+  m->ChangeState(m->died);
+  EventManager::Invoke_OnCollectMoneyUI(m->transform().Position(), false);
+}
+
+}  // namespace game

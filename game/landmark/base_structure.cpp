@@ -1,0 +1,48 @@
+#include "game/landmark/base_structure.h"
+
+#include <algorithm>
+
+#include "game/core/event_manager.h"
+#include "game/core/game_manager.h"
+#include "game/landmark/health_bar_controller.h"
+#include "game/ui/haptic_manager.h"
+#include "game/ui/ui_manager.h"
+
+namespace game {
+
+void BaseStructure::OnCreate() {
+  hapticManager = engine::Scene::FindFirst<HapticManager>();
+  healthBarController = engine::Scene::FindFirst<HealthBarController>();
+  _UIManager = engine::Scene::FindFirst<UIManager>();
+}
+
+void BaseStructure::GetDamage(float damage) {
+  // A fallen landmark takes no more damage.
+  if (currentHealth <= 0) return;
+  if (HealthBarController* bar = healthBarController.Get()) {
+    bar->DecreaseHealthBar(currentHealth, damage, kFullDurability);
+    currentHealth = bar->CurrentHealth();
+  } else {
+    currentHealth -= damage;
+  }
+  // The gauge shows the durability itself, and never a negative number after the last hit.
+  if (UIManager* ui = _UIManager.Get())
+    ui->GetDamageDurability(damage, std::max(currentHealth, 0.f) + damage);
+  if (HapticManager* haptics = hapticManager.Get()) haptics->PlayMediumHaptic();
+  if (currentHealth <= 0) {
+    GameManager::SetGameState(GameState::fail);
+    EventManager::Invoke_OnChangeLosePanelCondition(true);
+  }
+}
+
+void BaseStructure::GetHeal(float healAmount) {
+  if (currentHealth >= kFullDurability) return;
+  if (HealthBarController* bar = healthBarController.Get()) {
+    bar->IncreaseHealhtBar(currentHealth, healAmount);
+    currentHealth = bar->CurrentHealth();
+  } else {
+    currentHealth += healAmount;
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,95 @@
+#pragma once
+// The screen of a level: the start, win and lose panels, the level text, the landmark's
+// durability gauge, the level progress bar, the landmark picture and the two station panels.
+// It sits on the UI root; other parts of the game reach elements under the root by child
+// position (see the layout constants below).
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/ui/color_gradient.h"
+
+namespace engine {
+class AnimationController;
+class ParticleEffect;
+class UIImage;
+class UIText;
+}  // namespace engine
+
+namespace game {
+
+class ButtonManager;
+class UnlockController;
+
+class UIManager : public engine::Component {
+ public:
+  // Where the station panels rest out of sight and where they stop when shown.
+  static constexpr float kUpgradePanelParkedY = -1550;
+  static constexpr float kUpgradePanelShownY = -250;
+  static constexpr float kClawPanelParkedY = -950;
+  static constexpr float kClawPanelShownY = -200;
+  static constexpr float kSlideSeconds = 0.25f;
+  // Game time while a station panel is open: slowed to a crawl while upgrading, stopped while
+  // choosing a claw.
+  static constexpr float kUpgradeTimeScale = 0.01f;
+  static constexpr float kClawChangeTimeScale = 0;
+  static constexpr float kWinPanelDelay = 1.5f;
+  // The upgrade panel's six upgrade buttons, each with its attention animation on child 1.
+  static constexpr size_t kFirstUpgradeButton = 4;
+  static constexpr size_t kUpgradeButtonCount = 6;
+
+  engine::Ref<engine::SceneObject> winPanelGameObject;
+  engine::Ref<engine::SceneObject> losePanelGameObject;
+  engine::Ref<engine::SceneObject> startPanelGameObject;
+  engine::Ref<engine::SceneObject> upgradePanelGameObject;
+  engine::Ref<engine::SceneObject> clawChangePanelGameObject;
+  engine::Ref<engine::ParticleEffect> confetiParticle;
+  engine::Ref<engine::UIText> levelText;
+  engine::Ref<engine::UIImage> LevelProgresImage;
+  engine::Ref<engine::UIImage> DurabiltyImage;
+  engine::Ref<engine::UIText> DurabilityText;
+  engine::Ref<UnlockController> unlockController;
+  engine::Ref<engine::UIImage> Building;
+  std::vector<std::string> LandmarkSprites;
+  engine::Ref<ButtonManager> buttonManager;
+  std::vector<engine::Ref<engine::AnimationController>> ButonAnims;
+  engine::ColorGradient gradient;
+  bool StartedGame = false;
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnStart() override;
+  void OnFrameUpdate() override;
+
+  void SetStartPanel(bool condition);
+  void SetLosePanel(bool condition);
+  void SetWinPanel(bool condition);
+  engine::Routine OpenWinPanelWithConfetti(bool condition);
+  void RefreshLevelText();
+
+  // Shows the durability CurrentHealth − damage on the gauge.
+  void GetDamageDurability(float damage, float CurrentHealth);
+  void IncreaseLevelProgress();
+
+  void OpenUpgradePanel();
+  void CloseUpgradePanel();
+  engine::Routine DelayUpgradeClosing();
+  void CloseButtonUpgrade();
+  void OpenClawChangePanel();
+  void CloseClawChangePanel();
+
+  // The landmark picture for a build index: level 1 shows picture 0, level 2 picture 1, ...
+  static size_t LandmarkSpriteIndex(int buildIndex);
+
+  void Describe(engine::Fields& f) override;
+  void Validate(engine::FieldProblems& problems) const override;
+  static void Operations(engine::OperationList& ops);
+
+ private:
+  void SetPanelCatchesPointer(engine::SceneObject* panel, bool catches);
+  void SlidePanel(engine::SceneObject* panel, float y, bool deactivateAtEnd, float timeScaleAtEnd);
+  int LevelNumber() const;
+};
+
+}  // namespace game
