@@ -123,7 +123,7 @@ void SaveStore::Load() {
       unreadable += (unreadable.empty() ? "" : ", ") + key;
     }
   }
-  if (!unreadable.empty()) KeepAside("not whole numbers: " + unreadable);
+  if (!unreadable.empty()) KeepAside("not whole numbers in the int range: " + unreadable);
 }
 
 void SaveStore::KeepAside(const std::string& reason) {
