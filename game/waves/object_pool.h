@@ -34,6 +34,7 @@ class ObjectPool {
   // Keyed by the template's name: two templates of one name share a queue.
   static inline std::unordered_map<std::string, Queue> pools;
 
+  // Appends the object to its template's queue; an object already queued is not added again.
   static void Enqueue(const engine::TemplateRef& prefab, engine::SceneObject& obj);
   // The oldest parked object of the template, or a new inactive copy at the scene root; either
   // way marked with its template. The caller places and activates it.

@@ -1,0 +1,82 @@
+#include "game/core/level_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/save/save_store.h"
+
+namespace game {
+
+void LevelManager::OnCreate() {
+  Singelton();
+}
+
+void LevelManager::Singelton() {
+  LevelManager* current = instance.Get();
+  if (current && current != this) {
+    engine::Destroy(object());
+    return;
+  }
+  instance = this;
+  engine::KeepAcrossLoads(object());
+}
+
+void LevelManager::OnStart() {
+  // A duplicate that is waiting for its end-of-frame removal must not load anything.
+  if (instance.Get() != this) return;
+  _sceneCount = engine::Scenes::Count();
+  int wanted =
+      levelOverride > 0 ? levelOverride : engine::SaveStore::Current().GetInt(kLevelKey, 1);
+  _level = PlayableLevel(wanted);
+  StartRoutine(LoadLastLevel(loadingWaitTime));
+}
+
+int LevelManager::PlayableLevel(int levelNumber) const {
+  int last = _sceneCount - 1;
+  // A build with no level scene has nothing better to offer; the loader reports the bad index.
+  if (last < 1) return levelNumber;
+  int playable = levelNumber < 1 ? 1 : (levelNumber > last ? last : levelNumber);
+  if (playable != levelNumber) {
+    engine::Log::Warning("Level ", levelNumber, " is not a level of this build (1 to ", last,
+                         "); playing level ", playable, " instead.");
+  }
+  return playable;
+}
+
+engine::Routine LevelManager::LoadLastLevel(float waitTime) {
+  co_await engine::Wait::Seconds(waitTime);
+  engine::Scenes::Load(_level);
+}
+
+void LevelManager::LoadNextLevel() {
+  _level += 1;
+  int last = _sceneCount - 1;
+  // The end-of-build test looks at the scene in play; a number that has run past the build
+  // (a scene reached some other way) wraps as well rather than asking for a scene that is not
+  // there.
+  if (engine::Scenes::ActiveIndex() == last || _level > last) {
+    _level = 1;
+    engine::Scenes::Load(1);
+  } else {
+    engine::Scenes::Load(_level);
+  }
+  engine::SaveStore::Current().SetInt(kLevelKey, _level);
+}
+
+void LevelManager::LoadCurrentLevel() {
+  engine::Scenes::Load(_level);
+}
+
+void LevelManager::Describe(engine::Fields& f) {
+  f("loadingWaitTime", loadingWaitTime);
+}
+
+void LevelManager::Validate(engine::FieldProblems& problems) const {
+  if (loadingWaitTime < 0) problems.push_back({"loadingWaitTime", "a wait cannot be negative"});
+}
+
+void LevelManager::Operations(engine::OperationList& ops) {
+  ops.Add("LoadNextLevel", &LevelManager::LoadNextLevel);
+  ops.Add("LoadCurrentLevel", &LevelManager::LoadCurrentLevel);
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#include "game/waves/level_enemies.h"
+
+#include <string>
+
+namespace game {
+
+const LevelWaves* LevelEnemies::EntryForLevel(int levelNumber) const {
+  if (Levels.empty()) return nullptr;
+  int n = static_cast<int>(Levels.size());
+  int k = levelNumber - 1;
+  return &Levels[static_cast<size_t>(((k % n) + n) % n)];
+}
+
+void LevelEnemies::Validate(engine::FieldProblems& problems) const {
+  if (Levels.empty()) {
+    problems.push_back({"Levels", "the wave table needs at least one level entry"});
+    return;
+  }
+  for (size_t l = 0; l < Levels.size(); ++l) {
+    std::string level = "Levels/" + std::to_string(l);
+    if (Levels[l].Waves.empty()) {
+      problems.push_back({level + "/Waves", "a level entry needs at least one wave"});
+    }
+    for (size_t w = 0; w < Levels[l].Waves.size(); ++w) {
+      const WaveInfo& wave = Levels[l].Waves[w];
+      for (size_t e = 0; e < wave.Wave.size(); ++e) {
+        std::string entry = level + "/Waves/" + std::to_string(w) + "/Wave/" + std::to_string(e);
+        if (!wave.Wave[e].enemyPrefab) {
+          problems.push_back({entry + "/enemyPrefab", "a wave entry needs a zombie template"});
+        }
+        if (wave.Wave[e].countInWave < 0) {
+          problems.push_back({entry + "/countInWave", "a count cannot be negative"});
+        }
+      }
+    }
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#include "game/waves/pool_manager.h"
+
+#include <algorithm>
+
+#include "game/waves/object_pool.h"
+
+namespace game {
+
+void PoolManager::OnCreate() {
+  GeneratePoolForObjects();
+}
+
+void PoolManager::GeneratePoolForObjects() {
+  ObjectPool::pools = {};
+  for (const engine::TemplateRef& prefab : ObjectsToPool) {
+    if (!prefab) continue;
+    for (int i = 0; i < spawnCount; ++i) {
+      // Made inactive and in place, so filling the pool runs no hook of the pooled objects.
+      engine::SceneObject& copy = ObjectPool::CreateInactiveCopy(prefab, &transform());
+      ObjectPool::MarkPoolable(copy, prefab);
+      ObjectPool::Enqueue(prefab, copy);
+    }
+  }
+}
+
+void PoolManager::EnqueueObject(engine::SceneObject& obj) {
+  if (IPoolable* poolable = obj.Get<IPoolable>()) {
+    ObjectPool::Enqueue(poolable->PoolReferancePrefab(), obj);
+  }
+  obj.SetActive(false);
+  obj.transform().SetParent(&transform(), true);
+}
+
+bool PoolManager::Lists(const engine::TemplateRef& prefab) const {
+  return prefab &&
+         std::find(ObjectsToPool.begin(), ObjectsToPool.end(), prefab) != ObjectsToPool.end();
+}
+
+engine::SceneObject* PoolManager::DequeueObject(const engine::TemplateRef& obj) {
+  if (Lists(obj)) return ObjectPool::Dequeue(obj);
+  engine::Log::Debug(obj ? obj.root->name : std::string("null"),
+                     " does not exist in std::vector<engine::TemplateRef> list.");
+  return nullptr;
+}
+
+void PoolManager::Describe(engine::Fields& f) {
+  f("ObjectsToPool", ObjectsToPool);
+  f("spawnCount", spawnCount);
+}
+
+void PoolManager::Validate(engine::FieldProblems& problems) const {
+  for (size_t i = 0; i < ObjectsToPool.size(); ++i) {
+    if (!ObjectsToPool[i]) {
+      problems.push_back(
+          {"ObjectsToPool/" + std::to_string(i), "a pooled template cannot be null"});
+    }
+  }
+  if (spawnCount < 0) problems.push_back({"spawnCount", "a count cannot be negative"});
+}
+
+}  // namespace game

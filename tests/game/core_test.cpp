@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "game/core/dont_destroy.h"
+#include "game/core/event_manager.h"
+#include "game/core/game_manager.h"
+#include "game/core/level_manager.h"
+#include "game/core/settings.h"
+#include "level_fixture.h"
+
+using engine::SceneObject;
+using game::GameManager;
+using game::GameState;
+using game::LevelManager;
+using gametest::BuildScenes;
+using gametest::LevelWorld;
+using gametest::Roots;
+
+namespace {
+
+// Records every value an event hands it, subscribed exactly while enabled.
+class StateListener : public engine::Component {
+ public:
+  std::vector<GameState> seen;
+  std::vector<GameState> storedWhenRaised;
+  int progress = 0;
+
+  void OnEnable() override {
+    GameManager::OnGameStateChange.Subscribe(this, &StateListener::OnState);
+    game::EventManager::OnLevelProgres.Subscribe(this, &StateListener::OnProgress);
+  }
+  void OnDisable() override {
+    GameManager::OnGameStateChange.Unsubscribe(this, &StateListener::OnState);
+    game::EventManager::OnLevelProgres.Unsubscribe(this, &StateListener::OnProgress);
+  }
+  void OnState(GameState s) {
+    seen.push_back(s);
+    storedWhenRaised.push_back(GameManager::GameState());
+  }
+  void OnProgress() { ++progress; }
+};
+
+// Scene i holds one GameManager named "GM i" (and scene 0 also a SETTINGS object).
+BuildScenes ManagerScenes(int count) {
+  BuildScenes b;
+  for (int i = 0; i < count; ++i) {
+    b.scenes.push_back([i] {
+      Roots r;
+      r.push_back(SceneObject::CreateDetached("GM " + std::to_string(i)));
+      r.back()->Add<GameManager>();
+      r.push_back(SceneObject::CreateDetached("Settings " + std::to_string(i)));
+      r.back()->Add<game::SETTINGS>().zombieSpeed = static_cast<float>(i + 1);
+      return r;
+    });
+  }
+  return b;
+}
+
+TEST(GameStateTest, EveryWriteIsStoredFirstThenAnnouncedEvenWithoutChange) {
+  LevelWorld lw;
+  auto& listener = lw.world.CreateObject("Listener").Add<StateListener>();
+  const std::vector<GameState> writes = {GameState::started, GameState::started, GameState::fail,
+                                         GameState::win, GameState::win};
+  for (GameState s : writes) GameManager::SetGameState(s);
+  EXPECT_EQ(listener.seen, writes);
+  EXPECT_EQ(listener.storedWhenRaised, writes);
+}
+
+TEST(GameStateTest, SurvivesALevelLoadUntilTheNextWrite) {
+  LevelWorld lw(ManagerScenes(2));
+  lw.world.LoadSceneNow(0);
+  GameManager::SetGameState(GameState::win);
+  engine::Scenes::Load(1);
+  lw.Frames(2);
+  EXPECT_EQ(GameManager::GameState(), GameState::win);
+}
+
+TEST(EventHubTest, ASubscriptionLivesExactlyAsLongAsTheComponentIsEnabled) {
+  LevelWorld lw;
+  game::EventManager::Invoke_OnLevelProgres();  // nobody listens: nothing happens
+  SceneObject& o = lw.world.CreateObject("Listener");
+  auto& listener = o.Add<StateListener>();
+  listener.SetEnabled(false);
+  listener.SetEnabled(true);
+  o.SetActive(false);
+  o.SetActive(true);
+  game::EventManager::Invoke_OnLevelProgres();
+  EXPECT_EQ(listener.progress, 1);
+  o.SetActive(false);
+  game::EventManager::Invoke_OnLevelProgres();
+  EXPECT_EQ(listener.progress, 1);
+  EXPECT_TRUE(engine::Log::Captured().empty());
+}
+
+TEST(SingletonTest, FindsTheNewLevelsManagerAfterALoad) {
+  LevelWorld lw(ManagerScenes(2));
+  lw.world.LoadSceneNow(0);
+  ASSERT_NE(GameManager::Instance(), nullptr);
+  EXPECT_EQ(GameManager::Instance()->object().name, "GM 0");
+  engine::Scenes::Load(1);
+  lw.Frames(1);
+  ASSERT_NE(GameManager::Instance(), nullptr);
+  EXPECT_EQ(GameManager::Instance()->object().name, "GM 1");
+}
+
+TEST(SingletonTest, AnEmptyResultIsSearchedAgainOnTheNextRead) {
+  LevelWorld lw;
+  EXPECT_EQ(GameManager::Instance(), nullptr);
+  SceneObject& o = lw.world.CreateObject("Late");
+  o.SetActive(false);
+  o.Add<GameManager>();
+  EXPECT_EQ(GameManager::Instance(), nullptr) << "inactive objects are not found";
+  o.SetActive(true);
+  EXPECT_EQ(GameManager::Instance(), o.Get<GameManager>());
+}
+
+TEST(SettingsTest, SetsTheFrameRateAndEveryCopyStaysButTheFirstIsRead) {
+  LevelWorld lw(ManagerScenes(2));
+  lw.world.LoadSceneNow(0);
+  EXPECT_EQ(engine::Time::TargetFrameRate(), game::SETTINGS::kTargetFrameRate);
+  engine::Scenes::Load(1);
+  lw.Frames(1);
+  EXPECT_NE(lw.world.FindByName("Settings 0"), nullptr);
+  EXPECT_NE(lw.world.FindByName("Settings 1"), nullptr);
+  EXPECT_EQ(game::SETTINGS::Instance()->zombieSpeed, 1.f);
+  EXPECT_EQ(lw.world.FindByName("GM 0"), nullptr);
+}
+
+TEST(SettingsTest, DontDestroyKeepsItsWholeTree) {
+  LevelWorld lw;
+  lw.world.LoadSceneNow(0);
+  SceneObject& root = lw.world.CreateObject("Root");
+  lw.world.CreateObject("Marked", &root.transform()).Add<game::DontDestroy>();
+  engine::Scenes::Load(1);
+  lw.Frames(1);
+  EXPECT_NE(lw.world.FindByName("Root"), nullptr);
+}
+
+// ---- Level progression ----------------------------------------------------------------------
+
+// Scene 0 is the loading scene with the level manager; the others are empty levels.
+BuildScenes LoadingBuild(int sceneCount, float wait = 3.f) {
+  BuildScenes b = BuildScenes::Empty(sceneCount);
+  b.scenes[0] = [wait] {
+    Roots r;
+    r.push_back(SceneObject::CreateDetached("LevelManager"));
+    r.back()->Add<LevelManager>().loadingWaitTime = wait;
+    return r;
+  };
+  return b;
+}
+
+class LevelFlow : public testing::Test {
+ protected:
+  explicit LevelFlow(int sceneCount = 11) : lw(LoadingBuild(sceneCount)) {}
+  void TearDown() override { LevelManager::SetLevelOverride(0); }
+  // Starts the run in the loading scene and waits for the saved level to load.
+  LevelManager& Boot() {
+    lw.world.LoadSceneNow(0);
+    lw.Run(3.2f);
+    return *LevelManager::Instance();
+  }
+  int Stored() const { return engine::SaveStore::Current().GetInt(LevelManager::kLevelKey, -1); }
+  LevelWorld lw;
+};
+
+TEST_F(LevelFlow, FirstRunLoadsLevelOneAfterTheWait) {
+  lw.world.LoadSceneNow(0);
+  lw.Run(2.9f);
+  EXPECT_EQ(engine::Scenes::ActiveIndex(), 0);
+  lw.Run(0.3f);
+  EXPECT_EQ(engine::Scenes::ActiveIndex(), 1);
+  EXPECT_EQ(LevelManager::Instance()->level(), 1);
+  EXPECT_EQ(Stored(), -1) << "nothing is stored until a level is won";
+}
+
+struct NextCase {
+  int saved;
+  int expectScene;  // level played after the next-level step, and stored
+};
+
+class NextLevel : public LevelFlow, public testing::WithParamInterface<NextCase> {};
+
+TEST_P(NextLevel, WinningAdvancesAndWrapsAfterTheLastScene) {
+  engine::SaveStore::Current().SetInt(LevelManager::kLevelKey, GetParam().saved);
+  LevelManager& lm = Boot();
+  ASSERT_EQ(engine::Scenes::ActiveIndex(), GetParam().saved);
+  lm.LoadNextLevel();
+  EXPECT_EQ(Stored(), GetParam().expectScene) << "stored before the load happens";
+  lw.Frames(1);
+  EXPECT_EQ(engine::Scenes::ActiveIndex(), GetParam().expectScene);
+  EXPECT_EQ(lm.level(), GetParam().expectScene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Build0To10, NextLevel,
+                         testing::Values(NextCase{1, 2}, NextCase{9, 10}, NextCase{10, 1}));
+
+TEST_F(LevelFlow, RestartReplaysWithoutStoring) {
+  engine::SaveStore::Current().SetInt(LevelManager::kLevelKey, 4);
+  LevelManager& lm = Boot();
+  lm.LoadCurrentLevel();
+  lw.Frames(1);
+  EXPECT_EQ(engine::Scenes::ActiveIndex(), 4);
+  EXPECT_EQ(Stored(), 4);
+}
+
+TEST_F(LevelFlow, ASecondLevelManagerRemovesItsObjectAndLoadsNothing) {
+  LevelManager& first = Boot();
+  SceneObject& dup = lw.world.CreateObject("Second");
+  dup.Add<LevelManager>().loadingWaitTime = 0;
+  lw.Frames(2);
+  EXPECT_EQ(lw.world.FindByName("Second"), nullptr);
+  EXPECT_EQ(LevelManager::Instance(), &first);
+  EXPECT_EQ(engine::Scenes::ActiveIndex(), 1);
+}
+
+struct StoredCase {
+  int stored;
+  int played;
+  int warnings;
+};
+
+class StoredLevel : public LevelFlow, public testing::WithParamInterface<StoredCase> {};
+
+// A stored number that names no level scene would load the loading scene or nothing at all.
+TEST_P(StoredLevel, PlaysTheNearestLevelOfTheBuild) {
+  engine::SaveStore::Current().SetInt(LevelManager::kLevelKey, GetParam().stored);
+  LevelManager& lm = Boot();
+  EXPECT_EQ(engine::Scenes::ActiveIndex(), GetParam().played);
+  EXPECT_EQ(lm.level(), GetParam().played);
+  EXPECT_EQ(lw.LogLines("warning: Level "), GetParam().warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoredLevel,
+                         testing::Values(StoredCase{0, 1, 1}, StoredCase{-3, 1, 1},
+                                         StoredCase{7, 7, 0}, StoredCase{99, 10, 1}));
+
+TEST_F(LevelFlow, TheCommandLineLevelIsPlayedButNotStored) {
+  engine::SaveStore::Current().SetInt(LevelManager::kLevelKey, 2);
+  LevelManager::SetLevelOverride(6);
+  LevelManager& lm = Boot();
+  EXPECT_EQ(engine::Scenes::ActiveIndex(), 6);
+  EXPECT_EQ(lm.level(), 6);
+  EXPECT_EQ(Stored(), 2);
+}
+
+}  // namespace
