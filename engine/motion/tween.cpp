@@ -28,6 +28,9 @@ TweenRecord* Record(TweenId id) {
   return s ? s->Find(id) : nullptr;
 }
 
+// Frame times summed in floats fall a hair short of round numbers; within this a loop is over.
+constexpr float kTimeSlack = 1e-5f;
+
 // A record still open to settings: running, and not yet part of a sequence that decides for it.
 TweenRecord* Settable(TweenId id) {
   TweenRecord* r = Record(id);
@@ -281,15 +284,15 @@ void TweenService::Step(uint32_t index, float dt) {
     if (r.loops != kEndless) r.loop = r.loops - 1;
     done = true;
   } else {
-    if (r.time >= r.duration) {
+    if (r.time + kTimeSlack >= r.duration) {
       // Whole loops in one go: a long frame may cover several short loops.
-      float whole = std::floor(r.time / r.duration);
+      float whole = std::floor((r.time + kTimeSlack) / r.duration);
       float room = r.loops == kEndless ? whole : static_cast<float>(r.loops - 1 - r.loop);
       float skip = std::min(whole, room);
       r.loop += static_cast<int>(skip);
-      r.time -= skip * r.duration;
+      r.time = std::max(0.f, r.time - skip * r.duration);
     }
-    done = r.loops != kEndless && r.loop >= r.loops - 1 && r.time >= r.duration;
+    done = r.loops != kEndless && r.loop >= r.loops - 1 && r.time + kTimeSlack >= r.duration;
   }
   Apply(r, r.loop, done ? 1.f : r.time / r.duration);
   if (r.onUpdate) r.onUpdate();
@@ -310,16 +313,16 @@ void TweenService::StepSequence(uint32_t index, float dt) {
     return EaseValue(r.ease, u) * dur;
   };
   r.time += dt;
-  while (r.time >= dur && (r.loops == kEndless || r.loop < r.loops - 1)) {
+  while (r.time + kTimeSlack >= dur && (r.loops == kEndless || r.loop < r.loops - 1)) {
     EvaluateChildren(r, eased(r.loop, dur));
     if (r.phase != TweenRecord::Phase::Running) return;
     if (dur <= 0) break;  // an empty endless sequence would spin here forever
-    r.time -= dur;
+    r.time = std::max(0.f, r.time - dur);
     ++r.loop;
     for (uint32_t c : r.children) records_[c].completedInCycle = false;
     r.prevTime = (r.loopType == LoopType::Yoyo && (r.loop & 1)) ? dur : 0;
   }
-  bool done = r.loops != kEndless && r.loop >= r.loops - 1 && r.time >= dur;
+  bool done = r.loops != kEndless && r.loop >= r.loops - 1 && r.time + kTimeSlack >= dur;
   EvaluateChildren(r, eased(r.loop, done ? dur : r.time));
   if (r.phase != TweenRecord::Phase::Running) return;
   if (r.onUpdate) r.onUpdate();
@@ -342,13 +345,13 @@ void TweenService::EvaluateChildren(TweenRecord& seq, float at, bool completing)
     float local = std::clamp(at - c.start, 0.f, span);
     int loop = c.loops - 1;
     float t = 1;
-    if (c.duration > 0 && local < span) {
+    if (c.duration > 0 && local + kTimeSlack < span) {
       loop = std::min(static_cast<int>(local / c.duration), c.loops - 1);
       t = (local - static_cast<float>(loop) * c.duration) / c.duration;
     }
     Apply(c, loop, t);
     if (c.onUpdate) c.onUpdate();
-    if (forward && local >= span && !c.completedInCycle) {
+    if (forward && local + kTimeSlack >= span && !c.completedInCycle) {
       c.completedInCycle = true;
       if (c.onComplete) c.onComplete();
     }
