@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/camera.h"
+#include "ui_fixture.h"
+
+using engine::Camera;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+struct ProjectionCase {
+  const char* name;
+  Vec3 cameraPosition;
+  Vec3 lookAt;  // the camera turns to face it
+  float fov;
+  Vec2 screen;
+  Vec3 world;
+  Vec3 expected;  // pixel x, pixel y, depth
+};
+
+const float kTan30 = std::tan(30 * engine::kDegToRad);
+
+const ProjectionCase kProjections[] = {
+    {"straightAhead", {0, 0, 0}, {0, 0, 1}, 90, {1000, 1000}, {0, 0, 5}, {500, 500, 5}},
+    {"rightEdgeIsPlusX", {0, 0, 0}, {0, 0, 1}, 90, {1000, 1000}, {5, 0, 5}, {1000, 500, 5}},
+    {"upperQuarter", {0, 0, 0}, {0, 0, 1}, 90, {1000, 1000}, {0, 2.5f, 5}, {500, 750, 5}},
+    {"portraitTopEdge",
+     {0, 0, 0},
+     {0, 0, 1},
+     60,
+     {1080, 1920},
+     {0, 10 * kTan30, 10},
+     {540, 1920, 10}},
+    {"lookingDownAtTheArena",
+     {0, 10, -10},
+     {0, 0, 0},
+     60,
+     {1080, 1920},
+     {0, 0, 0},
+     {540, 960, 14.1421356f}},
+    {"behindTheCamera", {0, 0, 0}, {0, 0, 1}, 90, {1000, 1000}, {0, 0, -3}, {500, 500, -3}},
+};
+
+class WorldToScreen : public uitest::UiWorld, public testing::WithParamInterface<ProjectionCase> {};
+
+TEST_P(WorldToScreen, GivesPixelsAndDepth) {
+  const ProjectionCase& c = GetParam();
+  auto& o = world.CreateObject("Camera");
+  o.transform().SetPosition(c.cameraPosition);
+  o.transform().LookAt(c.lookAt);
+  auto& cam = o.Add<Camera>();
+  cam.fieldOfView = c.fov;
+  ui.SetScreenSize(c.screen);
+  Vec3 s = cam.WorldToScreenPoint(c.world);
+  EXPECT_NEAR(s.x, c.expected.x, 1e-2);
+  EXPECT_NEAR(s.y, c.expected.y, 1e-2);
+  EXPECT_NEAR(s.z, c.expected.z, 1e-4);
+  if (s.z > 0) {
+    Vec3 back = cam.ScreenToWorldPoint(s);
+    EXPECT_NEAR(glm::length(back - c.world), 0, 1e-3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, WorldToScreen, testing::ValuesIn(kProjections),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+class Cameras : public uitest::UiWorld {};
+
+TEST_F(Cameras, MainCameraIsTheFirstActiveOneMarkedMain) {
+  auto& side = world.CreateObject("Side").Add<Camera>();
+  side.isMain = false;
+  EXPECT_EQ(Camera::Main(), nullptr);
+  auto& main = world.CreateObject("Main").Add<Camera>();
+  EXPECT_EQ(Camera::Main(), &main);
+  main.object().SetActive(false);
+  EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+}  // namespace

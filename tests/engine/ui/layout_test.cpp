@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "ui_fixture.h"
+
+using engine::DrawItem;
+using engine::UIRect;
+using engine::Vec2;
+using uitest::RectSpec;
+
+namespace {
+
+struct LayoutCase {
+  const char* name;
+  Vec2 screen;
+  RectSpec rect;
+  Vec2 min, max;  // expected, screen pixels
+};
+
+// The reference 1080 x 1920 maps one to one; a half-size window halves everything; a wider
+// window (1080 x 1080) fits by height, so the canvas is 1920 x 1920 units at scale 0.5625 and
+// the extra width goes to the edges the element is anchored to.
+const LayoutCase kLayouts[] = {
+    {"centred", {1080, 1920}, {}, {490, 910}, {590, 1010}},
+    {"centredHalfWindow", {540, 960}, {}, {245, 455}, {295, 505}},
+    {"topLeftCorner",
+     {1080, 1920},
+     {{0, 1}, {0, 1}, {0, 1}, {200, 80}, {20, -30}},
+     {20, 1810},
+     {220, 1890}},
+    {"topLeftWideWindow",
+     {1080, 1080},
+     {{0, 1}, {0, 1}, {0, 1}, {200, 80}, {20, -30}},
+     {11.25f, 1018.125f},
+     {123.75f, 1063.125f}},
+    {"bottomRightPivotRight",
+     {1080, 1920},
+     {{1, 0}, {1, 0}, {1, 0}, {300, 100}, {-10, 10}},
+     {770, 10},
+     {1070, 110}},
+    {"stretchWithMargins",
+     {1080, 1920},
+     {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -100}, {0, 0}},
+     {20, 50},
+     {1060, 1870}},
+    {"stretchWideWindow",
+     {1080, 1080},
+     {{0, 0}, {1, 0}, {0.5f, 0}, {0, 120}, {0, 0}},
+     {0, 0},
+     {1080, 67.5f}},
+    {"panelParkedBelow",
+     {1080, 1920},
+     {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {1000, 1200}, {0, -1550}},
+     {40, -830},
+     {1040, 370}},
+};
+
+class AnchoredLayout : public uitest::UiWorld, public testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(AnchoredLayout, PlacesTheRectangleInScreenPixels) {
+  const LayoutCase& c = GetParam();
+  ui.SetScreenSize(c.screen);
+  auto& rect = *Element("E", c.rect).Get<UIRect>();
+  ui.Layout();
+  EXPECT_NEAR(rect.GetScreenRect().min.x, c.min.x, 1e-3);
+  EXPECT_NEAR(rect.GetScreenRect().min.y, c.min.y, 1e-3);
+  EXPECT_NEAR(rect.GetScreenRect().max.x, c.max.x, 1e-3);
+  EXPECT_NEAR(rect.GetScreenRect().max.y, c.max.y, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, AnchoredLayout, testing::ValuesIn(kLayouts),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+class Layout : public uitest::UiWorld {};
+
+TEST_F(Layout, ChildrenFollowTheParentsRectangleAndScale) {
+  auto& panel = Element("Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 200}, {0, 0}});
+  auto& child = Element("Child", {{1, 1}, {1, 1}, {1, 1}, {50, 50}, {0, 0}}, &panel);
+  ui.Layout();
+  EXPECT_EQ(child.Get<UIRect>()->GetScreenRect().max, Vec2(740, 1060));
+  // Scaling the panel scales the child about the panel's pivot (a pop-in animation).
+  panel.transform().SetLocalScale({2, 2, 1});
+  ui.Layout();
+  EXPECT_EQ(child.Get<UIRect>()->GetScreenRect().min, Vec2(840, 1060));
+  EXPECT_EQ(child.Get<UIRect>()->GetScreenRect().max, Vec2(940, 1160));
+}
+
+TEST_F(Layout, SetScreenPositionPutsThePivotThereUnderAnyParent) {
+  ui.SetScreenSize({540, 960});
+  auto& panel = Element("Panel", {{0, 0}, {0, 0}, {0, 0}, {400, 400}, {100, 100}});
+  panel.transform().SetLocalScale({0.5f, 0.5f, 1});
+  auto& coin =
+      *Element("Coin", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 40}, {0, 0}}, &panel)
+           .Get<UIRect>();
+  ui.Layout();
+  coin.SetScreenPosition({300, 700});
+  ui.Layout();
+  EXPECT_NEAR(coin.ScreenPosition().x, 300, 1e-3);
+  EXPECT_NEAR(coin.ScreenPosition().y, 700, 1e-3);
+}
+
+TEST_F(Layout, DrawListIsBackToFrontWithInactiveElementsLeftOut) {
+  auto& root = FullScreen("Root");
+  root.Add<engine::UIImage>().picture = "rectangle";
+  auto& hidden = Element("Hidden", {}, &root);
+  hidden.Add<engine::UIImage>();
+  hidden.SetActive(false);
+  auto& bar = Element("Bar", {}, &root);
+  auto& fill = bar.Add<engine::UIImage>();
+  fill.fillMethod = engine::FillMethod::Horizontal;
+  fill.fillAmount = 1.7f;  // written directly by game code: shown clamped
+  auto& label = bar.Add<engine::UIText>();
+  label.text = "99/100";
+  label.fontSize = 40;
+  ui.SetScreenSize({540, 960});
+
+  const engine::DrawList& list = ui.BuildDrawList();
+  ASSERT_EQ(list.items.size(), 3u);
+  EXPECT_EQ(list.items[0].source, &root);
+  EXPECT_EQ(list.items[1].source, &bar);
+  EXPECT_EQ(list.items[1].fillAmount, 1.f);
+  EXPECT_EQ(list.items[2].kind, DrawItem::Kind::Text);
+  EXPECT_EQ(list.items[2].text, "99/100");
+  EXPECT_FLOAT_EQ(list.items[2].fontSize, 20);
+  EXPECT_EQ(list.canvasScale, 0.5f);
+}
+
+TEST_F(Layout, AClippingParentClipsItsChildren) {
+  auto& mask = Element("Mask", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {0, 0}});
+  mask.Get<UIRect>()->clipChildren = true;
+  auto& inside = Element("Inside", {{0, 0}, {0, 0}, {0, 0}, {300, 50}, {50, 0}}, &mask);
+  inside.Add<engine::UIImage>();
+  const auto& list = ui.BuildDrawList();
+  ASSERT_EQ(list.items.size(), 1u);
+  EXPECT_TRUE(list.items[0].clipped);
+  EXPECT_EQ(list.items[0].clip, (engine::ScreenRect{{0, 0}, {100, 100}}));
+}
+
+}  // namespace
