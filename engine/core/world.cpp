@@ -277,7 +277,7 @@ void World::Frame(float realDt) {
   ++t.frameCount;
   t.now += dt;
 
-  for (auto& s : services_) s.service->SampleInput();
+  ForEachService([&](Service& s) { s.SampleInput(); });
   StartPhase();
 
   physicsAccumulator_ += dt;
@@ -290,8 +290,8 @@ void World::Frame(float realDt) {
     t.frameTime = t.stepTime;
     t.physicsTime += step;
     RunHook(2);
-    for (auto& s : services_) s.service->PhysicsStep(t.stepTime);
-    for (auto& s : services_) s.service->DeliverContacts();
+    ForEachService([&](Service& s) { s.PhysicsStep(t.stepTime); });
+    ForEachService([&](Service& s) { s.DeliverContacts(); });
     t.inPhysicsStep = false;
     t.frameTime = dt;
     StartPhase();
@@ -301,10 +301,10 @@ void World::Frame(float realDt) {
 
   RunHook(0);
   routines_.ResumeFrame(t.now);
-  for (auto& s : services_) s.service->AdvanceTweens(dt);
-  for (auto& s : services_) s.service->AdvanceAnimation(dt);
+  ForEachService([&](Service& s) { s.AdvanceTweens(dt); });
+  ForEachService([&](Service& s) { s.AdvanceAnimation(dt); });
   RunHook(1);
-  for (auto& s : services_) s.service->Render();
+  ForEachService([&](Service& s) { s.Render(); });
   routines_.ResumeEndOfFrame();
   EndOfFrame();
   g_current = outer ? outer : this;
@@ -312,7 +312,7 @@ void World::Frame(float realDt) {
 
 void World::EndOfFrame() {
   ProcessDestroys();
-  for (auto& s : services_) s.service->EndOfFrame();
+  ForEachService([&](Service& s) { s.EndOfFrame(); });
   if (pendingScene_ >= 0) {
     int index = pendingScene_;
     pendingScene_ = -1;
@@ -515,7 +515,7 @@ size_t World::ObjectCount() const {
 }
 
 void World::NotifyLayerChanged(SceneObject& o) {
-  for (auto& s : services_) s.service->OnLayerChanged(o);
+  ForEachService([&](Service& s) { s.OnLayerChanged(o); });
 }
 
 // ---- facades ----

@@ -148,6 +148,11 @@ class World {
     for (auto& c : o.children_) FindAllIn<T>(*c, out);
   }
 
+  // By index: a service may first be asked for (and so created) while the others are called.
+  template <class F>
+  void ForEachService(F&& f) {
+    for (size_t i = 0; i < services_.size(); ++i) f(*services_[i].service);
+  }
   void StartPhase();
   void RunHook(int hook);
   void EndOfFrame();
