@@ -28,6 +28,13 @@ ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
   return r;
 }
 
+// Solves a * x + b * y = v for (x, y); zero when the axes are degenerate (a zero scale).
+Vec2 Solve(const Vec2& a, const Vec2& b, const Vec2& v) {
+  float det = a.x * b.y - a.y * b.x;
+  if (std::abs(det) < 1e-12f) return {0, 0};
+  return {(v.x * b.y - v.y * b.x) / det, (a.x * v.y - a.y * v.x) / det};
+}
+
 // The rotation about z of a UI object's local rotation, in degrees.
 float ZDegrees(const Quat& q) {
   Vec3 x = q * Vec3(1, 0, 0);
@@ -65,13 +72,23 @@ class Builder {
     Vec2 aMax = parent.localMin + parent.localSize * r.anchorMax;
     Vec2 size = (aMax - aMin) + r.size;
     Vec2 anchorLocal = aMin + (aMax - aMin) * r.pivot;
-    Vec2 pivotLocal = anchorLocal + r.anchoredPosition;
 
     UIRect::Layout& L = r.MutableLayout();
     L.parentAxisX = parent.ax;
     L.parentAxisY = parent.ay;
     L.anchorPoint = parent.origin + parent.ax * anchorLocal.x + parent.ay * anchorLocal.y;
+    Transform& t = o.transform();
+    if (L.transformSynced && t.LocalPosition() != L.syncedLocalPosition) {
+      // Game code placed the element through its transform: that is where its pivot goes.
+      Vec3 w = t.Position();
+      r.anchoredPosition = Solve(parent.ax, parent.ay, Vec2(w.x, w.y) - L.anchorPoint);
+    }
+    Vec2 pivotLocal = anchorLocal + r.anchoredPosition;
     L.pivot = parent.origin + parent.ax * pivotLocal.x + parent.ay * pivotLocal.y;
+    Vec3 now = t.Position();
+    if (now.x != L.pivot.x || now.y != L.pivot.y) t.SetPosition(Vec3(L.pivot, now.z));
+    L.syncedLocalPosition = t.LocalPosition();
+    L.transformSynced = true;
 
     float angle = ZDegrees(o.transform().LocalRotation()) * kDegToRad;
     Vec3 scale = o.transform().LocalScale();

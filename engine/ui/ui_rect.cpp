@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/scene_object.h"
+
 namespace engine {
 
 namespace {
@@ -48,6 +50,11 @@ void UIRect::SetScreenPosition(Vec2 screenPoint) {
   layout_.pivot += delta;
   layout_.rect.min += delta;
   layout_.rect.max += delta;
+  if (layout_.transformSynced) {
+    Transform& t = transform();
+    t.SetPosition(Vec3(screenPoint, t.Position().z));
+    layout_.syncedLocalPosition = t.LocalPosition();
+  }
 }
 
 bool UIRect::Contains(Vec2 screenPoint) const {

@@ -5,7 +5,10 @@
 // differ the element stretches with its parent and `size` is added to the stretched size.
 //
 // The object's local scale (x, y) scales the element and everything under it about its pivot,
-// and its local rotation about z turns them; the transform's position is not used by the UI.
+// and its local rotation about z turns them. Its transform mirrors the element: every layout
+// puts the transform's world x, y on the pivot in screen pixels. Moving the transform (a coin
+// set at a screen point, a tween of its position) moves the element: the next layout takes a
+// new anchored position from where the transform was put.
 #include "engine/core/component.h"
 #include "engine/ui/draw_list.h"
 
@@ -47,6 +50,10 @@ class UIRect : public Component {
     bool clipped = false;
     ScreenRect clip;
     Vec2 localMin{0, 0}, localSize{0, 0};  // the own rectangle in own units, pivot at origin
+    // The transform's local position as the last layout left it; any other value means game
+    // code moved the transform since.
+    bool transformSynced = false;
+    Vec3 syncedLocalPosition{0, 0, 0};
   };
   const Layout& LastLayout() const { return layout_; }
   Layout& MutableLayout() { return layout_; }

@@ -7,6 +7,7 @@
 using engine::DrawItem;
 using engine::UIRect;
 using engine::Vec2;
+using engine::Vec3;
 using uitest::RectSpec;
 
 namespace {
@@ -135,6 +136,37 @@ TEST_F(Layout, AClippingParentClipsItsChildren) {
   ASSERT_EQ(list.items.size(), 1u);
   EXPECT_TRUE(list.items[0].clipped);
   EXPECT_EQ(list.items[0].clip, (engine::ScreenRect{{0, 0}, {100, 100}}));
+}
+
+}  // namespace
+
+namespace {
+
+class TransformMirror : public uitest::UiWorld {};
+
+TEST_F(TransformMirror, TheTransformSitsOnThePivotAndMovingItMovesTheElement) {
+  ui.SetScreenSize({540, 960});
+  auto& panel = Element("MoneyPanel", {{1, 1}, {1, 1}, {1, 1}, {200, 100}, {-20, -20}});
+  auto& coin =
+      Element("Coin", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 40}, {0, 0}}, &panel);
+  ui.Layout();
+  EXPECT_EQ(panel.transform().Position(), Vec3(530, 950, 0));
+  EXPECT_EQ(coin.transform().Position(), Vec3(480, 925, 0));
+
+  // A coin shown where a zombie stands on screen, then flying a step toward the panel.
+  coin.transform().SetPosition({100, 200, 7});
+  ui.Layout();
+  EXPECT_EQ(coin.Get<UIRect>()->ScreenPosition(), Vec2(100, 200));
+  EXPECT_EQ(coin.transform().Position().z, 7);
+  coin.transform().SetPosition({300, 500, 0});
+  const auto& list = ui.BuildDrawList();
+  EXPECT_EQ(list.items.size(), 0u);  // no images; the rect still moved
+  EXPECT_EQ(coin.Get<UIRect>()->GetScreenRect().min, Vec2(290, 490));
+
+  // Anchored positions still work and win when the transform was left alone.
+  coin.Get<UIRect>()->anchoredPosition = {0, 0};
+  ui.Layout();
+  EXPECT_EQ(coin.transform().Position(), Vec3(480, 925, 0));
 }
 
 }  // namespace
