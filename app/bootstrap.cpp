@@ -1,0 +1,30 @@
+#include "app/bootstrap.h"
+
+#include <memory>
+
+#include "engine/content/content_library.h"
+#include "engine/save/data_directory.h"
+#include "engine/save/save_store.h"
+#include "engine/save/tracking.h"
+#include "engine/ui/ui_types.h"
+
+namespace app {
+
+void RegisterAllTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  engine::Registry& r = engine::Registry::Global();
+  engine::RegisterContentTypes(r);
+  engine::RegisterUiTypes(r);
+}
+
+std::string OpenUserData(const std::string& dataDir) {
+  engine::DataDirectoryResult dir = engine::DataDirectory(dataDir);
+  if (!dir.ok()) return dir.error;
+  engine::SaveStore::Install(std::make_unique<engine::SaveStore>(dir.path));
+  engine::Tracking::Open(dir.path);
+  return {};
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#include "app/headless_loop.h"
+
+#include <cstdio>
+
+#include "app/scripted_player.h"
+
+namespace app {
+
+int RunHeadless(const Options& options, engine::World& world) {
+  ScriptedPlayer player(world, options);
+  // Ten minutes of play is more than any level needs; a run without --frames stops there.
+  const int frames = options.frames >= 0 ? options.frames : 36000;
+  for (int i = 0; i < frames; ++i) {
+    player.BeforeFrame();
+    world.Frame(1.f / 60.f);
+    if (player.Finished()) break;
+  }
+  std::printf("%s\n", player.Outcome());
+  return 0;
+}
+
+}  // namespace app

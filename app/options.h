@@ -1,0 +1,27 @@
+#pragma once
+// What the command line asks of this run.
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct Options {
+  std::string contentDir = "content";
+  std::string dataDir;  // empty: the user's data directory
+  uint32_t seed = 1;
+  bool headless = false;
+  bool offscreen = false;
+  bool checkContent = false;
+  bool verbose = false;
+  bool fullscreen = false;
+  bool autoThrow = false;
+  int frames = -1;  // -1: until the game ends (windowed) or forever
+  int level = 0;    // 0: the saved level
+  int width = 540;
+  int height = 960;
+  std::string screenshot;
+  int screenshotEvery = 0;
+  std::string screenshotDir;
+};
+
+}  // namespace app
