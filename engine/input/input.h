@@ -1,7 +1,9 @@
 #pragma once
 // The pointer and the keyboard. Mouse and touch are one pointer: the app turns SDL's mouse
 // button, mouse motion and finger events into PointerDown / PointerMove / PointerUp (screen
-// pixels, origin bottom left), and key events into KeyDown / KeyUp; tests call the same.
+// pixels, origin bottom left: SDL's window y runs down, so y = height - sdlY, and its finger
+// positions are fractions of the window), and key events into KeyDown / KeyUp (without key
+// repeats mattering: a held key is only pressed once); tests call the same.
 // Events queue up between frames; the frame's input step (SampleInput) takes them in order and
 // latches pressed / held / released for the whole frame, so a tap shorter than a frame is still
 // both pressed and released in that frame.

@@ -41,6 +41,10 @@ class UiService : public Service {
   // The canvas in its own units: the reference size widened or heightened to the window's shape.
   Vec2 CanvasSize() const;
 
+  // Lays the tree out at the start of every frame, so that game code reads element transforms
+  // in step with the canvas even when nothing draws (headless runs).
+  void SampleInput() override { Layout(); }
+
   // Lays out the tree as it stands and returns this frame's draw list.
   const DrawList& BuildDrawList();
   // Lays out the tree as it stands (rects read by UIRect::ScreenRect are then current).

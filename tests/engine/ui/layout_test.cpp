@@ -149,7 +149,7 @@ TEST_F(TransformMirror, TheTransformSitsOnThePivotAndMovingItMovesTheElement) {
   auto& panel = Element("MoneyPanel", {{1, 1}, {1, 1}, {1, 1}, {200, 100}, {-20, -20}});
   auto& coin =
       Element("Coin", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 40}, {0, 0}}, &panel);
-  ui.Layout();
+  world.Frame(uitest::kFrame);  // laid out at the start of the frame, with nothing drawing
   EXPECT_EQ(panel.transform().Position(), Vec3(530, 950, 0));
   EXPECT_EQ(coin.transform().Position(), Vec3(480, 925, 0));
 
