@@ -22,7 +22,8 @@ int ParseCommandLine(int argc, char** argv, app::Options& o) {
   cli.add_flag("--headless", o.headless, "Run without a window or drawing");
   cli.add_flag("--offscreen", o.offscreen, "Draw without a window");
   cli.add_flag("--check-content", o.checkContent, "Validate all content and exit");
-  cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", o.frames, "Stop after this many frames")
+      ->check(CLI::NonNegativeNumber);
   cli.add_option("--level", o.level, "Start at this level (the saved level is kept)")
       ->check(CLI::PositiveNumber);
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame");
@@ -33,7 +34,8 @@ int ParseCommandLine(int argc, char** argv, app::Options& o) {
   cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
   cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));
   cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
-  cli.add_flag("--autothrow", o.autoThrow, "A scripted player walks to the nearest zombie and throws");
+  cli.add_flag("--autothrow", o.autoThrow,
+               "A scripted player walks to the nearest zombie and throws");
   cli.add_flag("--verbose", o.verbose, "Print the debug log");
   // --screenshot-every N DIR: the folder may follow the count directly.
   cli.allow_extras();
