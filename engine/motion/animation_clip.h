@@ -1,0 +1,89 @@
+#pragma once
+// AnimationClip (data asset "AnimationClip"): keyframed curves on the local position, rotation
+// (Euler degrees) and scale of an object and its children, and events at times that call a named
+// operation on the components of the animated object. The JSON shape is in content/README.md.
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/fields.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class CurveProperty : int { Position, Rotation, Scale };
+inline constexpr std::array<const char*, 3> kCurvePropertyNames = {"Position", "Rotation", "Scale"};
+template <>
+struct EnumNames<CurveProperty> {
+  static constexpr std::span<const char* const> names{kCurvePropertyNames};
+};
+
+// Between two keys: a straight line, an S-shaped blend that rests on each key, or a hold.
+enum class CurveInterpolation : int { Linear, Smooth, Step };
+inline constexpr std::array<const char*, 3> kCurveInterpolationNames = {"Linear", "Smooth", "Step"};
+template <>
+struct EnumNames<CurveInterpolation> {
+  static constexpr std::span<const char* const> names{kCurveInterpolationNames};
+};
+
+struct CurveKey {
+  float time = 0;
+  Vec3 value{0};
+  void Describe(Fields& f) {
+    f("time", time);
+    f("value", value);
+  }
+};
+
+struct AnimationCurve {
+  std::string path;  // child path below the animated object ("Arm/Claw"); empty for itself
+  CurveProperty property = CurveProperty::Position;
+  CurveInterpolation interpolation = CurveInterpolation::Linear;
+  std::vector<CurveKey> keys;  // by ascending time
+  void Describe(Fields& f) {
+    f("path", path);
+    f("property", property);
+    f("interpolation", interpolation);
+    f("keys", keys);
+  }
+  // Holds the first and last values outside the keys.
+  Vec3 Evaluate(float time) const;
+};
+
+// The argument given is the one the operation takes (an operation declared with an int reads
+// `int`, and so on); the others are ignored.
+struct AnimationEvent {
+  float time = 0;
+  std::string operation;
+  int intArg = 0;
+  float floatArg = 0;
+  std::string stringArg;
+  void Describe(Fields& f) {
+    f("time", time);
+    f("operation", operation);
+    f("int", intArg);
+    f("float", floatArg);
+    f("string", stringArg);
+  }
+};
+
+class AnimationClip : public Asset {
+ public:
+  float length = 0;  // seconds; 0 = up to the last key or event
+  bool loop = false;
+  std::vector<AnimationCurve> curves;
+  std::vector<AnimationEvent> events;  // by ascending time
+
+  void Describe(Fields& f) override {
+    f("length", length);
+    f("loop", loop);
+    f("curves", curves);
+    f("events", events);
+  }
+  void Validate(FieldProblems& problems) const override;
+  float Length() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+// AnimationController (component "AnimationController"): plays an AnimatorController asset on
+// its object. Once per frame (frame step 7) each layer first takes at most one transition, then
+// its playhead moves by frame time × speed × the state's speed, the clip's events that the
+// playhead passed fire in the order it passed them, and the clip's pose is written. At speed 0
+// nothing moves and no event fires. Disabling the component pauses it where it is.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/service.h"
+#include "engine/motion/animator_controller.h"
+
+namespace engine {
+
+class AnimationController : public Component {
+ public:
+  AnimatorController* controller = nullptr;
+  float speed = 1;  // playback speed, on top of each state's own
+
+  void Describe(Fields& f) override {
+    f("controller", controller);
+    f("speed", speed);
+  }
+  void Validate(FieldProblems& problems) const override;
+  static void Operations(OperationList& ops);
+
+  // A trigger stays set until a transition uses it.
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  void SetBool(const std::string& name, bool value);
+  bool GetBool(const std::string& name) const;
+  bool IsInState(int layer, std::string_view name) const;
+  // The current state's name ("" when there is none), and how far into its clip (0..1).
+  const std::string& StateName(int layer) const;
+  float NormalizedTime(int layer) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Called by the animation service.
+  void Advance(float dt);
+  uint32_t serviceSlot = UINT32_MAX;
+
+ private:
+  struct LayerPlay {
+    int state = -1;
+    float time = 0;      // seconds into the clip
+    bool fresh = true;   // no step taken yet: an event at the starting point still fires
+    bool ended = false;  // played to the end in its direction of play
+    std::vector<Ref<SceneObject>> targets;  // per curve of the clip
+  };
+
+  bool Bind();
+  void BindOnce();
+  int Parameter(std::string_view name, ParameterType type) const;
+  void Enter(int layer, int state, bool keepTime);
+  void Step(int layer, float step);
+  void FireEvents(const AnimationClip& clip, float from, float to, bool inclusive);
+  void Fire(const AnimationEvent& e);
+  void Pose(const LayerPlay& play, const AnimationClip& clip);
+  const AnimatorState* State(int layer) const;
+
+  const AnimatorController* bound_ = nullptr;
+  std::vector<LayerPlay> layers_;
+  std::vector<uint8_t> params_;
+};
+
+// The world's animation controllers, advanced in the order they were enabled.
+class AnimationService : public Service {
+ public:
+  explicit AnimationService(World& world);
+  void AdvanceAnimation(float dt) override;
+  void Add(AnimationController& c);
+  void Remove(AnimationController& c);
+  size_t Count() const { return live_; }
+
+ private:
+  std::vector<AnimationController*> items_;  // null = removed, compacted after each pass
+  size_t live_ = 0;
+};
+
+}  // namespace engine

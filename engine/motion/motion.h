@@ -1,0 +1,19 @@
+#pragma once
+// The motion module: ease curves, critically damped smoothing, tweens, and animation
+// controllers with their clip and controller assets.
+#include "engine/motion/animation_clip.h"
+#include "engine/motion/animation_controller.h"
+#include "engine/motion/animator_controller.h"
+#include "engine/motion/ease.h"
+#include "engine/motion/smooth_damp.h"
+#include "engine/motion/tween.h"
+
+namespace engine {
+
+class Registry;
+
+// Content names: assets "AnimatorController" and "AnimationClip", component
+// "AnimationController".
+void RegisterMotionTypes(Registry& registry);
+
+}  // namespace engine

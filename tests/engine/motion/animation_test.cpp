@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/motion/motion.h"
+
+using engine::AnimationClip;
+using engine::AnimationController;
+using engine::AnimatorController;
+using engine::AnimatorState;
+using engine::AnimatorTransition;
+using engine::ParameterType;
+using engine::SceneObject;
+using engine::Vec3;
+using engine::World;
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+void Frames(World& w, int n) {
+  for (int i = 0; i < n; ++i) w.Frame(kFrame);
+}
+
+// Stands in for the components that animation events call: writes each call to a log.
+struct EventProbe : engine::Component {
+  static std::vector<std::string>& Log() {
+    static std::vector<std::string> log;
+    return log;
+  }
+  void Checkpoint(int n) { Log().push_back("checkpoint " + std::to_string(n)); }
+  void Say(const std::string& s) { Log().push_back("say " + s); }
+  void Open() { Log().push_back("open"); }
+  static void Operations(engine::OperationList& ops) {
+    ops.Add("Checkpoint", &EventProbe::Checkpoint);
+    ops.Add("Say", &EventProbe::Say);
+    ops.Add("Open", &EventProbe::Open);
+  }
+};
+
+struct Registered {
+  Registered() {
+    engine::RegisterMotionTypes(engine::Registry::Global());
+    engine::Registry::Global().AddComponent<EventProbe>("EventProbe");
+  }
+};
+const Registered registered;
+
+// A clip of one second moving `path` along z from 0 to 10.
+std::unique_ptr<AnimationClip> Reach(std::string path = "", bool loop = false) {
+  auto clip = std::make_unique<AnimationClip>();
+  clip->length = 1;
+  clip->loop = loop;
+  engine::AnimationCurve c;
+  c.path = std::move(path);
+  c.keys = {{0, Vec3(0, 0, 0)}, {1, Vec3(0, 0, 10)}};
+  clip->curves.push_back(c);
+  return clip;
+}
+
+AnimatorTransition On(std::string to, std::string trigger) {
+  AnimatorTransition t;
+  t.to = std::move(to);
+  t.trigger = std::move(trigger);
+  return t;
+}
+
+AnimatorTransition When(std::string to, std::string boolName, bool value) {
+  AnimatorTransition t;
+  t.to = std::move(to);
+  t.conditions.push_back({std::move(boolName), value});
+  return t;
+}
+
+AnimatorTransition AtEnd(std::string to) {
+  AnimatorTransition t;
+  t.to = std::move(to);
+  t.atEnd = true;
+  return t;
+}
+
+AnimatorState State(std::string name, AnimationClip* clip, float speed = 1,
+                    std::vector<AnimatorTransition> transitions = {}) {
+  AnimatorState s;
+  s.name = std::move(name);
+  s.clip = clip;
+  s.speed = speed;
+  s.transitions = std::move(transitions);
+  return s;
+}
+
+// The arm: idle, a throw that reaches out, and a pull-back that plays the throw backward from
+// where the arm stopped.
+struct ArmRig {
+  std::unique_ptr<AnimationClip> reach = Reach();
+  AnimatorController controller;
+  ArmRig() {
+    controller.parameters = {{"Throw", ParameterType::Trigger},
+                             {"Pull", ParameterType::Trigger},
+                             {"Idle", ParameterType::Bool, true}};
+    AnimatorTransition pull = On("Pull", "Pull");
+    pull.keepTime = true;
+    controller.layers.push_back(
+        {"Base",
+         "Idle",
+         {State("Idle", nullptr, 1, {On("Throw", "Throw")}), State("Throw", reach.get(), 1, {pull}),
+          State("Pull", reach.get(), -1, {AtEnd("Idle")})},
+         {}});
+  }
+};
+
+struct AnimationTest : testing::Test {
+  World world;
+  SceneObject& arm = world.CreateObject("Arm");
+  ArmRig rig;
+  AnimationController& anim = Attach(arm, rig.controller);
+
+  static AnimationController& Attach(SceneObject& o, AnimatorController& c) {
+    auto& a = o.Add<AnimationController>();
+    a.controller = &c;
+    return a;
+  }
+  float Z() const { return arm.transform().LocalPosition().z; }
+  void SetUp() override { EventProbe::Log().clear(); }
+};
+
+TEST_F(AnimationTest, ATriggerTakesItsTransitionOnceAndIsUsedUp) {
+  Frames(world, 5);
+  EXPECT_TRUE(anim.IsInState(0, "Idle"));
+  anim.SetTrigger("Throw");
+  Frames(world, 1);
+  EXPECT_TRUE(anim.IsInState(0, "Throw"));
+  EXPECT_NEAR(Z(), 10 * kFrame, 1e-4f);
+  Frames(world, 29);
+  EXPECT_NEAR(Z(), 5, 1e-3f);
+  EXPECT_NEAR(anim.NormalizedTime(0), 0.5f, 1e-4f);
+  // A trigger no transition of the current state uses waits until one does.
+  anim.SetTrigger("Throw");
+  Frames(world, 5);
+  EXPECT_TRUE(anim.IsInState(0, "Throw"));
+}
+
+TEST_F(AnimationTest, BoolConditionsSwitchStatesWhileTheyHold) {
+  auto walk = Reach("", true);
+  AnimatorController c;
+  c.parameters = {{"Idle", ParameterType::Bool, false}};
+  c.layers.push_back({"Base",
+                      "",
+                      {State("Run", walk.get(), 1, {When("Stand", "Idle", true)}),
+                       State("Stand", nullptr, 1, {When("Run", "Idle", false)})},
+                      {}});
+  SceneObject& ally = world.CreateObject("Ally");
+  AnimationController& a = Attach(ally, c);
+  Frames(world, 2);
+  EXPECT_TRUE(a.IsInState(0, "Run"));
+  EXPECT_FALSE(a.GetBool("Idle"));
+  a.SetBool("Idle", true);
+  EXPECT_TRUE(a.GetBool("Idle"));
+  Frames(world, 1);
+  EXPECT_TRUE(a.IsInState(0, "Stand"));
+  Frames(world, 10);
+  EXPECT_TRUE(a.IsInState(0, "Stand"));
+  a.SetBool("Idle", false);
+  Frames(world, 1);
+  EXPECT_TRUE(a.IsInState(0, "Run"));
+  EXPECT_FALSE(a.GetBool("NoSuchBool"));
+}
+
+TEST_F(AnimationTest, PullBackRunsTheClipInReverseFromWhereTheArmStopped) {
+  anim.SetTrigger("Throw");
+  Frames(world, 24);  // 0.4 s out
+  // The arm slows to a stop, then pulls back: the grappler's own sequence of calls.
+  bool pulled = false;
+  engine::Tween::Float(
+      anim, [&] { return anim.speed; }, [&](float v) { anim.speed = v; }, 0, 0.5f)
+      .SetEase(engine::Ease::Linear)
+      .OnComplete([&] {
+        anim.SetTrigger("Pull");
+        anim.speed = 1;
+        pulled = true;
+      });
+  Frames(world, 30);
+  ASSERT_TRUE(pulled);
+  float stopped = Z();
+  EXPECT_GT(stopped, 4.f);  // 0.4 s out plus the slowing half second (about 0.25 s more)
+  EXPECT_LT(stopped, 7.f);
+  Frames(world, 1);
+  EXPECT_TRUE(anim.IsInState(0, "Pull"));
+  EXPECT_NEAR(Z(), stopped - 10 * kFrame, 1e-3f);
+  Frames(world, 60);
+  EXPECT_NEAR(Z(), 0, 1e-4f);
+  EXPECT_TRUE(anim.IsInState(0, "Idle"));
+}
+
+TEST_F(AnimationTest, CurvesReachChildrenByPathAndSpeedZeroHoldsThePose) {
+  SceneObject& claw =
+      world.CreateObject("Claw", &world.CreateObject("Hand", &arm.transform()).transform());
+  auto clip = Reach("Hand/Claw", true);
+  engine::AnimationCurve spin;
+  spin.path = "Hand/Claw";
+  spin.property = engine::CurveProperty::Rotation;
+  spin.keys = {{0, Vec3(0)}, {1, Vec3(0, 90, 0)}};
+  clip->curves.push_back(spin);
+  AnimatorController c;
+  c.layers.push_back({"Base", "", {State("Open", clip.get())}, {}});
+  anim.controller = &c;
+  Frames(world, 30);
+  EXPECT_NEAR(claw.transform().LocalPosition().z, 5, 1e-3f);
+  EXPECT_NEAR(claw.transform().LocalEulerAngles().y, 45, 1e-2f);
+  EXPECT_EQ(arm.transform().LocalPosition(), Vec3(0));
+  anim.speed = 0;
+  Frames(world, 30);
+  EXPECT_NEAR(claw.transform().LocalPosition().z, 5, 1e-3f);
+  anim.speed = 1;
+  anim.SetEnabled(false);
+  Frames(world, 30);
+  EXPECT_NEAR(claw.transform().LocalPosition().z, 5, 1e-3f);
+  anim.SetEnabled(true);
+  Frames(world, 15);
+  EXPECT_NEAR(claw.transform().LocalPosition().z, 7.5f, 1e-3f);
+}
+
+// Events of a one-second clip at 0, 0.25, 0.5 and 1, played for a while at a speed.
+struct EventCase {
+  const char* name;
+  bool loop;
+  float speed;  // the state's speed; negative starts at the end
+  float seconds;
+  float frame;
+  float timeScale;
+  std::vector<std::string> expected;
+};
+
+class AnimationEvents : public testing::TestWithParam<EventCase> {};
+
+TEST_P(AnimationEvents, FireOnceEachTimeThePlayheadPassesThem) {
+  const EventCase& p = GetParam();
+  World world;
+  EventProbe::Log().clear();
+  auto clip = Reach("", p.loop);
+  for (int i = 0; i < 4; ++i) {
+    engine::AnimationEvent e;
+    e.time = i == 3 ? 1.f : i * 0.25f;
+    e.operation = "Checkpoint";
+    e.intArg = i;
+    clip->events.push_back(e);
+  }
+  AnimatorController c;
+  c.layers.push_back({"Base", "", {State("Play", clip.get(), p.speed)}, {}});
+  SceneObject& o = world.CreateObject("O");
+  o.Add<EventProbe>();
+  o.Add<AnimationController>().controller = &c;
+  engine::Time::SetScale(p.timeScale);
+  int frames = static_cast<int>(p.seconds / p.frame + 0.5f);
+  for (int i = 0; i < frames; ++i) world.Frame(p.frame);
+  EXPECT_EQ(EventProbe::Log(), p.expected);
+}
+
+const std::vector<std::string> kOnce = {"checkpoint 0", "checkpoint 1", "checkpoint 2",
+                                        "checkpoint 3"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnimationEvents,
+    testing::Values(EventCase{"PlayedOnceAndHeldAtTheEnd", false, 1, 3, kFrame, 1, kOnce},
+                    EventCase{"Looping",
+                              true,
+                              1,
+                              1.6f,
+                              kFrame,
+                              1,
+                              {"checkpoint 0", "checkpoint 1", "checkpoint 2", "checkpoint 3",
+                               "checkpoint 0", "checkpoint 1", "checkpoint 2"}},
+                    EventCase{"LongFramesCrossSeveralInOrder", false, 1, 1.2f, 0.4f, 1, kOnce},
+                    EventCase{"Backward",
+                              false,
+                              -1,
+                              2,
+                              kFrame,
+                              1,
+                              {"checkpoint 3", "checkpoint 2", "checkpoint 1", "checkpoint 0"}},
+                    EventCase{"AtSpeedZeroNone", false, 0, 2, kFrame, 1, {}},
+                    EventCase{"PausedGameNone", true, 1, 2, kFrame, 0, {}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(AnimationTest, EventArgumentsFollowTheOperationAndAMissingOneIsLoggedOnce) {
+  auto clip = Reach();
+  clip->events.resize(3);
+  clip->events[0] = {0.1f, "Say", 0, 0, "close"};
+  clip->events[1] = {0.2f, "Open", 7, 0, ""};
+  clip->events[2] = {0.3f, "Checkpoint", 2, 0, ""};
+  AnimatorController c;
+  c.layers.push_back({"Base", "", {State("Play", clip.get())}, {}});
+  SceneObject& head = world.CreateObject("Head");
+  Attach(head, c);
+  engine::Log::StartCapture();
+  Frames(world, 9);  // past 0.1 s, on an object with no component that can say anything
+  head.Add<EventProbe>();
+  Frames(world, 30);
+  engine::Log::StopCapture();
+  EXPECT_EQ(EventProbe::Log(), (std::vector<std::string>{"open", "checkpoint 2"}));
+  int missing = 0;
+  for (const std::string& line : engine::Log::Captured())
+    if (line.find("\"Say\"") != std::string::npos) ++missing;
+  EXPECT_EQ(missing, 1);
+}
+
+struct BadAsset {
+  const char* name;
+  void (*spoil)(AnimatorController&, AnimationClip&);
+  const char* field;  // where the problem is reported
+};
+
+class AnimationValidation : public testing::TestWithParam<BadAsset> {};
+
+TEST_P(AnimationValidation, ReportsWhereTheContentIsWrong) {
+  ArmRig rig;
+  rig.reach->events.push_back({0.5f, "Checkpoint", 1, 0, ""});
+  engine::FieldProblems clean;
+  rig.controller.Validate(clean);
+  rig.reach->Validate(clean);
+  ASSERT_TRUE(clean.empty()) << clean[0].field << ": " << clean[0].reason;
+
+  GetParam().spoil(rig.controller, *rig.reach);
+  engine::FieldProblems problems;
+  rig.controller.Validate(problems);
+  rig.reach->Validate(problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].field, GetParam().field) << problems[0].reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnimationValidation,
+    testing::Values(BadAsset{"TransitionToMissingState",
+                             [](AnimatorController& c, AnimationClip&) {
+                               c.layers[0].states[1].transitions[0].to = "Pul";
+                             },
+                             "layers/0/states/1/transitions/0/to"},
+                    BadAsset{"UnknownDefaultState",
+                             [](AnimatorController& c, AnimationClip&) {
+                               c.layers[0].defaultState = "Rest";
+                             },
+                             "layers/0/defaultState"},
+                    BadAsset{"UndeclaredTrigger",
+                             [](AnimatorController& c, AnimationClip&) {
+                               c.layers[0].states[0].transitions[0].trigger = "Fling";
+                             },
+                             "layers/0/states/0/transitions/0/trigger"},
+                    BadAsset{"ConditionOnATrigger",
+                             [](AnimatorController& c, AnimationClip&) {
+                               c.layers[0].anyState.push_back(When("Idle", "Throw", true));
+                             },
+                             "layers/0/anyState/0/conditions/0/bool"},
+                    BadAsset{"TransitionWithNothingToWaitFor",
+                             [](AnimatorController& c, AnimationClip&) {
+                               c.layers[0].states[2].transitions[0].atEnd = false;
+                             },
+                             "layers/0/states/2/transitions/0"},
+                    BadAsset{"DuplicateState",
+                             [](AnimatorController& c, AnimationClip&) {
+                               c.layers[0].states.push_back(State("Idle", nullptr));
+                             },
+                             "layers/0/states/3/name"},
+                    BadAsset{"UnsortedKeys",
+                             [](AnimatorController&, AnimationClip& clip) {
+                               clip.curves[0].keys.push_back({0.5f, Vec3(0)});
+                             },
+                             "curves/0/keys/2"},
+                    BadAsset{"UndeclaredOperation",
+                             [](AnimatorController&, AnimationClip& clip) {
+                               clip.events[0].operation = "CheckMaxLenght";
+                             },
+                             "events/0/operation"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
