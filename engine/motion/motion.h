@@ -7,6 +7,7 @@
 #include "engine/motion/ease.h"
 #include "engine/motion/smooth_damp.h"
 #include "engine/motion/tween.h"
+#include "engine/motion/tween_service.h"
 
 namespace engine {
 

@@ -142,6 +142,10 @@ int Tween::Kill(Object& target, bool complete) {
   TweenService* s = Existing();
   return s ? s->KillTarget(target, complete) : 0;
 }
+void Tween::SetCapacity(int tweens, int sequences) {
+  if (TweenService* s = Tweens()) s->SetCapacity(tweens, sequences);
+}
+
 int Tween::Kill(Transform& target, bool complete) {
   return Kill(static_cast<Object&>(target.object()), complete);
 }

@@ -139,6 +139,9 @@ class Tween : public TweenHandle<Tween> {
   static int Kill(Object& target, bool complete = false);
   static int Kill(Transform& target, bool complete = false);
   using TweenHandle::Kill;
+  // Makes room for this many tweens and sequences up front, so starting them in play does not
+  // grow the pool.
+  static void SetCapacity(int tweens, int sequences);
 };
 
 // Tweens placed on one timeline, played (and eased) as a whole. An incremental loop of a
