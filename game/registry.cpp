@@ -1,0 +1,12 @@
+#include "game/registry.h"
+
+#include "game/core/register_core_types.h"
+
+namespace game {
+
+// Each subsystem registers its own types; add a line per subsystem.
+void RegisterGameTypes(engine::Registry& registry) {
+  RegisterCoreAndWaveTypes(registry);
+}
+
+}  // namespace game

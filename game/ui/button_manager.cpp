@@ -1,0 +1,33 @@
+#include "game/ui/button_manager.h"
+
+#include "game/core/event_manager.h"
+#include "game/core/game_manager.h"
+#include "game/ui/ui_manager.h"
+
+namespace game {
+
+namespace {
+
+// The level that teaches the game shows its first hint as play starts.
+constexpr int kFirstLevelScene = 1;
+
+void ShowFirstHint() {
+  engine::SceneObject* onboarding = engine::Scene::FindWithTag(ButtonManager::kOnboardingTag);
+  if (!onboarding || onboarding->transform().ChildCount() == 0) return;
+  engine::Transform& hints = onboarding->transform().Child(0);
+  if (hints.ChildCount() == 0) return;
+  hints.Child(0).object().SetActive(true);
+}
+
+}  // namespace
+
+void ButtonManager::StartGameButtonClicked() {
+  if (UIManager* hud = Get<UIManager>()) hud->StartedGame = true;
+  // Written even when it already reads `started` (a restart from the pause panel): the hero and
+  // the claw take their cue from the change event.
+  GameManager::SetGameState(GameState::started);
+  EventManager::Invoke_OnChangeStartPanelCondition(false);
+  if (engine::Scenes::ActiveIndex() == kFirstLevelScene) ShowFirstHint();
+}
+
+}  // namespace game

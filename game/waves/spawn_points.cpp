@@ -1,0 +1,37 @@
+#include "game/waves/spawn_points.h"
+
+#include "game/ui/ui_manager.h"
+#include "game/waves/spawn_manager.h"
+
+namespace game {
+
+namespace {
+// The level that introduces the claw change waits for its panel to close before counting.
+constexpr int kClawChangeLevelScene = 2;
+}  // namespace
+
+void SpawnPoints::OnCreate() {
+  _UIManager = engine::Scene::FindFirst<UIManager>();
+}
+
+void SpawnPoints::OnStart() {
+  SpawnManager* spawner = SpawnManager::Instance();
+  if (!spawner) return;
+  spawner->SpawnPointHolder = &object();
+  spawner->EnemyTargetStructure = targetStructure;
+  spawner->isUpgraded = false;
+}
+
+void SpawnPoints::OnFrameUpdate() {
+  if (canSpawn) return;
+  // A HUD placed after this object in the scene was not there yet at creation.
+  if (!_UIManager) _UIManager = engine::Scene::FindFirst<UIManager>();
+  if (!_UIManager || !_UIManager->StartedGame) return;
+  SpawnManager* spawner = SpawnManager::Instance();
+  if (!spawner) return;
+  spawner->isUpgraded = engine::Scenes::ActiveIndex() != kClawChangeLevelScene;
+  canSpawn = true;
+  spawner->CountAndSpawnNextWave();
+}
+
+}  // namespace game

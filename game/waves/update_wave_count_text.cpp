@@ -1,0 +1,52 @@
+#include "game/waves/update_wave_count_text.h"
+
+#include <cmath>
+
+#include "engine/motion/tween.h"
+#include "engine/ui/ui_text.h"
+#include "game/waves/spawn_manager.h"
+
+namespace game {
+
+void UpdateWaveCountText::OnEnable() {
+  SpawnManager::OnCountDown.Subscribe(this, &UpdateWaveCountText::ChangeText);
+}
+
+void UpdateWaveCountText::OnDisable() {
+  SpawnManager::OnCountDown.Unsubscribe(this, &UpdateWaveCountText::ChangeText);
+}
+
+void UpdateWaveCountText::OnStart() {
+  if (waveIndexText) ShowWaveText();
+}
+
+void UpdateWaveCountText::ChangeText(float count) {
+  engine::Vec3 scale = transform().LocalScale();
+  if (glm::dot(scale, scale) < 1e-10f) {
+    engine::Tween::Scale(transform(), engine::Vec3(1, 1, 1), kPopTime)
+        .SetEase(engine::Ease::InBack);
+  } else if (count <= 0) {
+    engine::Tween::Scale(transform(), engine::Vec3(0, 0, 0), kPopTime)
+        .SetEase(engine::Ease::InBack);
+    if (waveIndexText) ShowWaveText();
+  }
+  if (countTimeText) countTimeText->SetText(F0(count));
+}
+
+void UpdateWaveCountText::ShowWaveText() {
+  SpawnManager* spawner = SpawnManager::Instance();
+  if (!spawner || !waveIndexText) return;
+  waveIndexText->SetText(F0(static_cast<float>(spawner->currentWaveIndex + 1)) + "/" +
+                         F0(static_cast<float>(spawner->GetLevelWaveCount())));
+}
+
+std::string UpdateWaveCountText::F0(float value) {
+  return std::to_string(std::lround(value));
+}
+
+void UpdateWaveCountText::Describe(engine::Fields& f) {
+  f("countTimeText", countTimeText);
+  f("waveIndexText", waveIndexText);
+}
+
+}  // namespace game
