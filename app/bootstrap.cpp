@@ -6,6 +6,7 @@
 #include "engine/save/data_directory.h"
 #include "engine/save/save_store.h"
 #include "engine/save/tracking.h"
+#include "engine/ui/pictures.h"
 #include "engine/ui/ui_types.h"
 
 namespace app {

@@ -10,6 +10,7 @@
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/pictures.h"
 #include "game/core/level_manager.h"
 
 namespace {
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<engine::ContentLibrary> content;
   try {
+    engine::Pictures::SetContentRoot(options.contentDir);
     content = std::make_unique<engine::ContentLibrary>(options.contentDir);
     if (options.checkContent) {
       content->CheckAll();

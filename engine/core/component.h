@@ -46,6 +46,9 @@ class Component : public Object {
   virtual void Describe(Fields&) {}
   // Called by the content loader after the fields are loaded; report values that make no sense.
   virtual void Validate(FieldProblems&) const {}
+  // Called by the content loader once the file's references are resolved: check what depends
+  // on the objects they point at.
+  virtual void ValidateReferences(FieldProblems&) const {}
 
   // Hooks, in lifecycle order. Override only what you need.
   virtual void OnCreate() {}

@@ -50,6 +50,7 @@ class UIButton : public Component {
   // Once references are resolved: each call's target must carry a component that declares its
   // operation. The content loader calls this after wiring the scene.
   void ValidateTargets(FieldProblems& problems) const;
+  void ValidateReferences(FieldProblems& problems) const override { ValidateTargets(problems); }
 
   bool Interactable() const { return interactable; }
   void SetInteractable(bool on) { interactable = on; }
