@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -67,6 +68,11 @@ struct FieldType {
   bool (*refAccepts)(Object*) = nullptr;
   // Asset
   bool (*assetAccepts)(Asset*) = nullptr;
+  // Stores the asset in the pointer field through the right cast; false (field untouched) if the
+  // asset is not of the field's type. A null asset clears the field.
+  bool (*assetSet)(void* field, Asset*) = nullptr;
+  // Ref to a component, Asset: the C++ type the target must have (for messages).
+  const std::type_info* target = nullptr;
   // Array
   const FieldType* element = nullptr;
   size_t (*arraySize)(const void*) = nullptr;
@@ -167,6 +173,7 @@ FieldType MakeFieldType() {
       t.refAccepts = [](Object* o) { return dynamic_cast<SceneObject*>(o) != nullptr; };
     } else {
       t.refFromObject = &ComponentAsObject<Target>;
+      t.target = &typeid(Target);
       t.refAccepts = [](Object* o) { return dynamic_cast<Target*>(o) != nullptr; };
     }
   } else if constexpr (std::is_pointer_v<T> &&
@@ -174,6 +181,13 @@ FieldType MakeFieldType() {
     using Target = std::remove_const_t<std::remove_pointer_t<T>>;
     t.kind = FieldKind::Asset, t.name = "asset";
     t.assetAccepts = [](Asset* a) { return dynamic_cast<Target*>(a) != nullptr; };
+    t.assetSet = [](void* field, Asset* a) {
+      Target* typed = dynamic_cast<Target*>(a);
+      if (a && !typed) return false;
+      *static_cast<T*>(field) = typed;
+      return true;
+    };
+    t.target = &typeid(Target);
   } else if constexpr (std::is_same_v<T, TemplateRef>) {
     t.kind = FieldKind::Template, t.name = "template";
   } else if constexpr (IsVector<T>::value) {
