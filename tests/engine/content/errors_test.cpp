@@ -1,0 +1,394 @@
+// Bad content: each case names the file, the JSON pointer and the reason a designer needs.
+#include <gmock/gmock.h>
+
+#include "content_fixture.h"
+
+using content_test::ContentDir;
+using engine::ContentError;
+using engine::ContentLibrary;
+
+namespace {
+
+enum class Load { Open, Scene, Template, Asset, SceneIndex5, CheckAll };
+
+struct BadCase {
+  const char* name;
+  std::map<std::string, std::string> files;
+  Load load;
+  std::string file;
+  std::string pointer;
+  std::string reason;  // a part of the reason
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// A scene with one object holding an Everything with the given fields.
+std::string SceneWith(const std::string& fields) {
+  return R"({"objects": [{"name": "A", "components": [{"type": "Everything", )" + fields +
+         "}], \"children\": [{\"name\": \"Child\"}]}]}";
+}
+
+const std::string kComponent = "/objects/0/components/0";
+
+std::vector<BadCase> Cases() {
+  auto at = [](const std::string& rest) { return kComponent + rest; };
+  return {
+      {"MalformedJson",
+       {{"scenes/main.json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}"}},
+       Load::Scene,
+       "scenes/main.json",
+       "",
+       "line 2, column 16"},
+      {"UnknownComponentType",
+       {{"scenes/main.json", R"({"objects": [{"components": [
+          {"type": "Hospitl"}]}]})"}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/type"),
+       "unknown component type \"Hospitl\""},
+      {"ComponentWithoutType",
+       {{"scenes/main.json", R"({"objects": [{"components": [{}]}]})"}},
+       Load::Scene,
+       "scenes/main.json",
+       kComponent,
+       "needs a \"type\""},
+      {"UnknownField",
+       {{"scenes/main.json", SceneWith(R"("speeed": 1)")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/speeed"),
+       "unknown field \"speeed\""},
+      {"UnknownFieldInRecord",
+       {{"scenes/main.json", SceneWith(R"("spans": [{"form": 1}])")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/spans/0/form"),
+       "unknown field \"form\""},
+      {"UnknownObjectKey",
+       {{"scenes/main.json", R"({"objects": [{"nmae": "A"}]})"}},
+       Load::Scene,
+       "scenes/main.json",
+       "/objects/0/nmae",
+       "unknown key \"nmae\""},
+      {"WrongJsonType",
+       {{"scenes/main.json", SceneWith(R"("speed": "fast")")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/speed"),
+       "expected a number, found a string"},
+      {"WrongTypeInArray",
+       {{"scenes/main.json", SceneWith(R"("numbers": [1, true])")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/numbers/1"),
+       "found a boolean"},
+      {"ShortVector",
+       {{"scenes/main.json", SceneWith(R"("v3": [1, 2])")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/v3"),
+       "expected [x, y, z], found an array of 2"},
+      {"NonWholeInt",
+       {{"scenes/main.json", SceneWith(R"("count": 2.5)")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/count"),
+       "expected a whole number, found 2.5"},
+      {"IntOutOfRange",
+       {{"scenes/main.json", SceneWith(R"("count": 3000000000)")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/count"),
+       "out of range"},
+      {"ColourOutOfRange",
+       {{"scenes/main.json", SceneWith(R"("color": [2, 0, 0])")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/color/0"),
+       "0..1"},
+      {"BadHexColour",
+       {{"scenes/main.json", SceneWith(R"("color": "#12345")")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/color"),
+       "#rrggbb"},
+      {"UnknownEnumName",
+       {{"scenes/main.json", SceneWith(R"("mood": "Happy")")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/mood"),
+       "unknown value \"Happy\" (one of: Calm, Angry, Sleepy)"},
+      {"EnumNumberOutOfRange",
+       {{"scenes/main.json", SceneWith(R"("mood": 3)")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/mood"),
+       "no value has the number 3"},
+      {"RefToMissingObject",
+       {{"scenes/main.json", SceneWith(R"("target": {"ref": "A/Kid"})")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/target/ref"),
+       "no object at \"A/Kid\""},
+      {"RefToObjectWithoutTheComponent",
+       {{"scenes/main.json", SceneWith(R"("peer": {"ref": "A/Child"})")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/peer/ref"),
+       "\"A/Child\" has no Everything component"},
+      {"RefWithExtraKeys",
+       {{"scenes/main.json", SceneWith(R"("target": {"ref": "A", "x": 1})")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/target"),
+       "expected {\"ref\": \"path\"}"},
+      {"RefInAnAsset",
+       {{"assets/k.json", R"({"type": "Knobs", "target": {"ref": "A"}})"}},
+       Load::Asset,
+       "assets/k.json",
+       "/target",
+       "an asset cannot refer to objects"},
+      {"MissingTemplateFile",
+       {{"scenes/main.json", R"({"objects": [
+          {"template": "templates/zombie.json"}]})"}},
+       Load::Scene,
+       "scenes/main.json",
+       "/objects/0/template",
+       "cannot find \"templates/zombie.json\""},
+      {"MissingAssetFile",
+       {{"scenes/main.json", SceneWith(R"("knobs": {"asset": "assets/none.json"})")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/knobs/asset"),
+       "cannot find \"assets/none.json\""},
+      {"AssetOfTheWrongType",
+       {{"scenes/main.json", SceneWith(R"("knobs": {"asset": "assets/project.json"})")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/knobs/asset"),
+       "expected Knobs asset, but \"assets/project.json\" is ProjectSettings"},
+      {"UnknownAssetType",
+       {{"assets/k.json", R"({"type": "Nobs"})"}},
+       Load::Asset,
+       "assets/k.json",
+       "/type",
+       "unknown asset type \"Nobs\""},
+      {"TemplateCycle",
+       {{"templates/a.json", R"({"name": "A", "children": [{"template": "templates/b.json"}]})"},
+        {"templates/b.json", R"({"name": "B", "children": [{"template": "templates/a.json"}]})"}},
+       Load::Template,
+       "templates/b.json",
+       "/children/0/template",
+       "template cycle: templates/a.json -> templates/b.json -> templates/a.json"},
+      {"TemplatePlacesItself",
+       {{"templates/a.json", R"({"children": [{"template": "./templates/a.json"}]})"}},
+       Load::Template,
+       "templates/a.json",
+       "/children/0/template",
+       "template cycle: templates/a.json -> templates/a.json"},
+      {"SceneAsTemplate",
+       {{"templates/a.json", R"({"objects": []})"}},
+       Load::Template,
+       "templates/a.json",
+       "",
+       "this is a scene"},
+      {"OverridesWithoutTemplate",
+       {{"scenes/main.json", R"({"objects": [{"overrides": []}]})"}},
+       Load::Scene,
+       "scenes/main.json",
+       "/objects/0/overrides",
+       "only a placed template"},
+      {"OverrideOfAMissingChild",
+       {{"templates/t.json", R"({"name": "T"})"},
+        {"scenes/main.json", R"({"objects": [{"template": "templates/t.json",
+            "overrides": [{"path": "Arm", "active": false}]}]})"}},
+       Load::Scene,
+       "scenes/main.json",
+       "/objects/0/overrides/0/path",
+       "the template has no object at \"Arm\""},
+      {"OverrideOfAMissingComponent",
+       {{"templates/t.json", R"({"name": "T"})"},
+        {"scenes/main.json", R"({"objects": [{"template": "templates/t.json",
+            "overrides": [{"component": "Everything", "fields": {}}]}]})"}},
+       Load::Scene,
+       "scenes/main.json",
+       "/objects/0/overrides/0/component",
+       "\"T\" has no Everything component"},
+      {"SceneIndexOutOfRange",
+       {{"scenes/main.json", R"({"objects": []})"}},
+       Load::SceneIndex5,
+       "build.json",
+       "/scenes",
+       "there is no scene 5 (the build has 1)"},
+      {"BuildNamesAMissingScene",
+       {{"build.json", R"({"scenes": ["scenes/level9.json"]})"}},
+       Load::Open,
+       "build.json",
+       "/scenes/0",
+       "cannot find \"scenes/level9.json\""},
+      {"BuildWithAnUnknownKey",
+       {{"build.json", R"({"scenes": [], "scene": []})"}},
+       Load::Open,
+       "build.json",
+       "/scene",
+       "unknown key \"scene\""},
+      {"PathEscapingTheFolder",
+       {{"scenes/main.json", R"({"objects": [
+          {"template": "../outside.json"}]})"}},
+       Load::Scene,
+       "scenes/main.json",
+       "/objects/0/template",
+       "leaves the content folder"},
+      {"AbsolutePath",
+       {{"scenes/main.json", SceneWith(R"("knobs": {"asset": "/etc/passwd"})")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/knobs/asset"),
+       "is absolute"},
+      {"UnknownLayerName",
+       {{"scenes/main.json", R"({"objects": [{"layer": "Enemies"}]})"}},
+       Load::Scene,
+       "scenes/main.json",
+       "/objects/0/layer",
+       "no layer is named \"Enemies\""},
+      {"LayerOutOfRange",
+       {{"scenes/main.json", R"({"objects": [{"layer": 32}]})"}},
+       Load::Scene,
+       "scenes/main.json",
+       "/objects/0/layer",
+       "0..31"},
+      {"ComponentValidateProblem",
+       {{"scenes/main.json", SceneWith(R"("count": -1)")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/count"),
+       "must not be negative"},
+      {"OverrideValidateProblem",
+       {{"templates/t.json", R"({"components": [{"type": "Everything"}]})"},
+        {"scenes/main.json", R"({"objects": [{"template": "templates/t.json",
+            "overrides": [{"component": "Everything", "fields": {"count": -2}}]}]})"}},
+       Load::Scene,
+       "scenes/main.json",
+       "/objects/0/overrides/0/fields/count",
+       "must not be negative"},
+      {"AssetValidateProblem",
+       {{"assets/k.json", R"({"type": "Knobs", "speed": -1})"}},
+       Load::Asset,
+       "assets/k.json",
+       "/speed",
+       "must not be negative"},
+      {"AssetValidateSeesTheAssetsItPointsTo",
+       {{"assets/k.json", R"({"type": "Knobs", "limit": 1, "next": {"asset": "assets/j.json"}})"},
+        {"assets/j.json", R"({"type": "Knobs", "speed": 2, "next": {"asset": "assets/k.json"}})"}},
+       Load::Asset,
+       "assets/k.json",
+       "/next",
+       "is faster than the limit"},
+      {"ProjectLayerProblem",
+       {{"assets/project.json",
+         R"({"type": "ProjectSettings", "layers": ["Default"], "ignoreCollisions": [["A", "B"]]})"}},
+       Load::Open,
+       "assets/project.json",
+       "/ignoreCollisions/0",
+       "no layer is named \"A\""},
+      {"CheckAllFindsAStrayTemplate",
+       {{"scenes/main.json", R"({"objects": []})"},
+        {"templates/unused.json", R"({"components": [{"type": "Nope"}]})"}},
+       Load::CheckAll,
+       "templates/unused.json",
+       "/components/0/type",
+       "unknown component type"},
+      {"CheckAllFindsAStrayAsset",
+       {{"scenes/main.json", R"({"objects": []})"},
+        {"assets/unused.json", R"({"type": "Knobs", "speed": "x"})"}},
+       Load::CheckAll,
+       "assets/unused.json",
+       "/speed",
+       "expected a number"},
+  };
+}
+
+class BadContent : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadContent, NamesFilePointerAndReason) {
+  const BadCase& c = GetParam();
+  ContentDir content;
+  content.Write("../outside.json", R"({"name": "Outside"})");
+  content.WriteAll(c.files);
+  try {
+    ContentLibrary library(content.dir());
+    switch (c.load) {
+      case Load::Open:
+        break;
+      case Load::Scene:
+        library.BuildScene(0);
+        break;
+      case Load::SceneIndex5:
+        library.BuildScene(5);
+        break;
+      case Load::Template:
+        library.LoadTemplate("templates/a.json");
+        break;
+      case Load::Asset:
+        library.LoadAsset<content_test::Knobs>("assets/k.json");
+        break;
+      case Load::CheckAll:
+        library.CheckAll();
+        break;
+    }
+    FAIL() << "loaded without an error";
+  } catch (const ContentError& e) {
+    EXPECT_EQ(e.file(), c.file);
+    EXPECT_EQ(e.pointer(), c.pointer);
+    EXPECT_THAT(e.reason(), testing::HasSubstr(c.reason));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadContent, testing::ValuesIn(Cases()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(ContentErrors, MessageReadsFilePointerReason) {
+  ContentError e("scenes/level1.json", "/objects/3/components/0/speed",
+                 "expected a number, found a string");
+  EXPECT_STREQ(e.what(),
+               "scenes/level1.json: /objects/3/components/0/speed: expected a number, found a "
+               "string");
+}
+
+TEST(ContentErrors, AFailedTemplateFailsTheSameWayAgain) {
+  ContentDir content;
+  content.Write("templates/a.json", R"({"components": [{"type": "Nope"}]})");
+  ContentLibrary library(content.dir());
+  std::string first, second;
+  try {
+    library.LoadTemplate("templates/a.json");
+  } catch (const ContentError& e) {
+    first = e.what();
+  }
+  try {
+    library.LoadTemplate("templates/a.json");
+  } catch (const ContentError& e) {
+    second = e.what();
+  }
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+}
+
+TEST(ContentErrors, ASymbolicLinkOutOfTheFolderIsRefused) {
+  ContentDir content;
+  content.Write("../secret.json", R"({"name": "Secret"})");
+  std::filesystem::create_directories(content.dir() / "templates");
+  std::filesystem::create_symlink(content.outside() / "secret.json",
+                                  content.dir() / "templates/link.json");
+  ContentLibrary library(content.dir());
+  try {
+    library.LoadTemplate("templates/link.json");
+    FAIL() << "read a file outside the content folder";
+  } catch (const ContentError& e) {
+    EXPECT_THAT(e.reason(), testing::HasSubstr("outside the content folder"));
+  }
+}
+
+}  // namespace
