@@ -12,7 +12,10 @@ void EnemyIdle::EnterState(EnemyStateMachine& machine) {
   machine.SetBodyColor(machine.normalColor);
   machine.object().SetLayer(EnemyStateMachine::kAllyLayer);
   machine.controller->SpeedMultiplier = engine::Random::Range(0.5f, 1.f);
-  machine.controller->target = RandomTarget::Instance()->GetRandomTarget();
+  // Levels without bystanders may have no targets to wander to; then it keeps its target.
+  if (RandomTarget* targets = RandomTarget::Instance()) {
+    if (!targets->targetList.empty()) machine.controller->target = targets->GetRandomTarget();
+  }
 }
 
 void EnemyIdle::UpdateState(EnemyStateMachine& machine) {

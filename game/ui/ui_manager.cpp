@@ -1,0 +1,259 @@
+#include "game/ui/ui_manager.h"
+
+#include <cmath>
+
+#include "engine/effects/particle_effect.h"
+#include "engine/input/input.h"
+#include "engine/motion/animation_controller.h"
+#include "engine/motion/tween.h"
+#include "engine/save/tracking.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
+#include "game/core/event_manager.h"
+#include "game/core/level_manager.h"
+#include "game/ui/button_manager.h"
+#include "game/ui/unlock_controller.h"
+#include "game/waves/spawn_manager.h"
+
+namespace game {
+
+namespace {
+// The durability is out of this many points; the gauge fills one hundredth per point.
+constexpr float kGaugeFull = 100;
+const char* const kGaugeSuffix = "/100";
+
+void SetAnchoredY(engine::SceneObject* panel, float y) {
+  if (!panel) return;
+  if (auto* rect = panel->Get<engine::UIRect>()) rect->anchoredPosition = engine::Vec2(0, y);
+}
+}  // namespace
+
+void UIManager::Describe(engine::Fields& f) {
+  f("winPanelGameObject", winPanelGameObject);
+  f("losePanelGameObject", losePanelGameObject);
+  f("startPanelGameObject", startPanelGameObject);
+  f("upgradePanelGameObject", upgradePanelGameObject);
+  f("clawChangePanelGameObject", clawChangePanelGameObject);
+  f("confetiParticle", confetiParticle);
+  f("levelText", levelText);
+  f("LevelProgresImage", LevelProgresImage);
+  f("DurabiltyImage", DurabiltyImage);
+  f("DurabilityText", DurabilityText);
+  f("Building", Building);
+  f("LandmarkSprites", LandmarkSprites);
+  f("gradient", gradient);
+}
+
+void UIManager::Validate(engine::FieldProblems& problems) const {
+  // One picture for each place in the three-level cycle of landmarks.
+  if (LandmarkSprites.size() < 3)
+    problems.push_back({"LandmarkSprites", "needs at least 3 landmark pictures"});
+  gradient.Validate("gradient", problems);
+}
+
+void UIManager::Operations(engine::OperationList& ops) {
+  ops.Add("OpenUpgradePanel", &UIManager::OpenUpgradePanel);
+  ops.Add("CloseUpgradePanel", &UIManager::CloseUpgradePanel);
+  ops.Add("CloseButtonUpgrade", &UIManager::CloseButtonUpgrade);
+  ops.Add("OpenClawChangePanel", &UIManager::OpenClawChangePanel);
+  ops.Add("CloseClawChangePanel", &UIManager::CloseClawChangePanel);
+}
+
+size_t UIManager::LandmarkSpriteIndex(int buildIndex) {
+  switch (((buildIndex % 3) + 3) % 3) {
+    case 1:
+      return 0;
+    case 2:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+void UIManager::OnCreate() {
+  ButonAnims.clear();
+  if (engine::SceneObject* panel = upgradePanelGameObject.Get()) {
+    engine::Transform& t = panel->transform();
+    for (size_t i = kFirstUpgradeButton;
+         i < kFirstUpgradeButton + kUpgradeButtonCount && i < t.ChildCount(); ++i) {
+      engine::Transform& button = t.Child(i);
+      if (button.ChildCount() > 1)
+        ButonAnims.push_back(button.Child(1).object().Get<engine::AnimationController>());
+    }
+  }
+  buttonManager = object().Get<ButtonManager>();
+  unlockController = object().Get<UnlockController>();
+  StartedGame = false;
+
+  SetAnchoredY(upgradePanelGameObject.Get(), kUpgradePanelParkedY);
+  SetAnchoredY(clawChangePanelGameObject.Get(), kClawPanelParkedY);
+
+  if (LevelProgresImage) LevelProgresImage->SetFillAmount(0);
+  if (DurabiltyImage) {
+    DurabiltyImage->SetFillAmount(1);
+    DurabiltyImage->SetColor(gradient.Evaluate(1));
+  }
+  if (DurabilityText) DurabilityText->SetText("100" + std::string(kGaugeSuffix));
+
+  size_t sprite = LandmarkSpriteIndex(engine::Scenes::ActiveIndex());
+  if (Building && sprite < LandmarkSprites.size()) Building->SetPicture(LandmarkSprites[sprite]);
+}
+
+void UIManager::OnEnable() {
+  EventManager::OnChangeWinPanelCondition.Subscribe(this, &UIManager::SetWinPanel);
+  EventManager::OnChangeLosePanelCondition.Subscribe(this, &UIManager::SetLosePanel);
+  EventManager::OnChangeStartPanelCondition.Subscribe(this, &UIManager::SetStartPanel);
+  EventManager::OnLevelProgres.Subscribe(this, &UIManager::IncreaseLevelProgress);
+}
+
+void UIManager::OnDisable() {
+  EventManager::OnChangeWinPanelCondition.Unsubscribe(this, &UIManager::SetWinPanel);
+  EventManager::OnChangeLosePanelCondition.Unsubscribe(this, &UIManager::SetLosePanel);
+  EventManager::OnChangeStartPanelCondition.Unsubscribe(this, &UIManager::SetStartPanel);
+  EventManager::OnLevelProgres.Unsubscribe(this, &UIManager::IncreaseLevelProgress);
+}
+
+void UIManager::OnStart() {
+  RefreshLevelText();
+  engine::Tracking::TrackLevelStart(LevelNumber(), "", "");
+}
+
+int UIManager::LevelNumber() const {
+  LevelManager* levels = LevelManager::Instance();
+  return levels ? levels->level() : 0;
+}
+
+void UIManager::RefreshLevelText() {
+  LevelManager* levels = LevelManager::Instance();
+  if (levels && levelText) levelText->SetText("LEVEL " + std::to_string(levels->level()));
+}
+
+void UIManager::OnFrameUpdate() {
+  engine::SceneObject* start = startPanelGameObject.Get();
+  if (!start || !start->ActiveSelf() || !engine::Pointer::Pressed()) return;
+  start->SetActive(false);
+  if (ButtonManager* buttons = buttonManager.Get()) buttons->StartGameButtonClicked();
+}
+
+void UIManager::SetStartPanel(bool condition) {
+  if (startPanelGameObject) startPanelGameObject->SetActive(condition);
+}
+
+void UIManager::SetLosePanel(bool condition) {
+  if (losePanelGameObject) losePanelGameObject->SetActive(condition);
+  if (!condition) return;
+  int level = LevelNumber();
+  engine::Tracking::TrackLevelFail(level, "", "");
+  SpawnManager* spawner = SpawnManager::Instance();
+  int wave = spawner ? spawner->currentWaveIndex : 0;
+  engine::Tracking::TrackEvent("Level :" + std::to_string(level), "Wave :" + std::to_string(wave),
+                               "", "Failed");
+}
+
+void UIManager::SetWinPanel(bool condition) {
+  StartRoutine(OpenWinPanelWithConfetti(condition));
+  if (!condition) return;
+  if (confetiParticle) confetiParticle->Play();
+  if (unlockController) unlockController->PlaceUnlockImages();
+  engine::Tracking::TrackLevelComplete(LevelNumber(), "", "");
+}
+
+engine::Routine UIManager::OpenWinPanelWithConfetti(bool condition) {
+  co_await engine::Wait::Seconds(kWinPanelDelay);
+  if (winPanelGameObject) winPanelGameObject->SetActive(condition);
+}
+
+void UIManager::GetDamageDurability(float damage, float CurrentHealth) {
+  // A fallen landmark reads 0, not a debt.
+  float v = std::max(CurrentHealth - damage, 0.f);
+  float fraction = v / kGaugeFull;
+  if (DurabiltyImage) {
+    DurabiltyImage->SetFillAmount(fraction);
+    DurabiltyImage->SetColor(gradient.Evaluate(fraction));
+  }
+  if (DurabilityText)
+    DurabilityText->SetText(std::to_string(static_cast<int>(std::trunc(v))) + kGaugeSuffix);
+}
+
+void UIManager::IncreaseLevelProgress() {
+  SpawnManager* spawner = SpawnManager::Instance();
+  int total = spawner ? spawner->LevelProgressAmount() : 0;
+  // A level without zombies has no progress to show.
+  if (total <= 0 || !LevelProgresImage) return;
+  LevelProgresImage->SetFillAmount(LevelProgresImage->FillAmount() + 1.f / total);
+}
+
+void UIManager::SetPanelCatchesPointer(engine::SceneObject* panel, bool catches) {
+  if (!panel) return;
+  if (auto* image = panel->Get<engine::UIImage>()) image->SetCatchesPointer(catches);
+}
+
+void UIManager::OpenUpgradePanel() {
+  for (auto& anim : ButonAnims)
+    if (anim) anim->SetEnabled(true);
+  engine::SceneObject* panel = upgradePanelGameObject.Get();
+  if (!panel) return;
+  panel->SetActive(true);
+  SetPanelCatchesPointer(panel, true);
+  SlidePanel(panel, kUpgradePanelShownY, false, kUpgradeTimeScale);
+}
+
+void UIManager::CloseUpgradePanel() {
+  StartRoutine(DelayUpgradeClosing());
+}
+
+engine::Routine UIManager::DelayUpgradeClosing() {
+  for (auto& anim : ButonAnims)
+    if (anim) anim->SetEnabled(false);
+  engine::Time::SetScale(1);
+  SetPanelCatchesPointer(upgradePanelGameObject.Get(), false);
+  co_await engine::Wait::Seconds(0.5f);
+  SlidePanel(upgradePanelGameObject.Get(), kUpgradePanelParkedY, true, -1);
+  if (SpawnManager* spawner = SpawnManager::Instance()) spawner->isUpgraded = true;
+}
+
+void UIManager::CloseButtonUpgrade() {
+  engine::Time::SetScale(1);
+  SetPanelCatchesPointer(upgradePanelGameObject.Get(), false);
+  SlidePanel(upgradePanelGameObject.Get(), kUpgradePanelParkedY, true, -1);
+  // The refund of the price just paid belongs to the upgrade station and the coin counter.
+  if (transform().ChildCount() > 0 && transform().Child(0).ChildCount() > 0)
+    transform().Child(0).Child(0).object().SetActive(true);
+}
+
+void UIManager::OpenClawChangePanel() {
+  engine::SceneObject* panel = clawChangePanelGameObject.Get();
+  if (!panel) return;
+  panel->SetActive(true);
+  SetPanelCatchesPointer(panel, true);
+  SlidePanel(panel, kClawPanelShownY, false, kClawChangeTimeScale);
+}
+
+void UIManager::CloseClawChangePanel() {
+  engine::Time::SetScale(1);
+  SetPanelCatchesPointer(clawChangePanelGameObject.Get(), false);
+  SlidePanel(clawChangePanelGameObject.Get(), kClawPanelParkedY, true, -1);
+  if (SpawnManager* spawner = SpawnManager::Instance()) spawner->isUpgraded = true;
+}
+
+void UIManager::SlidePanel(engine::SceneObject* panel, float y, bool deactivateAtEnd,
+                           float timeScaleAtEnd) {
+  if (!panel) return;
+  engine::UIRect* rect = panel->Get<engine::UIRect>();
+  if (!rect) return;
+  engine::Ref<engine::UIRect> target = rect;
+  engine::Ref<engine::SceneObject> slid = panel;
+  engine::Tween::Vector2(
+      *rect, [target] { return target ? target->anchoredPosition : engine::Vec2(0); },
+      [target](engine::Vec2 p) {
+        if (target) target->anchoredPosition = p;
+      },
+      engine::Vec2(rect->anchoredPosition.x, y), kSlideSeconds)
+      .OnComplete([slid, deactivateAtEnd, timeScaleAtEnd] {
+        if (deactivateAtEnd && slid) slid->SetActive(false);
+        if (timeScaleAtEnd >= 0) engine::Time::SetScale(timeScaleAtEnd);
+      });
+}
+
+}  // namespace game

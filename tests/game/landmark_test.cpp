@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "game/core/event_manager.h"
+#include "game/core/game_manager.h"
+#include "hud_scene.h"
+
+namespace {
+
+using game::GameState;
+
+struct Blow {
+  bool heal;
+  float amount;
+};
+
+struct LandmarkCase {
+  const char* name;
+  float start;
+  std::vector<Blow> blows;
+  float health;
+  float barFill;
+  const char* gauge;  // the HUD's number after the blows
+  int mediumHaptics;
+  int losePanels;
+};
+
+class LandmarkDurability : public testing::TestWithParam<LandmarkCase> {};
+
+TEST_P(LandmarkDurability, HitsAndHealsMoveDurabilityBarAndGauge) {
+  const LandmarkCase& c = GetParam();
+  engine::World world;
+  engine::Haptics::ClearPlays();
+  game::GameManager::gameState = GameState::started;
+  test::AddHaptics(world);
+  engine::SceneObject& root = world.Adopt(test::MakeHudRoot());
+  game::BaseStructure& landmark = test::AddLandmark(world);
+  auto* bar = world.FindFirst<game::HealthBarController>();
+  landmark.SetCurrentHealth(c.start);
+  bar->InitHealthBar(100, c.start);
+
+  int losePanels = 0;
+  struct Counter {
+    int* n;
+    void Lose(bool shown) { *n += shown ? 1 : 0; }
+  } counter{&losePanels};
+  game::EventManager::OnChangeLosePanelCondition.Subscribe(&counter, &Counter::Lose);
+  for (const Blow& b : c.blows) b.heal ? landmark.GetHeal(b.amount) : landmark.GetDamage(b.amount);
+  game::EventManager::OnChangeLosePanelCondition.Unsubscribe(&counter, &Counter::Lose);
+
+  EXPECT_FLOAT_EQ(landmark.CurrentHealth(), c.health);
+  EXPECT_NEAR(bar->TargetFill(), c.barFill, 1e-5f);
+  EXPECT_EQ(test::Parts(root).ui->DurabilityText->Text(), c.gauge);
+  EXPECT_EQ(static_cast<int>(engine::Haptics::Plays().size()), c.mediumHaptics);
+  for (const auto& play : engine::Haptics::Plays()) EXPECT_EQ(play.object, "Medium");
+  EXPECT_EQ(losePanels, c.losePanels);
+  EXPECT_EQ(game::GameManager::GameState(), c.losePanels ? GameState::fail : GameState::started);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LandmarkDurability,
+    testing::Values(
+        LandmarkCase{"OneHitOnAFullLandmark", 100, {{false, 1}}, 99, 0.99f, "99/100", 1, 0},
+        LandmarkCase{"TheLastHitLosesOnceAndLaterHitsDoNothing",
+                     0.5f,
+                     {{false, 1}, {false, 1}, {false, 5}},
+                     -0.5f,
+                     0,
+                     "0/100",
+                     1,
+                     1},
+        LandmarkCase{"AHitLargerThanTheBarEmptiesIt", 20, {{false, 30}}, -10, 0, "0/100", 1, 1},
+        LandmarkCase{"AHealWhenFullIsRefused", 100, {{true, 20}}, 100, 1, "100/100", 0, 0},
+        LandmarkCase{"AHealMayGoPastFullButTheBarStopsThere",
+                     99.5f,
+                     {{true, 20}, {true, 20}},
+                     119.5f,
+                     1,
+                     "100/100",
+                     0,
+                     0},
+        LandmarkCase{
+            "HealsDoNotMoveTheGauge", 100, {{false, 10}, {true, 5}}, 95, 0.95f, "90/100", 1, 0}),
+    [](const testing::TestParamInfo<LandmarkCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
