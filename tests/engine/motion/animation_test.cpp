@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/motion/motion.h"
+#include "event_probe.h"
 
 using engine::AnimationClip;
 using engine::AnimationController;
@@ -25,27 +26,10 @@ void Frames(World& w, int n) {
   for (int i = 0; i < n; ++i) w.Frame(kFrame);
 }
 
-// Stands in for the components that animation events call: writes each call to a log.
-struct EventProbe : engine::Component {
-  static std::vector<std::string>& Log() {
-    static std::vector<std::string> log;
-    return log;
-  }
-  void Checkpoint(int n) { Log().push_back("checkpoint " + std::to_string(n)); }
-  void Say(const std::string& s) { Log().push_back("say " + s); }
-  void Open() { Log().push_back("open"); }
-  static void Operations(engine::OperationList& ops) {
-    ops.Add("Checkpoint", &EventProbe::Checkpoint);
-    ops.Add("Say", &EventProbe::Say);
-    ops.Add("Open", &EventProbe::Open);
-  }
-};
+using test::EventProbe;
 
 struct Registered {
-  Registered() {
-    engine::RegisterMotionTypes(engine::Registry::Global());
-    engine::Registry::Global().AddComponent<EventProbe>("EventProbe");
-  }
+  Registered() { test::RegisterTestTypes(); }
 };
 const Registered registered;
 
