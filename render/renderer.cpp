@@ -1,0 +1,594 @@
+#include "render/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow=local"
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pictures.h"
+#include "render/atlas.h"
+#include "render/icons.h"
+#include "render/scene_batches.h"
+#include "render/shader.h"
+#include "render/shaders.h"
+#include "render/ui_batch.h"
+
+namespace render {
+
+using engine::Mat4;
+using engine::Vec3;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct GpuMesh {
+  GLuint vao = 0, vertices = 0, indices = 0;
+  GLsizei indexCount = 0;
+};
+
+// The first enabled main camera, in hierarchy order, of this world (not of the current one).
+engine::Camera* MainCamera(const engine::World& world) {
+  std::vector<engine::Camera*> all;
+  world.FindAll<engine::Camera>(all);
+  for (engine::Camera* c : all)
+    if (c->enabled() && c->isMain) return c;
+  return nullptr;
+}
+
+void UploadUniform(GLint location, const Mat4& m) {
+  if (location >= 0) glUniformMatrix4fv(location, 1, GL_FALSE, &m[0][0]);
+}
+void UploadUniform(GLint location, const Vec3& v) {
+  if (location >= 0) glUniform3f(location, v.x, v.y, v.z);
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  RendererOptions options;
+  Shader mesh, depth, particle, line, ui;
+  std::map<std::pair<int, float>, GpuMesh> meshes;
+  GLuint instanceBuffer = 0, particleVao = 0, particleBuffer = 0, lineVao = 0, lineBuffer = 0;
+  GLuint uiVao = 0, uiBuffer = 0;
+  GLuint atlasTexture = 0;
+  GLuint shadowFbo = 0, shadowTexture = 0;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int fboWidth = 0, fboHeight = 0;
+  Atlas atlas;
+  Icons icons;
+  std::unique_ptr<Font> font;
+  std::map<std::string, GLuint> pictures;
+  SceneBatches scene;
+  UiBatch uiBatch;
+  engine::DrawList overlayList;
+  int drawCalls = 0;
+
+  ~Impl() {
+    for (auto& [key, m] : meshes) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vertices);
+      glDeleteBuffers(1, &m.indices);
+    }
+    GLuint buffers[] = {instanceBuffer, particleBuffer, lineBuffer, uiBuffer};
+    glDeleteBuffers(4, buffers);
+    GLuint vaos[] = {particleVao, lineVao, uiVao};
+    glDeleteVertexArrays(3, vaos);
+    for (auto& [name, tex] : pictures) glDeleteTextures(1, &tex);
+    GLuint textures[] = {atlasTexture, shadowTexture, sceneColor};
+    glDeleteTextures(3, textures);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    GLuint fbos[] = {shadowFbo, sceneFbo};
+    glDeleteFramebuffers(2, fbos);
+  }
+
+  const GpuMesh& MeshFor(const MeshFit& fit) {
+    auto key = std::make_pair(static_cast<int>(fit.kind), fit.proportion);
+    auto it = meshes.find(key);
+    if (it != meshes.end()) return it->second;
+    MeshData data = BuildMesh(fit.kind, fit.proportion);
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glGenBuffers(1, &m.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    for (GLuint a = 2; a <= 9; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    glBindVertexArray(0);
+    return meshes.emplace(key, m).first->second;
+  }
+
+  // Points the instance attributes of the bound mesh at a batch inside the instance buffer.
+  void PointInstances(size_t offset) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const GLsizei stride = sizeof(MeshInstance);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offset + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+      glVertexAttribPointer(
+          6 + c, 3, GL_FLOAT, GL_FALSE, stride,
+          reinterpret_cast<void*>(offset + offsetof(MeshInstance, normal) + c * 3 * sizeof(float)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offset + offsetof(MeshInstance, color)));
+  }
+
+  void EnsureTarget(int width, int height) {
+    if (sceneFbo && width == fboWidth && height == fboHeight) return;
+    if (!sceneFbo) {
+      glGenFramebuffers(1, &sceneFbo);
+      glGenTextures(1, &sceneColor);
+      glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    fboWidth = width;
+    fboHeight = height;
+  }
+
+  GLuint PictureTexture(const std::string& name) {
+    auto it = pictures.find(name);
+    if (it != pictures.end()) return it->second;
+    const std::string& root = engine::Pictures::ContentRoot();
+    std::string path = root.empty() ? name : root + "/" + name;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    if (pixels) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+      stbi_image_free(pixels);
+    } else {
+      // A missing picture shows as the plain colour of its image, once warned about.
+      engine::Log::Warning("picture " + path + " cannot be read; drawing a plain rectangle");
+      const unsigned char white[4] = {255, 255, 255, 255};
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    pictures.emplace(name, tex);
+    return tex;
+  }
+
+  Mat4 LightViewProjection(const engine::Camera& camera, float aspect) const {
+    Vec3 dir = glm::normalize(options.lightDirection);
+    Vec3 up = std::abs(dir.z) > 0.99f ? Vec3(0, 1, 0) : Vec3(0, 0, 1);
+    Mat4 view = glm::lookAtLH(Vec3(0), dir, up);
+    // The light's box holds what the camera sees up to the shadow distance, cut down to where
+    // there is anything at all.
+    const engine::Transform& t = camera.transform();
+    Vec3 eye = t.Position(), fwd = t.Forward(), right = t.Right(), camUp = t.Up();
+    float tanHalf = std::tan(camera.fieldOfView * engine::kDegToRad * 0.5f);
+    float far = std::min(camera.farClip, options.shadowDistance);
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (float d : {camera.nearClip, far}) {
+      for (float sx : {-1.f, 1.f}) {
+        for (float sy : {-1.f, 1.f}) {
+          Vec3 p = eye + fwd * d + right * (sx * tanHalf * aspect * d) + camUp * (sy * tanHalf * d);
+          Vec3 l = Vec3(view * engine::Vec4(p, 1));
+          lo = glm::min(lo, l);
+          hi = glm::max(hi, l);
+        }
+      }
+    }
+    Vec3 slo(1e30f), shi(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+      Vec3 p((i & 1) ? scene.boundsMax.x : scene.boundsMin.x,
+             (i & 2) ? scene.boundsMax.y : scene.boundsMin.y,
+             (i & 4) ? scene.boundsMax.z : scene.boundsMin.z);
+      Vec3 l = Vec3(view * engine::Vec4(p, 1));
+      slo = glm::min(slo, l - Vec3(3));
+      shi = glm::max(shi, l + Vec3(3));
+    }
+    lo.x = std::max(lo.x, slo.x), lo.y = std::max(lo.y, slo.y);
+    hi.x = std::min(hi.x, shi.x), hi.y = std::min(hi.y, shi.y);
+    if (hi.x <= lo.x || hi.y <= lo.y) lo = slo, hi = shi;
+    // Casters may stand between the light and the visible part: reach back to the scene's.
+    float nearZ = std::min(lo.z, slo.z) - 1, farZ = std::max(hi.z, shi.z) + 1;
+    return glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, nearZ, farZ) * view;
+  }
+
+  void DrawBatches(bool transparent, bool shadowPass, size_t* offsets) {
+    for (size_t i = 0; i < scene.batches.size(); ++i) {
+      const MeshBatch& b = scene.batches[i];
+      if (b.instances.empty() || b.transparent != transparent) continue;
+      const GpuMesh& m = MeshFor(b.mesh);
+      glBindVertexArray(m.vao);
+      PointInstances(offsets[i]);
+      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(b.instances.size()));
+      ++drawCalls;
+    }
+    (void)shadowPass;
+  }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string* error) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  Impl& m = *r->impl_;
+  m.options = options;
+  m.font = Font::Load(options.fontPath, m.atlas, error);
+  if (!m.font) return nullptr;
+  m.icons.Bake(m.atlas);
+  using namespace shaders;
+  if (!m.mesh.Build("mesh", kMeshVertex, kMeshFragment, error) ||
+      !m.depth.Build("shadow depth", kDepthVertex, kDepthFragment, error) ||
+      !m.particle.Build("particle", kParticleVertex, kParticleFragment, error) ||
+      !m.line.Build("line", kLineVertex, kLineFragment, error) ||
+      !m.ui.Build("ui", kUiVertex, kUiFragment, error))
+    return nullptr;
+
+  glGenBuffers(1, &m.instanceBuffer);
+
+  glGenVertexArrays(1, &m.particleVao);
+  glBindVertexArray(m.particleVao);
+  glGenBuffers(1, &m.particleBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, m.particleBuffer);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
+  glVertexAttribDivisor(0, 1);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                        reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
+  glVertexAttribDivisor(1, 1);
+
+  glGenVertexArrays(1, &m.lineVao);
+  glBindVertexArray(m.lineVao);
+  glGenBuffers(1, &m.lineBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, m.lineBuffer);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                        reinterpret_cast<void*>(offsetof(LineVertex, color)));
+
+  glGenVertexArrays(1, &m.uiVao);
+  glBindVertexArray(m.uiVao);
+  glGenBuffers(1, &m.uiBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, m.uiBuffer);
+  const std::pair<int, size_t> uiAttributes[] = {
+      {2, offsetof(UiVertex, position)}, {2, offsetof(UiVertex, uv)},
+      {2, offsetof(UiVertex, local)},    {2, offsetof(UiVertex, half)},
+      {4, offsetof(UiVertex, color)},    {4, offsetof(UiVertex, params)},
+      {4, offsetof(UiVertex, clip)}};
+  for (GLuint a = 0; a < 7; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, uiAttributes[a].first, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(uiAttributes[a].second));
+  }
+  glBindVertexArray(0);
+
+  glGenTextures(1, &m.atlasTexture);
+  glBindTexture(GL_TEXTURE_2D, m.atlasTexture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  glGenTextures(1, &m.shadowTexture);
+  glBindTexture(GL_TEXTURE_2D, m.shadowTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options.shadowMapSize, options.shadowMapSize,
+               0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &m.shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.shadowTexture, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return r;
+}
+
+void Renderer::Draw(engine::World& world, int width, int height) {
+  auto start = Clock::now();
+  Impl& m = *impl_;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  width_ = width;
+  height_ = height;
+  m.drawCalls = 0;
+  m.EnsureTarget(width, height);
+
+  engine::Camera* camera = MainCamera(world);
+  Vec3 eye = camera ? camera->transform().Position() : Vec3(0);
+  CollectScene(world, eye, m.scene);
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+
+  // One upload for every batch of instances this frame.
+  std::vector<size_t> offsets(m.scene.batches.size(), 0);
+  size_t total = 0;
+  int instances = 0;
+  for (size_t i = 0; i < m.scene.batches.size(); ++i) {
+    offsets[i] = total;
+    total += m.scene.batches[i].instances.size() * sizeof(MeshInstance);
+    instances += static_cast<int>(m.scene.batches[i].instances.size());
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_STREAM_DRAW);
+  for (size_t i = 0; i < m.scene.batches.size(); ++i) {
+    const auto& inst = m.scene.batches[i].instances;
+    if (!inst.empty())
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offsets[i]),
+                      static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)), inst.data());
+  }
+
+  Mat4 lightViewProjection(1);
+  Mat4 viewProjection(1);
+  if (camera) {
+    viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+    lightViewProjection = m.LightViewProjection(*camera, aspect);
+    // The sun's depth, for the shadows.
+    glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+    glViewport(0, 0, m.options.shadowMapSize, m.options.shadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    m.depth.Use();
+    UploadUniform(m.depth.Uniform("uLightViewProjection"), lightViewProjection);
+    m.DrawBatches(false, true, offsets.data());
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, m.sceneFbo);
+  glViewport(0, 0, width, height);
+  engine::Color bg = camera ? camera->backgroundColor : engine::Color{0.45f, 0.62f, 0.78f, 1};
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (camera) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Outward faces wind counter-clockwise in a right-handed sense; the left-handed view
+    // shows them clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    m.mesh.Use();
+    UploadUniform(m.mesh.Uniform("uViewProjection"), viewProjection);
+    UploadUniform(m.mesh.Uniform("uLightViewProjection"), lightViewProjection);
+    UploadUniform(m.mesh.Uniform("uToLight"), -glm::normalize(m.options.lightDirection));
+    UploadUniform(m.mesh.Uniform("uLightColor"), m.options.lightColor);
+    UploadUniform(m.mesh.Uniform("uSky"), m.options.skyAmbient);
+    UploadUniform(m.mesh.Uniform("uGround"), m.options.groundAmbient);
+    glUniform1f(m.mesh.Uniform("uShadowTexel"), 1.f / static_cast<float>(m.options.shadowMapSize));
+    glUniform1f(m.mesh.Uniform("uNormalOffset"), 0.03f);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, m.shadowTexture);
+    glUniform1i(m.mesh.Uniform("uShadowMap"), 2);
+    m.DrawBatches(false, false, offsets.data());
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    if (!m.scene.lines.empty()) {
+      m.line.Use();
+      UploadUniform(m.line.Uniform("uViewProjection"), viewProjection);
+      glBindVertexArray(m.lineVao);
+      glBindBuffer(GL_ARRAY_BUFFER, m.lineBuffer);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(m.scene.lines.size() * sizeof(LineVertex)),
+                   m.scene.lines.data(), GL_STREAM_DRAW);
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.scene.lines.size()));
+      ++m.drawCalls;
+    }
+    // See-through meshes (the ice) over the solid ones, without hiding each other.
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    m.mesh.Use();
+    m.DrawBatches(true, false, offsets.data());
+    glDisable(GL_CULL_FACE);
+    if (!m.scene.particles.empty()) {
+      m.particle.Use();
+      UploadUniform(m.particle.Uniform("uViewProjection"), viewProjection);
+      UploadUniform(m.particle.Uniform("uRight"), camera->transform().Right());
+      UploadUniform(m.particle.Uniform("uUp"), camera->transform().Up());
+      glBindVertexArray(m.particleVao);
+      glBindBuffer(GL_ARRAY_BUFFER, m.particleBuffer);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(m.scene.particles.size() * sizeof(ParticleInstance)),
+                   m.scene.particles.data(), GL_STREAM_DRAW);
+      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4,
+                            static_cast<GLsizei>(m.scene.particles.size()));
+      ++m.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+  }
+
+  // The canvas on top.
+  engine::UiService& ui = world.GetService<engine::UiService>();
+  engine::Vec2 screen(static_cast<float>(width), static_cast<float>(height));
+  if (ui.ScreenSize() != screen) ui.SetScreenSize(screen);
+  const engine::DrawList& list = ui.BuildDrawList();
+  m.uiBatch.Clear();
+  BuildUiBatch(list, *m.font, m.icons, m.uiBatch);
+  if (!overlay_.empty()) {
+    m.overlayList.screenSize = screen;
+    m.overlayList.items.clear();
+    float size = std::max(14.f, static_cast<float>(height) / 60.f);
+    int lines = 1 + static_cast<int>(std::count(overlay_.begin(), overlay_.end(), '\n'));
+    float longest = 0;
+    size_t from = 0;
+    while (from <= overlay_.size()) {
+      size_t to = overlay_.find('\n', from);
+      if (to == std::string::npos) to = overlay_.size();
+      longest = std::max(
+          longest, m.font->LineWidth(std::string_view(overlay_).substr(from, to - from), size));
+      from = to + 1;
+    }
+    engine::DrawItem back;
+    back.picture = "rectangle";
+    back.color = {0, 0, 0, 0.55f};
+    float pad = size * 0.4f;
+    back.rect = {{0, screen.y - size * static_cast<float>(lines) - 2 * pad},
+                 {longest + 2 * pad, screen.y}};
+    engine::DrawItem text;
+    text.kind = engine::DrawItem::Kind::Text;
+    text.text = overlay_;
+    text.fontSize = size;
+    text.align = engine::TextAlign::TopLeft;
+    text.color = {1, 1, 1, 1};
+    text.rect = {{pad, back.rect.min.y + pad}, {screen.x, screen.y - pad}};
+    m.overlayList.items.push_back(back);
+    m.overlayList.items.push_back(text);
+    BuildUiBatch(m.overlayList, *m.font, m.icons, m.uiBatch);
+  }
+  if (m.atlas.dirty) {
+    glBindTexture(GL_TEXTURE_2D, m.atlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, m.atlas.Size(), m.atlas.Size(), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, m.atlas.Pixels().data());
+    m.atlas.dirty = false;
+  }
+  if (!m.uiBatch.vertices.empty()) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    m.ui.Use();
+    engine::Vec2 listSize = list.screenSize.x > 0 ? list.screenSize : screen;
+    glUniform2f(m.ui.Uniform("uScreen"), listSize.x, listSize.y);
+    glUniform2f(m.ui.Uniform("uFragmentToScreen"), listSize.x / screen.x, listSize.y / screen.y);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m.atlasTexture);
+    glUniform1i(m.ui.Uniform("uAtlas"), 0);
+    glUniform1i(m.ui.Uniform("uPicture"), 1);
+    glBindVertexArray(m.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.uiBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(m.uiBatch.vertices.size() * sizeof(UiVertex)),
+                 m.uiBatch.vertices.data(), GL_STREAM_DRAW);
+    for (const UiBatch::Range& range : m.uiBatch.ranges) {
+      if (range.count == 0) continue;
+      if (!range.png.empty()) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, m.PictureTexture(range.png));
+        glActiveTexture(GL_TEXTURE0);
+      }
+      glDrawArrays(GL_TRIANGLES, range.first, range.count);
+      ++m.drawCalls;
+    }
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+
+  stats_.drawCalls = m.drawCalls;
+  stats_.meshRenderers = m.scene.meshRenderers;
+  stats_.meshInstances = instances;
+  stats_.particles = static_cast<int>(m.scene.particles.size());
+  stats_.lineRenderers = m.scene.lineRenderers;
+  stats_.uiItems = static_cast<int>(list.items.size());
+  stats_.cpuMilliseconds = MillisecondsSince(start);
+}
+
+void Renderer::Present(int windowWidth, int windowHeight) {
+  if (!impl_->sceneFbo) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->sceneFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                    GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::vector<uint8_t> Renderer::ReadPixels() const {
+  std::vector<uint8_t> pixels(static_cast<size_t>(width_) * height_ * 4);
+  if (!impl_->sceneFbo) return pixels;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->sceneFbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return pixels;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path, std::string* error) const {
+  if (width_ == 0) {
+    *error = "no frame has been drawn yet, so there is nothing to write to " + path;
+    return false;
+  }
+  return WritePng(path, width_, height_, ReadPixels(), error);
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string* error) {
+  const int stride = width * 4;
+  // Opaque: the framebuffer's alpha is a by-product of blending, not part of the picture.
+  std::vector<uint8_t> flipped(rgba.size());
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* src = rgba.data() + static_cast<size_t>(height - 1 - y) * stride;
+    uint8_t* dst = flipped.data() + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < stride; x += 4) {
+      dst[x] = src[x], dst[x + 1] = src[x + 1], dst[x + 2] = src[x + 2], dst[x + 3] = 255;
+    }
+  }
+  if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), stride)) {
+    *error = "cannot write the picture " + path;
+    return false;
+  }
+  return true;
+}
+
+void RenderStep::Render() {
+  if (!renderer_) return;
+  auto start = Clock::now();
+  renderer_->Draw(world_, width_, height_);
+  lastMs_ = MillisecondsSince(start);
+}
+
+}  // namespace render
