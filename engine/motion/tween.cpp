@@ -60,11 +60,18 @@ namespace tween_detail {
 void SetEase(TweenId id, Ease e) {
   if (TweenRecord* r = Settable(id)) r->ease = e;
 }
+// A sequence laid out its timeline from its children's delays and loops when they joined it.
+bool Placed(const TweenRecord& r) {
+  if (r.parent == TweenRecord::kNone) return false;
+  Log::Debug("a tween's delay and loops are fixed once it is in a sequence");
+  return true;
+}
+
 void SetDelay(TweenId id, float s) {
-  if (TweenRecord* r = Settable(id)) r->delay = std::max(0.f, s);
+  if (TweenRecord* r = Settable(id); r && !Placed(*r)) r->delay = std::max(0.f, s);
 }
 void SetLoops(TweenId id, int count, LoopType type) {
-  if (TweenRecord* r = Settable(id)) {
+  if (TweenRecord* r = Settable(id); r && !Placed(*r)) {
     r->loops = count < 0 ? kEndless : std::max(1, count);
     r->loopType = type;
   }
