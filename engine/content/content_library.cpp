@@ -117,8 +117,9 @@ Json ContentLibrary::Impl::ReadJson(const std::string& path) const {
   text << in.rdbuf();
   try {
     return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    // Keep nlohmann's "parse error at line 3, column 7: ..." and drop its exception id.
+  } catch (const Json::exception& e) {
+    // Keep nlohmann's "parse error at line 3, column 7: ..." (or "number overflow ...") and drop
+    // its exception id.
     std::string what = e.what();
     auto close = what.find("] ");
     throw ContentError(path, "", close == std::string::npos ? what : what.substr(close + 2));

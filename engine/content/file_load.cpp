@@ -73,13 +73,15 @@ class FieldReader : public Fields {
     for (auto it = object_.begin(); it != object_.end(); ++it) {
       const std::string& key = it.key();
       if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
-      if (std::find(known_.begin(), known_.end(), key) != known_.end()) continue;
+      if (std::find_if(known_.begin(), known_.end(), [&](const char* k) { return key == k; }) !=
+          known_.end())
+        continue;
       std::string reason = "unknown field \"" + key + "\"";
       if (known_.empty()) {
         reason += " (this has no fields)";
       } else {
         reason += " (fields: ";
-        for (size_t i = 0; i < known_.size(); ++i) reason += (i ? ", " : "") + known_[i];
+        for (size_t i = 0; i < known_.size(); ++i) reason += std::string(i ? ", " : "") + known_[i];
         reason += ")";
       }
       load_.Fail(PointerJoin(pointer_, key), reason);
@@ -90,7 +92,7 @@ class FieldReader : public Fields {
   FileLoad& load_;
   const Json& object_;
   const std::string& pointer_;
-  std::vector<std::string> known_;
+  std::vector<const char*> known_;  // every field the description visits, present or not
 };
 
 bool HexDigit(char c, int& out) {
@@ -377,6 +379,7 @@ void FileLoad::ValidateComponents() {
   for (const PendingValidation& v : validations_) {
     problems.clear();
     v.component->Validate(problems);
+    if (problems.empty()) v.component->ValidateReferences(problems);
     if (!problems.empty()) FailProblem(*this, v.pointer, problems.front());
   }
   validations_.clear();

@@ -57,7 +57,8 @@ class FileLoad {
                   std::initializer_list<std::string_view> reserved = {});
   void ReadValue(const Json& j, void* value, const FieldType& type, const std::string& pointer);
 
-  // A component whose Validate runs once everything it points at is in place.
+  // A component whose Validate and ValidateReferences run once everything it points at is in
+  // place.
   void ValidateLater(const Component& c, std::string pointer);
 
   // Object files, in this order: refs by path once every tree of the file is built, then (after

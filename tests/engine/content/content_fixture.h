@@ -86,6 +86,10 @@ struct Everything : engine::Component {
   void Validate(engine::FieldProblems& problems) const override {
     if (count < 0) problems.push_back({"count", "must not be negative"});
   }
+  void ValidateReferences(engine::FieldProblems& problems) const override {
+    if (target && target->name == "Forbidden")
+      problems.push_back({"target", "points at a forbidden object"});
+  }
 };
 
 // A data asset that points at other assets and at a template.
