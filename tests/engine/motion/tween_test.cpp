@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -319,6 +320,20 @@ TEST_F(TweenTest, FloatAndVectorTargetsGoThroughTheCallersFunctions) {
   EXPECT_NEAR(anchored.y, -250, 1e-3f);
   Frames(world, 15);
   EXPECT_NEAR(speed, 0, 1e-5f);
+}
+
+TEST_F(TweenTest, CallbacksKeepWhatTheyCaptureWhateverItsSize) {
+  // What the claw's growth keeps for its updates: more than fits inside a pooled record.
+  std::vector<std::string> particles = {"spark", "ring", "dust"};
+  std::array<float, 24> pushes{};
+  pushes[23] = 8;
+  float seen = 0;
+  Tween::Scale(coin.transform(), Vec3(1.5f), 0.1f)
+      .OnUpdate([&seen, pushes, particles] { seen = pushes[23] + particles.size(); })
+      .OnComplete([this, particles] { log = particles; });
+  Frames(world, 6);
+  EXPECT_EQ(seen, 11);
+  EXPECT_EQ(log, particles);
 }
 
 TEST_F(TweenTest, HopArcsAboveTheStraightPathAndLandsOnTheGoal) {
