@@ -1,0 +1,95 @@
+#include "game/enemies/enemy_state_machine.h"
+
+#include "engine/effects/mesh_renderer.h"
+#include "engine/effects/particle_effect.h"
+#include "engine/motion/animation_controller.h"
+#include "engine/physics/physics.h"
+#include "game/enemies/enemy_control_settings.h"
+#include "game/enemies/enemy_controller.h"
+#include "game/enemies/enemy_ice_effect.h"
+#include "game/enemies/rigidbody_controller.h"
+
+namespace game {
+
+void EnemyStateMachine::Describe(engine::Fields& f) {
+  f("coinValue", coinValue);
+  f("enemyAnimator", enemyAnimator);
+  f("controller", controller);
+  f("settings", settings);
+  f("bodyHandler", bodyHandler);
+  f("normalToZombieParticle", normalToZombieParticle);
+  f("rend", rend);
+  f("zombieColor", zombieColor);
+  f("allyColor", allyColor);
+  f("normalColor", normalColor);
+  f("bloodParticle", bloodParticle);
+  f("iceEffectHandler", iceEffectHandler);
+}
+
+void EnemyStateMachine::ChangeState(EnemyBaseState& state) {
+  if (currentState) currentState->ExitState(*this);
+  currentState = &state;
+  state.EnterState(*this);
+}
+
+void EnemyStateMachine::BackToWalkingStateDelayed(float duration) {
+  StartUnfreeze(duration);
+}
+
+void EnemyStateMachine::StartUnfreeze(float duration) {
+  unfreezeCoroutine = StartRoutine(BackToWalkingStateDelaying(duration));
+}
+
+engine::Routine EnemyStateMachine::BackToWalkingStateDelaying(float duration) {
+  co_await engine::Wait::Seconds(duration);
+  ChangeState(walking);
+}
+
+void EnemyStateMachine::BackToWalkingState(bool IceCondition) {
+  StopRoutine(unfreezeCoroutine);
+  unfreezeCoroutine = {};
+  if (IceCondition) {
+    if (EnemyIceEffect* ice = iceEffectHandler.Get()) ice->RemoveIceEffect();
+  }
+}
+
+void EnemyStateMachine::SetBodyColor(const engine::Color& color) {
+  if (engine::MeshRenderer* r = rend.Get()) r->color = color;
+}
+
+void EnemyStateMachine::SetAnimationSpeed(float speed) {
+  if (engine::AnimationController* a = enemyAnimator.Get()) a->speed = speed;
+}
+
+void EnemyStateMachine::SetAnimationTrigger(const char* name) {
+  if (engine::AnimationController* a = enemyAnimator.Get()) a->SetTrigger(name);
+}
+
+void EnemyStateMachine::PlayNormalToZombieParticle() {
+  if (engine::ParticleEffect* p = normalToZombieParticle.Get()) p->Play();
+}
+
+engine::SceneObject* EnemyStateMachine::OtherObject(const engine::Collision& collision) {
+  return collision.other ? &collision.other->object() : nullptr;
+}
+
+void EnemyStateMachine::OnEnable() {
+  iceEffectHandler = object().Get<EnemyIceEffect>();
+  bodyHandler = object().Get<RigidbodyController>();
+  ChangeState(walking);
+}
+
+void EnemyStateMachine::OnDisable() {
+  ChangeState(died);
+  if (EnemyIceEffect* ice = iceEffectHandler.Get()) ice->ResetBlendShapes();
+}
+
+void EnemyStateMachine::OnPhysicsStep() {
+  if (currentState) currentState->UpdateState(*this);
+}
+
+void EnemyStateMachine::OnCollisionEnter(const engine::Collision& collision) {
+  if (currentState) currentState->Collide(*this, collision);
+}
+
+}  // namespace game

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "engine/content/content_library.h"
+#include "engine/effects/blend_shape_mesh.h"
+#include "engine/effects/mesh_renderer.h"
+#include "engine/effects/particle_effect.h"
+#include "engine/motion/animation_controller.h"
+#include "engine/motion/motion.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "game/enemies/enemy_state_machine.h"
+#include "game/landmark/base_structure.h"
+#include "game/landmark/health_bar_controller.h"
+#include "game/registry.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/unlock_controller.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using engine::SceneObject;
+
+SceneObject& At(SceneObject& root, std::initializer_list<size_t> path) {
+  engine::Transform* t = &root.transform();
+  for (size_t i : path) {
+    EXPECT_LT(i, t->ChildCount()) << "below " << t->object().name;
+    if (i >= t->ChildCount()) return root;
+    t = &t->Child(i);
+  }
+  return t->object();
+}
+
+class OwnContent : public testing::Test {
+ protected:
+  void SetUp() override {
+    game::RegisterGameTypes(engine::Registry::Global());
+    engine::RegisterMotionTypes(engine::Registry::Global());
+  }
+  test::TestWorld run{test::RepoContent()};
+};
+
+TEST_F(OwnContent, TheZombieCarriesItsIceCubeAtChildThreeAndItsAnimatorParameters) {
+  engine::TemplateRef zombie = run.content().LoadTemplate("templates/zombie.json");
+  ASSERT_TRUE(zombie);
+  SceneObject& root = *zombie.root;
+  EXPECT_EQ(root.layer(), engine::Layers::ByName("Enemy"));
+  EXPECT_EQ(At(root, {3}).name, "IceCube");
+  EXPECT_NE(At(root, {3}).Get<engine::BlendShapeMesh>(), nullptr);
+  auto* machine = root.Get<game::EnemyStateMachine>();
+  ASSERT_NE(machine, nullptr);
+  EXPECT_EQ(machine->rend.Get(), At(root, {0}).Get<engine::MeshRenderer>());
+  EXPECT_TRUE(machine->bloodParticle);
+  auto* animator = root.Get<engine::AnimationController>();
+  ASSERT_TRUE(animator && animator->controller);
+  std::vector<std::string> names;
+  for (const auto& p : animator->controller->parameters) names.push_back(p.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Run", "Idle"}));
+}
+
+TEST_F(OwnContent, TheUiRootKeepsEveryElementWhereTheGameLooksForIt) {
+  engine::TemplateRef ui = run.content().LoadTemplate("templates/ui_root.json");
+  ASSERT_TRUE(ui);
+  SceneObject& root = *ui.root;
+  auto* hud = root.Get<game::UIManager>();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_NE(root.Get<game::UnlockController>(), nullptr);
+  EXPECT_EQ(hud->upgradePanelGameObject.Get(), &At(root, {2, 3}));
+  EXPECT_EQ(hud->clawChangePanelGameObject.Get(), &At(root, {2, 4}));
+  EXPECT_NE(At(root, {2, 1, 1}).Get<engine::UIText>(), nullptr);  // the coin counter
+  EXPECT_EQ(At(root, {2, 3}).transform().ChildCount(), 14u);
+  for (size_t button = 4; button <= 9; ++button)
+    EXPECT_NE(At(root, {2, 3, button, 1}).Get<engine::AnimationController>(), nullptr) << button;
+  for (size_t card = 1; card <= 3; ++card) {
+    EXPECT_NE(At(root, {2, 3, card, 0, 0}).Get<engine::UIImage>(), nullptr);
+    EXPECT_GE(At(root, {2, 3, card, 1}).transform().ChildCount(), 1u);
+    EXPECT_GE(At(root, {2, 3, card, 2}).transform().ChildCount(), 1u);
+    EXPECT_NE(At(root, {2, 3, card, 3, 1}).Get<engine::UIImage>(), nullptr);
+    EXPECT_GE(At(root, {2, 4, card}).transform().ChildCount(), 1u);
+  }
+  EXPECT_NE(At(root, {3, 0, 1, 0}).Get<engine::UIImage>(), nullptr);
+  EXPECT_NE(At(root, {3, 0, 1, 1}).Get<engine::UIImage>(), nullptr);
+  EXPECT_NE(At(root, {3, 0, 0, 1}).Get<engine::UIImage>(), nullptr);
+  EXPECT_NE(At(root, {3, 0, 0, 2}).Get<engine::UIText>(), nullptr);
+  EXPECT_EQ(At(root, {3, 1}).name, "NextButton");
+  EXPECT_NE(At(root, {5, 0, 1}).Get<engine::ParticleEffect>(), nullptr);
+  EXPECT_EQ(hud->DurabilityText->Text(), "100/100");
+  EXPECT_EQ(At(root, {4, 0}).Get<engine::UIText>()->Text(), "TAP TO START");
+}
+
+TEST_F(OwnContent, TheArenaLandmarkHasItsHealthBarAndCollider) {
+  engine::TemplateRef arena = run.content().LoadTemplate("templates/arena.json");
+  ASSERT_TRUE(arena);
+  engine::Transform* landmark = arena.root->transform().Find("Landmark");
+  ASSERT_NE(landmark, nullptr);
+  EXPECT_NE(landmark->object().Get<game::BaseStructure>(), nullptr);
+  engine::Transform* bar = landmark->Find("HealthBar/Fill");
+  ASSERT_NE(bar, nullptr);
+  auto* health = bar->object().Get<game::HealthBarController>();
+  ASSERT_NE(health, nullptr);
+  EXPECT_FLOAT_EQ(health->TargetFill(), 1);
+}
+
+}  // namespace
