@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "engine/content/content_library.h"
+#include "engine/motion/motion.h"
+#include "engine/physics/physics.h"
 #include "engine/save/data_directory.h"
 #include "engine/save/save_store.h"
 #include "engine/save/tracking.h"
 #include "engine/ui/pictures.h"
 #include "engine/ui/ui_types.h"
+#include "game/registry.h"
 
 namespace app {
 
@@ -18,6 +21,9 @@ void RegisterAllTypes() {
   engine::Registry& r = engine::Registry::Global();
   engine::RegisterContentTypes(r);
   engine::RegisterUiTypes(r);
+  engine::RegisterMotionTypes(r);
+  engine::RegisterPhysicsTypes(r);
+  game::RegisterGameTypes(r);
 }
 
 std::string OpenUserData(const std::string& dataDir) {
