@@ -36,19 +36,21 @@ class ContentLibrary::Impl : public content::FileLinker {
   // everything it reaches, so an asset's Validate may look at the assets it points to.
   template <class F>
   auto TopLevel(F&& f) {
-    ++depth_;
-    try {
-      if constexpr (std::is_void_v<decltype(f())>) {
-        f();
-        if (--depth_ == 0) ValidateAssets();
-      } else {
-        auto result = f();
-        if (--depth_ == 0) ValidateAssets();
-        return result;
-      }
-    } catch (...) {
-      if (depth_ > 0) --depth_;
-      throw;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    };
+    auto run = [&] {
+      Leave leave{++depth_};
+      return f();
+    };
+    if constexpr (std::is_void_v<decltype(f())>) {
+      run();
+      if (depth_ == 0) ValidateAssets();
+    } else {
+      auto result = run();
+      if (depth_ == 0) ValidateAssets();
+      return result;
     }
   }
 
@@ -66,13 +68,21 @@ class ContentLibrary::Impl : public content::FileLinker {
   };
   struct AssetEntry {
     std::unique_ptr<Asset> asset;
-    std::string typeName;
     std::optional<ContentError> error;
   };
 
-  // The checked form of a path written at (file, pointer), and the file it names.
+  // The normal form of a path written at (file, pointer); refuses paths that leave the folder.
+  std::string NormalPath(std::string_view path, const std::string& file,
+                         const std::string& pointer) const;
+  // Refuses a normal path whose file is missing or lies outside the folder through a link.
+  void CheckFile(const std::string& normal, const std::string& file,
+                 const std::string& pointer) const;
   std::string CheckPath(std::string_view path, const std::string& file,
-                        const std::string& pointer) const;
+                        const std::string& pointer) const {
+    std::string normal = NormalPath(path, file, pointer);
+    CheckFile(normal, file, pointer);
+    return normal;
+  }
   Json ReadJson(const std::string& path) const;
   void LoadTemplateFile(const std::string& path, TemplateEntry& entry);
   void LoadAssetFile(const std::string& path, AssetEntry& entry);
@@ -95,11 +105,17 @@ ContentLibrary::Impl::Impl(const std::filesystem::path& dir) : directory(dir) {
   if (ec) throw ContentError(dir.string(), "", "cannot open the content folder: " + ec.message());
 }
 
-std::string ContentLibrary::Impl::CheckPath(std::string_view path, const std::string& file,
-                                            const std::string& pointer) const {
+std::string ContentLibrary::Impl::NormalPath(std::string_view path, const std::string& file,
+                                             const std::string& pointer) const {
   std::string normal;
   std::string problem = content::NormalisePath(path, normal);
-  if (problem.empty()) problem = content::CheckInside(canonicalDirectory, normal);
+  if (!problem.empty()) throw ContentError(file, pointer, problem);
+  return normal;
+}
+
+void ContentLibrary::Impl::CheckFile(const std::string& normal, const std::string& file,
+                                     const std::string& pointer) const {
+  std::string problem = content::CheckInside(canonicalDirectory, normal);
   if (!problem.empty()) throw ContentError(file, pointer, problem);
   std::error_code ec;
   std::filesystem::path full = canonicalDirectory / normal;
@@ -107,7 +123,6 @@ std::string ContentLibrary::Impl::CheckPath(std::string_view path, const std::st
     throw ContentError(file, pointer,
                        "cannot find \"" + normal + "\" in the content folder" +
                            (std::filesystem::exists(full, ec) ? " (it is not a file)" : ""));
-  return normal;
 }
 
 Json ContentLibrary::Impl::ReadJson(const std::string& path) const {
@@ -151,7 +166,8 @@ class LoadingScope {
 
 TemplateRef ContentLibrary::Impl::TemplateAt(std::string_view rawPath, const std::string& file,
                                              const std::string& pointer, bool forPlacement) {
-  std::string path = CheckPath(rawPath, file, pointer);
+  // Only the first use of a path touches the file system: big scenes place one template often.
+  std::string path = NormalPath(rawPath, file, pointer);
   auto it = templates_.find(path);
   if (it != templates_.end()) {
     TemplateEntry& e = *it->second;
@@ -161,6 +177,7 @@ TemplateRef ContentLibrary::Impl::TemplateAt(std::string_view rawPath, const std
   }
   if (std::find(loading_.begin(), loading_.end(), path) != loading_.end())
     throw ContentError(file, pointer, "template cycle: " + Chain(path));
+  CheckFile(path, file, pointer);
   auto owned = std::make_unique<TemplateEntry>();
   TemplateEntry& entry = *owned;
   templates_.emplace(path, std::move(owned));
@@ -191,7 +208,7 @@ void ContentLibrary::Impl::LoadTemplateFile(const std::string& path, TemplateEnt
 
 Asset& ContentLibrary::Impl::AssetAt(std::string_view rawPath, const std::string& file,
                                      const std::string& pointer) {
-  std::string path = CheckPath(rawPath, file, pointer);
+  std::string path = NormalPath(rawPath, file, pointer);
   auto it = assets_.find(path);
   if (it != assets_.end()) {
     AssetEntry& e = *it->second;
@@ -201,6 +218,7 @@ Asset& ContentLibrary::Impl::AssetAt(std::string_view rawPath, const std::string
     if (e.asset) return *e.asset;
     throw ContentError(file, pointer, "asset cycle: " + Chain(path));
   }
+  CheckFile(path, file, pointer);
   auto owned = std::make_unique<AssetEntry>();
   AssetEntry& entry = *owned;
   assets_.emplace(path, std::move(owned));
@@ -228,7 +246,6 @@ void ContentLibrary::Impl::LoadAssetFile(const std::string& path, AssetEntry& en
   if (!assetType) load.Fail("/type", "unknown asset type \"" + name + "\"");
   entry.asset = assetType->create();
   entry.asset->assetPath = path;
-  entry.typeName = name;
   Asset& asset = *entry.asset;
   load.ReadFields(doc, "", [&](Fields& f) { asset.Describe(f); }, {"type"});
   unvalidated_.push_back(&entry);
