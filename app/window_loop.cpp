@@ -1,0 +1,216 @@
+#include "app/window_loop.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "app/sdl_input.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "render/gl_context.h"
+#include "render/renderer.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string FramePicturePath(const std::string& dir, uint64_t frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frame));
+  return (dir.empty() ? std::string(".") : dir) + "/" + name;
+}
+
+std::string StampedPicturePath(const std::string& dir) {
+  std::time_t now = std::time(nullptr);
+  char name[48];
+  std::strftime(name, sizeof name, "clawward-%Y%m%d-%H%M%S.png", std::localtime(&now));
+  return (dir.empty() ? std::string(".") : dir) + "/" + name;
+}
+
+void Save(const render::Renderer& renderer, const std::string& path) {
+  std::string error;
+  if (renderer.SaveScreenshot(path, &error))
+    std::fprintf(stderr, "clawward: wrote %s\n", path.c_str());
+  else
+    std::fprintf(stderr, "clawward: %s\n", error.c_str());
+}
+
+// Frames per second and the split of a frame, smoothed so the overlay is readable.
+class FrameMeter {
+ public:
+  void Add(double frameMs, double renderMs) {
+    constexpr double k = 0.1;
+    frame_ += (frameMs - frame_) * k;
+    render_ += (renderMs - render_) * k;
+  }
+  std::string Text(const engine::World& world, const render::FrameStats& s) const {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "%.0f fps  %.1f ms\nsimulation %.1f ms  render %.1f ms\n"
+                  "objects %zu  meshes %d  particles %d\ndraw calls %d",
+                  frame_ > 0 ? 1000.0 / frame_ : 0.0, frame_, std::max(0.0, frame_ - render_),
+                  render_, world.ObjectCount(), s.meshInstances, s.particles, s.drawCalls);
+    return text;
+  }
+
+ private:
+  double frame_ = 16.7, render_ = 0;
+};
+
+int Fail(const std::string& message, int code) {
+  std::fprintf(stderr, "clawward: %s\n", message.c_str());
+  return code;
+}
+
+}  // namespace
+
+int RunOffscreen(const WindowOptions& options, engine::World& world,
+                 const FrameCallback& callback) {
+  render::ContextError error;
+  auto context = render::GlContext::CreateOffscreen(&error);
+  if (!context) return Fail(error.message, error.code);
+  render::RendererOptions ro;
+  ro.fontPath = options.fontPath;
+  std::string why;
+  auto renderer = render::Renderer::Create(ro, &why);
+  if (!renderer) return Fail(why, 1);
+
+  const int width = std::max(1, options.width), height = std::max(1, options.height);
+  world.GetService<engine::UiService>().SetScreenSize(
+      engine::Vec2(static_cast<float>(width), static_cast<float>(height)));
+  auto& step = world.GetService<render::RenderStep>();
+  step.Attach(renderer.get(), width, height);
+  FrameMeter meter;
+
+  uint64_t limit = options.maxFrames > 0 ? options.maxFrames : (callback ? UINT64_MAX : 1);
+  for (uint64_t frame = 0; frame < limit; ++frame) {
+    if (callback && !callback(world, frame)) break;
+    auto start = Clock::now();
+    if (options.overlay) renderer->SetOverlayText(meter.Text(world, renderer->Stats()));
+    world.Frame(1.f / 60.f);
+    meter.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+              step.LastMilliseconds());
+    if (options.screenshotEvery > 0 && (frame + 1) % options.screenshotEvery == 0)
+      Save(*renderer, FramePicturePath(options.screenshotDir, frame + 1));
+  }
+  if (!options.screenshotPath.empty()) Save(*renderer, options.screenshotPath);
+  step.Attach(nullptr, 0, 0);
+  return 0;
+}
+
+int RunWindowed(const WindowOptions& options, engine::World& world, const FrameCallback& callback) {
+  render::WindowSettings ws;
+  ws.width = options.width;
+  ws.height = options.height;
+  ws.fullscreen = options.fullscreen;
+  ws.vsync = options.vsync;
+  ws.title = options.title;
+  render::ContextError error;
+  auto context = render::GlContext::CreateWindowed(ws, &error);
+  if (!context) return Fail(error.message, error.code);
+  render::RendererOptions ro;
+  ro.fontPath = options.fontPath;
+  std::string why;
+  auto renderer = render::Renderer::Create(ro, &why);
+  if (!renderer) return Fail(why, 1);
+
+  engine::InputState& input = world.GetService<engine::InputState>();
+  engine::UiService& ui = world.GetService<engine::UiService>();
+  InputStateSink sink(input);
+  SdlInput translator(sink);
+  FocusPause pause;
+  auto& step = world.GetService<render::RenderStep>();
+  int pw = 0, ph = 0;
+  auto resize = [&] {
+    int ww = 0, wh = 0;
+    context->DrawableSize(&pw, &ph);
+    context->WindowSize(&ww, &wh);
+    translator.SetWindowSize(engine::Vec2(ww, wh), engine::Vec2(pw, ph));
+    ui.SetScreenSize(engine::Vec2(pw, ph));
+    step.Attach(renderer.get(), pw, ph);
+  };
+  resize();
+
+  bool overlay = options.overlay;
+  FrameMeter meter;
+  auto last = Clock::now();
+  for (uint64_t frame = 0; options.maxFrames == 0 || frame < options.maxFrames; ++frame) {
+    bool quit = false, screenshot = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      switch (translator.Handle(event)) {
+        case WindowAction::Quit:
+          quit = true;
+          break;
+        case WindowAction::ToggleFullscreen:
+          context->SetFullscreen(!context->Fullscreen());
+          break;
+        case WindowAction::Screenshot:
+          screenshot = true;
+          break;
+        case WindowAction::ToggleOverlay:
+          overlay = !overlay;
+          break;
+        case WindowAction::FocusLost:
+          pause.SetFocused(false, world.time().scale);
+          break;
+        case WindowAction::FocusGained:
+          pause.SetFocused(true, world.time().scale);
+          break;
+        case WindowAction::Minimized:
+          pause.SetMinimized(true, world.time().scale);
+          break;
+        case WindowAction::Restored:
+          pause.SetMinimized(false, world.time().scale);
+          break;
+        case WindowAction::Resized:
+          resize();
+          break;
+        case WindowAction::None:
+          break;
+      }
+    }
+    if (quit) break;
+    if (callback && !callback(world, frame)) break;
+
+    auto now = Clock::now();
+    // A long stall (a dragged window, a debugger) must not arrive as one giant step.
+    float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+    last = now;
+    renderer->SetOverlayText(overlay ? meter.Text(world, renderer->Stats()) : std::string());
+    world.Frame(dt);
+    renderer->Present(pw, ph);
+    context->SwapBuffers();
+    meter.Add(std::chrono::duration<double, std::milli>(Clock::now() - now).count(),
+              step.LastMilliseconds());
+
+    if (screenshot) Save(*renderer, StampedPicturePath(options.screenshotDir));
+    if (options.screenshotEvery > 0 && (frame + 1) % options.screenshotEvery == 0)
+      Save(*renderer, FramePicturePath(options.screenshotDir, frame + 1));
+
+    // A hidden window needs no frames at full speed; without vsync the game's target rate
+    // paces the loop.
+    int target = world.time().targetFrameRate;
+    if (pause.Paused()) {
+      SDL_Delay(30);
+    } else if (target > 0 && context->VsyncMode() == "off") {
+      auto budget = std::chrono::duration<double>(1.0 / target);
+      auto spent = Clock::now() - now;
+      if (spent < budget)
+        SDL_Delay(
+            static_cast<Uint32>(std::chrono::duration<double, std::milli>(budget - spent).count()));
+    }
+  }
+  if (!options.screenshotPath.empty()) Save(*renderer, options.screenshotPath);
+  step.Attach(nullptr, 0, 0);
+  return 0;
+}
+
+}  // namespace app
