@@ -9,8 +9,8 @@
 //   const auto& move = content.LoadAsset<EnemyControlSettings>("assets/zombie_move.json");
 //
 // Every call that reads content throws ContentError (file, JSON pointer, reason) on bad content;
-// nothing is left half-applied to a world. Paths are relative to the content folder with forward
-// slashes; absolute paths and paths that leave the folder are refused.
+// a scene that fails to build adds nothing to the world. Paths are relative to the content
+// folder with forward slashes; absolute paths and paths that leave the folder are refused.
 // Templates and assets belong to the library: it must outlive every world built from it.
 #include <filesystem>
 #include <memory>
