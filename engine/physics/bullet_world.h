@@ -1,0 +1,155 @@
+#pragma once
+// Private to the physics module: how bodies and colliders map onto Bullet objects.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+
+namespace engine::physics_detail {
+
+// Which record a Bullet object's user pointer holds.
+enum : int { kBodyTag = 1, kLooseTag = 2 };
+
+struct BodyRecord;
+
+struct ColliderRecord {
+  Collider* collider = nullptr;  // null once the collider left (the record waits for the flush)
+  uint32_t seq = 0;              // joining order: the order of reports and query results
+  BodyRecord* owner = nullptr;
+  int part = -1;           // index in owner->parts when solid on a body
+  bool needsOwner = true;  // owner to be looked up again at the next flush
+  SceneObject* parentSeen = nullptr;
+  uint64_t syncedStamp = 0;
+  // A collider with no body, or a trigger, is a Bullet object of its own.
+  std::unique_ptr<btCollisionObject> loose;
+  std::unique_ptr<btCollisionShape> shape;
+  bool Solid() const { return collider && !collider->isTrigger; }
+};
+
+struct AppliedSettings {
+  float mass = -1, drag = -1, angularDrag = -1, step = -1;
+  Vec3 centerOfMass{0, 0, 0};
+  int constraints = -1;
+  bool isKinematic = false;
+  CollisionDetection detection = CollisionDetection::Discrete;
+};
+
+struct BodyRecord {
+  Body* body = nullptr;  // null once the body left
+  uint32_t seq = 0;
+  std::vector<ColliderRecord*> parts;
+  std::unique_ptr<btRigidBody> rigid;
+  std::unique_ptr<btCollisionShape> shape;  // a compound when `compound`
+  std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+  bool compound = false;
+  bool needsShape = true;
+  bool inWorld = false;
+  AppliedSettings applied;
+  uint64_t syncedStamp = 0;
+  bool hasMove = false;
+  Vec3 moveTarget{0, 0, 0};
+  float damping = 1;  // velocity factor of one step of drag
+  btVector3 linearFactor{1, 1, 1};
+  btVector3 frozenAt{0, 0, 0};
+  // The last state that was all finite, to fall back on when game code writes NaN.
+  btTransform lastPose = btTransform::getIdentity();
+  btVector3 lastVelocity{0, 0, 0}, lastAngular{0, 0, 0};
+};
+
+enum class ReportKind { TriggerEnter, TriggerStay, TriggerExit };
+
+struct CollisionEvent {
+  Ref<Collider> a, b;
+  uint32_t seqA = 0, seqB = 0;
+  Vec3 point, normal, relativeVelocity;  // normal from b toward a; velocity of a minus b
+};
+
+struct TriggerPair {
+  uint64_t key = 0;  // lower seq in the high half
+  Ref<Collider> a, b;
+  uint32_t seqA = 0, seqB = 0;
+  bool operator<(const TriggerPair& o) const { return key < o.key; }
+};
+
+struct TriggerEvent {
+  ReportKind kind;
+  TriggerPair pair;
+};
+
+}  // namespace engine::physics_detail
+
+namespace engine {
+
+// The simulation behind PhysicsWorld.
+struct PhysicsWorld::Impl {
+  using BodyRecord = physics_detail::BodyRecord;
+  using ColliderRecord = physics_detail::ColliderRecord;
+  using CollisionEvent = physics_detail::CollisionEvent;
+  using TriggerPair = physics_detail::TriggerPair;
+  using TriggerEvent = physics_detail::TriggerEvent;
+
+  World& world;
+  PhysicsSettings settings;
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btBroadphaseInterface> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+  std::unique_ptr<btOverlapFilterCallback> filter;
+
+  std::vector<std::unique_ptr<BodyRecord>> bodies;
+  std::vector<std::unique_ptr<ColliderRecord>> colliders;
+  uint32_t nextSeq = 1;
+  bool dirty = false;
+  float lastStep = 0.02f;
+
+  std::vector<CollisionEvent> collisions, delivering;
+  std::vector<TriggerPair> triggers, current;
+  std::vector<TriggerEvent> triggerEvents, deliveringTriggers;
+  btManifoldArray scratchManifolds;
+
+  explicit Impl(World& w) : world(w) { Build(); }
+  ~Impl() { Teardown(); }
+
+  void Build();
+  void Teardown();
+
+  // Records.
+  BodyRecord* AddBody(Body& b);
+  void RemoveBody(Body& b);
+  ColliderRecord* AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void MarkSubtree(SceneObject& o);
+  void Flush();
+  BodyRecord* FindOwner(Collider& c) const;
+  void Attach(ColliderRecord& r, BodyRecord* owner);
+  void Detach(ColliderRecord& r);
+  void BuildLoose(ColliderRecord& r);
+  void DropLoose(ColliderRecord& r);
+  void BuildBody(BodyRecord& r);
+  void DropRigid(BodyRecord& r);
+  btTransform BodyPose(BodyRecord& r) const;
+  btTransform ColliderPose(const Collider& c) const;
+  btTransform PartLocal(BodyRecord& r, const Collider& c) const;
+  void ApplySettings(BodyRecord& r, float step);
+  void PurgeTriggers(uint32_t seq);
+
+  // Steps.
+  void Step(float step);
+  void SyncIn(float step);
+  void SyncOut();
+  void CollectTriggers();
+  void Deliver();
+  static Collider* Live(const Ref<Collider>& ref, uint32_t seq);
+  void OnContactStarted(btPersistentManifold* m);
+  ColliderRecord* PartOf(const btCollisionObject* o, int index) const;
+  bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+
+  void Query(const Vec3& centre, float radius, uint32_t mask, std::vector<Collider*>& out);
+};
+
+}  // namespace engine

@@ -1,0 +1,1015 @@
+#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/physics/bullet_world.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+btVector3 ToBt(const Vec3& v) {
+  return btVector3(v.x, v.y, v.z);
+}
+Vec3 FromBt(const btVector3& v) {
+  return Vec3(v.x(), v.y(), v.z());
+}
+btQuaternion ToBt(const Quat& q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
+Quat FromBt(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
+bool Finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const btVector3& v) {
+  return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+bool Finite(const btTransform& t) {
+  btQuaternion q = t.getRotation();
+  return Finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) &&
+         std::isfinite(q.z()) && std::isfinite(q.w());
+}
+Vec3 AbsScale(const Transform& t) {
+  return glm::abs(t.LossyScale());
+}
+float MaxOf(float a, float b) {
+  return a > b ? a : b;
+}
+
+// The shape of one collider at the given (absolute) scale, centred on its origin.
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& s) {
+  auto other = [&](int axis) {
+    return axis == 0 ? MaxOf(s.y, s.z) : axis == 1 ? MaxOf(s.x, s.z) : MaxOf(s.x, s.y);
+  };
+  std::unique_ptr<btCollisionShape> shape;
+  switch (c.Shape()) {
+    case ColliderShape::Box: {
+      Vec3 half = static_cast<const BoxCollider&>(c).size * s * 0.5f;
+      shape = std::make_unique<btBoxShape>(ToBt(half));
+      float smallest = std::min({half.x, half.y, half.z});
+      shape->setMargin(std::min(0.04f, smallest * 0.2f));
+      break;
+    }
+    case ColliderShape::Sphere:
+      shape = std::make_unique<btSphereShape>(static_cast<const SphereCollider&>(c).radius *
+                                              MaxOf(s.x, MaxOf(s.y, s.z)));
+      break;
+    case ColliderShape::Capsule: {
+      auto& cap = static_cast<const CapsuleCollider&>(c);
+      int axis = std::clamp(cap.direction, 0, 2);
+      float r = cap.radius * other(axis);
+      float h = std::max(0.f, cap.height * s[axis] - 2 * r);
+      if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(r, h);
+      if (axis == 1) shape = std::make_unique<btCapsuleShape>(r, h);
+      if (axis == 2) shape = std::make_unique<btCapsuleShapeZ>(r, h);
+      break;
+    }
+    case ColliderShape::Cylinder: {
+      auto& cyl = static_cast<const CylinderCollider&>(c);
+      int axis = std::clamp(cyl.direction, 0, 2);
+      float r = cyl.radius * other(axis);
+      float h = cyl.height * s[axis] * 0.5f;
+      btVector3 half(r, r, r);
+      half[axis] = h;
+      if (axis == 0) shape = std::make_unique<btCylinderShapeX>(half);
+      if (axis == 1) shape = std::make_unique<btCylinderShape>(half);
+      if (axis == 2) shape = std::make_unique<btCylinderShapeZ>(half);
+      shape->setMargin(std::min(0.04f, std::min(r, h) * 0.2f));
+      break;
+    }
+  }
+  return shape;
+}
+
+// The step's velocity factor for a drag of `drag` per second, and the per-second damping that
+// gives that factor in one step.
+float StepFactor(float drag, float step) {
+  return 1.f / (1.f + std::max(0.f, drag) * step);
+}
+float DampingFor(float drag, float step) {
+  return 1.f - std::pow(StepFactor(drag, step), 1.f / step);
+}
+
+}  // namespace
+
+namespace {
+
+thread_local PhysicsWorld::Impl* g_stepping = nullptr;
+
+void ContactStarted(btPersistentManifold* const& m) {
+  if (g_stepping) g_stepping->OnContactStarted(m);
+}
+
+// The owner side of a Bullet object: the body it belongs to, or null for a static collider.
+const BodyRecord* OwnerOf(const btCollisionObject* o) {
+  if (o->getUserIndex() == kBodyTag) return static_cast<const BodyRecord*>(o->getUserPointer());
+  return static_cast<const ColliderRecord*>(o->getUserPointer())->owner;
+}
+bool StillThere(const btCollisionObject* o) {
+  if (o->getUserIndex() == kBodyTag)
+    return static_cast<const BodyRecord*>(o->getUserPointer())->body != nullptr;
+  return static_cast<const ColliderRecord*>(o->getUserPointer())->collider != nullptr;
+}
+int LayerOf(const btCollisionObject* o) {
+  if (o->getUserIndex() == kBodyTag)
+    return static_cast<const BodyRecord*>(o->getUserPointer())->body->object().layer();
+  return static_cast<const ColliderRecord*>(o->getUserPointer())->collider->object().layer();
+}
+
+// Pairs enter Bullet's pair cache only when something there can report: layers are left to the
+// per-step check so that a layer change counts at once without rebuilding pairs.
+class Filter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (!a->getUserPointer() || !b->getUserPointer()) return true;  // someone else's object
+    const BodyRecord* oa = OwnerOf(a);
+    const BodyRecord* ob = OwnerOf(b);
+    if (!oa && !ob) return false;
+    return oa != ob;
+  }
+};
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+  auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (g_stepping && !g_stepping->PairAllowed(a, b)) {
+    // A pair that stopped colliding keeps its pair, but not its old contact points.
+    if (pair.m_algorithm) {
+      btManifoldArray& manifolds = g_stepping->scratchManifolds;
+      manifolds.resize(0);
+      pair.m_algorithm->getAllContactManifolds(manifolds);
+      for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    }
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
+
+bool PhysicsWorld::Impl::PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
+  if (!a->getUserPointer() || !b->getUserPointer()) return true;
+  if (!StillThere(a) || !StillThere(b)) return false;
+  return Layers::Collides(LayerOf(a), LayerOf(b));
+}
+
+void PhysicsWorld::Impl::Build() {
+  config = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  dispatcher->setNearCallback(&NearCallback);
+  if (settings.sweepBroadphase) {
+    broadphase = std::make_unique<btAxisSweep3>(ToBt(settings.sweepMin), ToBt(settings.sweepMax));
+  } else {
+    broadphase = std::make_unique<btDbvtBroadphase>();
+  }
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                       solver.get(), config.get());
+  filter = std::make_unique<Filter>();
+  dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
+  dynamics->setGravity(ToBt(settings.gravity));
+  dynamics->getSolverInfo().m_numIterations = settings.solverIterations;
+  dynamics->getSolverInfo().m_splitImpulse = settings.splitImpulse ? 1 : 0;
+  // Static colliders are moved only by us, and we update their boxes when we move them.
+  dynamics->setForceUpdateAllAabbs(false);
+  gContactBreakingThreshold = settings.contactBreakingThreshold;
+  gContactStartedCallback = &ContactStarted;
+}
+
+void PhysicsWorld::Impl::Teardown() {
+  for (auto& r : colliders) DropLoose(*r);
+  for (auto& r : bodies) DropRigid(*r);
+  dynamics.reset();
+  solver.reset();
+  broadphase.reset();
+  dispatcher.reset();
+  config.reset();
+  filter.reset();
+}
+
+// ---- records ----
+
+BodyRecord* PhysicsWorld::Impl::AddBody(Body& b) {
+  auto rec = std::make_unique<BodyRecord>();
+  rec->body = &b;
+  rec->seq = nextSeq++;
+  BodyRecord* out = rec.get();
+  bodies.push_back(std::move(rec));
+  MarkSubtree(b.object());
+  dirty = true;
+  return out;
+}
+
+void PhysicsWorld::Impl::RemoveBody(Body& b) {
+  BodyRecord* r = b.record_;
+  if (!r) return;
+  if (r->rigid) {
+    b.velocity_ = FromBt(r->rigid->getLinearVelocity());
+    b.angularVelocity_ = FromBt(r->rigid->getAngularVelocity());
+  }
+  r->body = nullptr;
+  for (ColliderRecord* p : r->parts) p->needsOwner = true;
+  MarkSubtree(b.object());
+  dirty = true;
+}
+
+ColliderRecord* PhysicsWorld::Impl::AddCollider(Collider& c) {
+  auto rec = std::make_unique<ColliderRecord>();
+  rec->collider = &c;
+  rec->seq = nextSeq++;
+  ColliderRecord* out = rec.get();
+  colliders.push_back(std::move(rec));
+  dirty = true;
+  return out;
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
+  ColliderRecord* r = c.record_;
+  if (!r) return;
+  PurgeTriggers(r->seq);
+  r->collider = nullptr;
+  dirty = true;
+}
+
+void PhysicsWorld::Impl::MarkSubtree(SceneObject& o) {
+  for (size_t i = 0; i < o.ComponentCount(); ++i)
+    if (auto* c = dynamic_cast<Collider*>(&o.ComponentAt(i)))
+      if (c->record_) c->record_->needsOwner = true;
+  Transform& t = o.transform();
+  for (size_t i = 0; i < t.ChildCount(); ++i) MarkSubtree(t.Child(i).object());
+  dirty = true;
+}
+
+void PhysicsWorld::Impl::PurgeTriggers(uint32_t seq) {
+  auto gone = [&](const TriggerPair& p) { return p.seqA == seq || p.seqB == seq; };
+  triggers.erase(std::remove_if(triggers.begin(), triggers.end(), gone), triggers.end());
+}
+
+BodyRecord* PhysicsWorld::Impl::FindOwner(Collider& c) const {
+  for (SceneObject* o = &c.object(); o; o = o->parent()) {
+    for (size_t i = 0; i < o->ComponentCount(); ++i) {
+      auto* b = dynamic_cast<Body*>(&o->ComponentAt(i));
+      if (b && b->record_ && b->record_->body) return b->record_;
+    }
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
+  DropLoose(r);
+  if (r.owner && r.part >= 0) {
+    auto& parts = r.owner->parts;
+    parts.erase(std::find(parts.begin(), parts.end(), &r));
+    for (size_t i = 0; i < parts.size(); ++i) parts[i]->part = static_cast<int>(i);
+    r.owner->needsShape = true;
+  }
+  r.owner = nullptr;
+  r.part = -1;
+}
+
+void PhysicsWorld::Impl::Attach(ColliderRecord& r, BodyRecord* owner) {
+  r.owner = owner;
+  r.parentSeen = r.collider->object().parent();
+  if (owner && r.Solid()) {
+    // Parts keep joining order so that a compound's child index is stable.
+    auto& parts = owner->parts;
+    auto at =
+        std::find_if(parts.begin(), parts.end(), [&](ColliderRecord* p) { return p->seq > r.seq; });
+    parts.insert(at, &r);
+    for (size_t i = 0; i < parts.size(); ++i) parts[i]->part = static_cast<int>(i);
+    owner->needsShape = true;
+  } else {
+    BuildLoose(r);
+  }
+}
+
+btTransform PhysicsWorld::Impl::ColliderPose(const Collider& c) const {
+  const Transform& t = c.transform();
+  btTransform pose(ToBt(t.Rotation()), ToBt(t.Position()));
+  pose.setOrigin(pose * ToBt(c.center * t.LossyScale()));
+  return pose;
+}
+
+btTransform PhysicsWorld::Impl::BodyPose(BodyRecord& r) const {
+  const Transform& t = r.body->transform();
+  btTransform pose(ToBt(t.Rotation()), ToBt(t.Position()));
+  pose.setOrigin(pose * ToBt(r.body->centerOfMass));
+  return pose;
+}
+
+btTransform PhysicsWorld::Impl::PartLocal(BodyRecord& r, const Collider& c) const {
+  return BodyPose(r).inverse() * ColliderPose(c);
+}
+
+void PhysicsWorld::Impl::BuildLoose(ColliderRecord& r) {
+  DropLoose(r);
+  Collider& c = *r.collider;
+  r.shape = MakeShape(c, AbsScale(c.transform()));
+  r.loose = std::make_unique<btCollisionObject>();
+  r.loose->setCollisionShape(r.shape.get());
+  r.loose->setWorldTransform(ColliderPose(c));
+  r.loose->setUserPointer(&r);
+  r.loose->setUserIndex(kLooseTag);
+  int flags =
+      r.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  r.loose->setCollisionFlags(flags);
+  // A static collider never needs its box refreshed by the step; one on a body moves with it.
+  r.loose->forceActivationState(r.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  dynamics->addCollisionObject(r.loose.get(), btBroadphaseProxy::StaticFilter,
+                               btBroadphaseProxy::AllFilter);
+  r.syncedStamp = c.transform().HierarchyStamp();
+}
+
+void PhysicsWorld::Impl::DropLoose(ColliderRecord& r) {
+  if (!r.loose) return;
+  dynamics->removeCollisionObject(r.loose.get());
+  r.loose.reset();
+  r.shape.reset();
+}
+
+void PhysicsWorld::Impl::DropRigid(BodyRecord& r) {
+  if (!r.rigid) return;
+  if (r.inWorld) dynamics->removeRigidBody(r.rigid.get());
+  r.inWorld = false;
+  r.rigid.reset();
+  r.shape.reset();
+  r.childShapes.clear();
+}
+
+void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
+  Body& b = *r.body;
+  btVector3 velocity = ToBt(b.velocity_), angular = ToBt(b.angularVelocity_);
+  if (r.rigid) {
+    velocity = r.rigid->getLinearVelocity();
+    angular = r.rigid->getAngularVelocity();
+  }
+  btTransform pose = BodyPose(r);
+  if (!Finite(pose)) pose = r.lastPose;
+  if (r.rigid && r.inWorld) dynamics->removeRigidBody(r.rigid.get());
+  r.inWorld = false;
+  std::unique_ptr<btCollisionShape> oldShape = std::move(r.shape);
+  std::vector<std::unique_ptr<btCollisionShape>> oldChildren = std::move(r.childShapes);
+  r.childShapes.clear();
+
+  // One collider right on the centre of mass goes in as it is; anything else is a compound.
+  bool direct = false;
+  if (r.parts.size() == 1) {
+    Collider& c = *r.parts[0]->collider;
+    btTransform local = PartLocal(r, c);
+    direct = local.getOrigin().length2() < 1e-12f &&
+             std::abs(std::abs(local.getRotation().w()) - 1.f) < 1e-6f;
+  }
+  if (direct) {
+    Collider& c = *r.parts[0]->collider;
+    r.shape = MakeShape(c, AbsScale(c.transform()));
+    r.compound = false;
+  } else {
+    auto compound = std::make_unique<btCompoundShape>(r.parts.size() > 4);
+    for (ColliderRecord* p : r.parts) {
+      Collider& c = *p->collider;
+      r.childShapes.push_back(MakeShape(c, AbsScale(c.transform())));
+      compound->addChildShape(PartLocal(r, c), r.childShapes.back().get());
+    }
+    r.shape = std::move(compound);
+    r.compound = true;
+  }
+  for (ColliderRecord* p : r.parts) p->syncedStamp = p->collider->transform().HierarchyStamp();
+
+  if (!r.rigid) {
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, r.shape.get());
+    r.rigid = std::make_unique<btRigidBody>(info);
+    r.rigid->setUserPointer(&r);
+    r.rigid->setUserIndex(kBodyTag);
+  } else {
+    r.rigid->setCollisionShape(r.shape.get());
+  }
+  r.rigid->setWorldTransform(pose);
+  r.rigid->setInterpolationWorldTransform(pose);
+  r.rigid->setLinearVelocity(velocity);
+  r.rigid->setAngularVelocity(angular);
+  r.rigid->forceActivationState(DISABLE_DEACTIVATION);
+  r.applied = AppliedSettings{};  // everything applied again with the new shape
+  ApplySettings(r, lastStep);
+  dynamics->addRigidBody(r.rigid.get());
+  r.inWorld = true;
+  r.needsShape = false;
+  r.lastPose = pose;
+  r.syncedStamp = b.transform().HierarchyStamp();
+}
+
+void PhysicsWorld::Impl::ApplySettings(BodyRecord& r, float step) {
+  Body& b = *r.body;
+  AppliedSettings& a = r.applied;
+  btRigidBody& rb = *r.rigid;
+  if (b.centerOfMass != a.centerOfMass && a.mass >= 0) {
+    // The centre of mass moves the body's origin: rebuild the shape around it.
+    r.needsShape = true;
+    return;
+  }
+  bool massChanged = b.mass != a.mass || b.isKinematic != a.isKinematic;
+  if (massChanged) {
+    int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b.isKinematic) {
+      rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+      rb.setMassProps(0, btVector3(0, 0, 0));
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+      rb.setCollisionFlags(flags);
+      float mass = b.mass > 0 ? b.mass : 1.f;
+      btVector3 inertia(0, 0, 0);
+      auto* compound = dynamic_cast<btCompoundShape*>(r.shape.get());
+      if (compound && compound->getNumChildShapes() == 0) {
+        inertia = btVector3(1, 1, 1) * (0.1f * mass);
+      } else {
+        r.shape->calculateLocalInertia(mass, inertia);
+      }
+      rb.setMassProps(mass, inertia);
+      rb.setGravity(dynamics->getGravity());
+    }
+    rb.updateInertiaTensor();
+    a.mass = b.mass;
+    a.isKinematic = b.isKinematic;
+  }
+  if (b.drag != a.drag || b.angularDrag != a.angularDrag || step != a.step) {
+    rb.setDamping(DampingFor(b.drag, step), DampingFor(b.angularDrag, step));
+    r.damping = StepFactor(b.drag, step);
+    a.drag = b.drag;
+    a.angularDrag = b.angularDrag;
+    a.step = step;
+  }
+  if (b.constraints != a.constraints) {
+    int k = b.constraints;
+    r.linearFactor = btVector3(k & BodyConstraints::FreezePositionX ? 0 : 1,
+                               k & BodyConstraints::FreezePositionY ? 0 : 1,
+                               k & BodyConstraints::FreezePositionZ ? 0 : 1);
+    rb.setLinearFactor(r.linearFactor);
+    rb.setAngularFactor(btVector3(k & BodyConstraints::FreezeRotationX ? 0 : 1,
+                                  k & BodyConstraints::FreezeRotationY ? 0 : 1,
+                                  k & BodyConstraints::FreezeRotationZ ? 0 : 1));
+    a.constraints = k;
+  }
+  if (b.collisionDetection != a.detection || massChanged) {
+    if (b.collisionDetection == CollisionDetection::Continuous) {
+      btVector3 lo, hi;
+      rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+      btVector3 ext = (hi - lo) * 0.5f;
+      float smallest = std::min({ext.x(), ext.y(), ext.z()});
+      rb.setCcdMotionThreshold(smallest * 0.5f);
+      rb.setCcdSweptSphereRadius(smallest * 0.8f);
+    } else {
+      rb.setCcdMotionThreshold(0);
+    }
+    a.detection = b.collisionDetection;
+  }
+  a.centerOfMass = b.centerOfMass;
+}
+
+void PhysicsWorld::Impl::Flush() {
+  if (!dirty) return;
+  dirty = false;
+  // Colliders that left.
+  for (size_t i = 0; i < colliders.size();) {
+    ColliderRecord& r = *colliders[i];
+    if (r.collider) {
+      ++i;
+      continue;
+    }
+    Detach(r);
+    colliders[i] = std::move(colliders.back());
+    colliders.pop_back();
+  }
+  // Bodies that left: their colliders look for a new owner below.
+  for (size_t i = 0; i < bodies.size();) {
+    BodyRecord& r = *bodies[i];
+    if (r.body) {
+      ++i;
+      continue;
+    }
+    for (ColliderRecord* p : r.parts) {
+      p->owner = nullptr;
+      p->part = -1;
+      p->needsOwner = true;
+    }
+    for (auto& c : colliders)
+      if (c->owner == &r) {
+        DropLoose(*c);
+        c->owner = nullptr;
+        c->needsOwner = true;
+      }
+    DropRigid(r);
+    bodies[i] = std::move(bodies.back());
+    bodies.pop_back();
+  }
+  // Keep joining order: reports and queries are ordered by it, and so is the building below.
+  std::sort(colliders.begin(), colliders.end(),
+            [](const auto& a, const auto& b) { return a->seq < b->seq; });
+  std::sort(bodies.begin(), bodies.end(),
+            [](const auto& a, const auto& b) { return a->seq < b->seq; });
+  for (auto& c : colliders) {
+    if (!c->needsOwner) continue;
+    c->needsOwner = false;
+    BodyRecord* owner = FindOwner(*c->collider);
+    if (owner == c->owner && (c->loose || c->part >= 0)) continue;
+    Detach(*c);
+    Attach(*c, owner);
+  }
+  for (auto& b : bodies)
+    if (b->needsShape) BuildBody(*b);
+}
+
+// ---- the step ----
+
+void PhysicsWorld::Impl::SyncIn(float step) {
+  for (auto& rp : bodies) {
+    BodyRecord& r = *rp;
+    ApplySettings(r, step);
+    if (r.needsShape) BuildBody(r);
+    btRigidBody& rb = *r.rigid;
+    Body& b = *r.body;
+    uint64_t stamp = b.transform().HierarchyStamp();
+    if (stamp != r.syncedStamp) {
+      btTransform pose = BodyPose(r);
+      if (!Finite(pose)) {
+        Log::Debug("physics: ", b.object().name, " got a position that is not a number; ",
+                   "its body goes back to its last valid state");
+        pose = r.lastPose;
+        rb.setLinearVelocity(r.lastVelocity);
+        rb.setAngularVelocity(r.lastAngular);
+        btQuaternion q = pose.getRotation();
+        Quat rot = FromBt(q);
+        b.transform().SetPositionAndRotation(FromBt(pose.getOrigin()) - rot * b.centerOfMass, rot);
+      }
+      rb.setWorldTransform(pose);
+      rb.setInterpolationWorldTransform(pose);
+      r.syncedStamp = b.transform().HierarchyStamp();
+    }
+    if (r.compound) {
+      auto* compound = static_cast<btCompoundShape*>(r.shape.get());
+      for (ColliderRecord* p : r.parts) {
+        uint64_t ps = p->collider->transform().HierarchyStamp();
+        if (ps == p->syncedStamp) continue;
+        p->syncedStamp = ps;
+        if (&p->collider->object() != &b.object())
+          compound->updateChildTransform(p->part, PartLocal(r, *p->collider), false);
+      }
+      compound->recalculateLocalAabb();
+    }
+    if (r.hasMove) {
+      r.hasMove = false;
+      btTransform pose = rb.getWorldTransform();
+      btVector3 target = ToBt(r.moveTarget) + pose.getBasis() * ToBt(b.centerOfMass);
+      btVector3 delta = (target - pose.getOrigin()) * r.linearFactor;
+      if (b.isKinematic) {
+        pose.setOrigin(pose.getOrigin() + delta);
+        rb.setWorldTransform(pose);  // Bullet turns the move into the push velocity
+      } else {
+        btVector3 v = delta / step - rb.getGravity() * r.linearFactor * step;
+        rb.setLinearVelocity(v / r.damping);
+      }
+    }
+    if (r.applied.constraints & BodyConstraints::FreezePosition) {
+      rb.setLinearVelocity(rb.getLinearVelocity() * r.linearFactor);
+      r.frozenAt = rb.getWorldTransform().getOrigin();
+    }
+    if (!Finite(rb.getLinearVelocity()) || !Finite(rb.getAngularVelocity())) {
+      Log::Debug("physics: ", b.object().name, " got a velocity that is not a number; ",
+                 "its body goes back to its last valid state");
+      rb.setLinearVelocity(r.lastVelocity);
+      rb.setAngularVelocity(r.lastAngular);
+    }
+  }
+  for (auto& cp : colliders) {
+    ColliderRecord& c = *cp;
+    if (!c.loose) continue;
+    uint64_t stamp = c.collider->transform().HierarchyStamp();
+    if (stamp == c.syncedStamp) continue;
+    c.syncedStamp = stamp;
+    btTransform pose = ColliderPose(*c.collider);
+    if (!Finite(pose)) {
+      Log::Debug("physics: ", c.collider->object().name,
+                 " got a position that is not a number; its collider stays where it was");
+      continue;
+    }
+    c.loose->setWorldTransform(pose);
+    dynamics->updateSingleAabb(c.loose.get());
+  }
+}
+
+void PhysicsWorld::Impl::SyncOut() {
+  for (auto& rp : bodies) {
+    BodyRecord& r = *rp;
+    btRigidBody& rb = *r.rigid;
+    Body& b = *r.body;
+    if (b.isKinematic && rb.getWorldTransform() == r.lastPose) continue;
+    btTransform pose = rb.getWorldTransform();
+    int k = r.applied.constraints;
+    if (k & BodyConstraints::FreezePosition) {
+      btVector3 o = pose.getOrigin();
+      if (k & BodyConstraints::FreezePositionX) o.setX(r.frozenAt.x());
+      if (k & BodyConstraints::FreezePositionY) o.setY(r.frozenAt.y());
+      if (k & BodyConstraints::FreezePositionZ) o.setZ(r.frozenAt.z());
+      pose.setOrigin(o);
+      rb.setWorldTransform(pose);
+    }
+    if (!Finite(pose) || !Finite(rb.getLinearVelocity()) || !Finite(rb.getAngularVelocity())) {
+      Log::Debug("physics: ", b.object().name,
+                 " left the simulation's numbers; its body goes back to its last valid state");
+      pose = r.lastPose;
+      rb.setWorldTransform(pose);
+      rb.setInterpolationWorldTransform(pose);
+      rb.setLinearVelocity(r.lastVelocity);
+      rb.setAngularVelocity(r.lastAngular);
+    }
+    Quat rot = FromBt(pose.getRotation());
+    b.transform().SetPositionAndRotation(FromBt(pose.getOrigin()) - rot * b.centerOfMass, rot);
+    r.syncedStamp = b.transform().HierarchyStamp();
+    r.lastPose = pose;
+    r.lastVelocity = rb.getLinearVelocity();
+    r.lastAngular = rb.getAngularVelocity();
+  }
+}
+
+ColliderRecord* PhysicsWorld::Impl::PartOf(const btCollisionObject* o, int index) const {
+  if (!o->getUserPointer()) return nullptr;
+  if (o->getUserIndex() == kLooseTag) return static_cast<ColliderRecord*>(o->getUserPointer());
+  auto* r = static_cast<BodyRecord*>(o->getUserPointer());
+  if (r->parts.empty()) return nullptr;
+  if (r->compound && index >= 0 && index < static_cast<int>(r->parts.size()))
+    return r->parts[index];
+  return r->parts[0];
+}
+
+void PhysicsWorld::Impl::OnContactStarted(btPersistentManifold* m) {
+  const btCollisionObject* a = m->getBody0();
+  const btCollisionObject* b = m->getBody1();
+  if (!a->hasContactResponse() || !b->hasContactResponse()) return;  // triggers: see below
+  if (m->getNumContacts() == 0) return;
+  const btManifoldPoint& pt = m->getContactPoint(0);
+  ColliderRecord* ca = PartOf(a, pt.m_index0);
+  ColliderRecord* cb = PartOf(b, pt.m_index1);
+  if (!ca || !cb || !ca->collider || !cb->collider) return;
+  auto velocityAt = [](const btCollisionObject* o, const btVector3& p) {
+    const btRigidBody* rb = btRigidBody::upcast(o);
+    if (!rb) return btVector3(0, 0, 0);
+    return rb->getVelocityInLocalPoint(p - rb->getCenterOfMassPosition());
+  };
+  btVector3 point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+  CollisionEvent e;
+  e.point = FromBt(point);
+  e.normal = FromBt(pt.m_normalWorldOnB);
+  e.relativeVelocity = FromBt(velocityAt(a, point) - velocityAt(b, point));
+  if (ca->seq > cb->seq) {
+    std::swap(ca, cb);
+    e.normal = -e.normal;
+    e.relativeVelocity = -e.relativeVelocity;
+  }
+  e.a = ca->collider;
+  e.b = cb->collider;
+  e.seqA = ca->seq;
+  e.seqB = cb->seq;
+  collisions.push_back(e);
+}
+
+void PhysicsWorld::Impl::CollectTriggers() {
+  current.clear();
+  int n = dispatcher->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    if (a->hasContactResponse() && b->hasContactResponse()) continue;
+    int touching = -1;
+    for (int p = 0; p < m->getNumContacts(); ++p)
+      if (m->getContactPoint(p).getDistance() <= 0) {
+        touching = p;
+        break;
+      }
+    if (touching < 0) continue;
+    const btManifoldPoint& pt = m->getContactPoint(touching);
+    ColliderRecord* ca = PartOf(a, pt.m_index0);
+    ColliderRecord* cb = PartOf(b, pt.m_index1);
+    if (!ca || !cb || !ca->collider || !cb->collider) continue;
+    if (ca->seq > cb->seq) std::swap(ca, cb);
+    TriggerPair tp;
+    tp.key = (uint64_t(ca->seq) << 32) | cb->seq;
+    tp.a = ca->collider;
+    tp.b = cb->collider;
+    tp.seqA = ca->seq;
+    tp.seqB = cb->seq;
+    current.push_back(tp);
+  }
+  std::sort(current.begin(), current.end());
+  current.erase(
+      std::unique(current.begin(), current.end(),
+                  [](const TriggerPair& x, const TriggerPair& y) { return x.key == y.key; }),
+      current.end());
+  // Enter and stay in pair order, then the exits.
+  size_t i = 0, j = 0;
+  while (i < current.size() || j < triggers.size()) {
+    if (j >= triggers.size() || (i < current.size() && current[i].key < triggers[j].key)) {
+      triggerEvents.push_back({ReportKind::TriggerEnter, current[i++]});
+    } else if (i >= current.size() || triggers[j].key < current[i].key) {
+      triggerEvents.push_back({ReportKind::TriggerExit, triggers[j++]});
+    } else {
+      triggerEvents.push_back({ReportKind::TriggerStay, current[i++]});
+      ++j;
+    }
+  }
+  std::stable_partition(triggerEvents.begin(), triggerEvents.end(),
+                        [](const TriggerEvent& e) { return e.kind != ReportKind::TriggerExit; });
+  triggers.swap(current);
+}
+
+void PhysicsWorld::Impl::Step(float step) {
+  lastStep = step;
+  // A collider moved under another parent may belong to another body now.
+  for (auto& c : colliders)
+    if (c->collider && c->collider->object().parent() != c->parentSeen) {
+      c->needsOwner = true;
+      dirty = true;
+    }
+  Flush();
+  SyncIn(step);
+  g_stepping = this;
+  dynamics->stepSimulation(step, 0, step);
+  g_stepping = nullptr;
+  SyncOut();
+  std::sort(collisions.begin(), collisions.end(), [](const auto& x, const auto& y) {
+    return x.seqA != y.seqA ? x.seqA < y.seqA : x.seqB < y.seqB;
+  });
+  CollectTriggers();
+}
+
+// ---- delivery ----
+
+namespace {
+
+template <class F>
+void CallHooks(SceneObject& o, F&& f) {
+  size_t n = o.ComponentCount();
+  for (size_t i = 0; i < n && i < o.ComponentCount(); ++i) {
+    if (!o.ActiveInHierarchy()) return;
+    Component& c = o.ComponentAt(i);
+    if (c.enabled()) f(c);
+  }
+}
+
+template <class F>
+void Send(Collider& c, F&& f) {
+  SceneObject& own = c.object();
+  Body* body = c.AttachedBody();
+  CallHooks(own, f);
+  if (body && &body->object() != &own) CallHooks(body->object(), f);
+}
+
+}  // namespace
+
+// The collider, if it is still the one that made the contact and still takes part.
+Collider* PhysicsWorld::Impl::Live(const Ref<Collider>& ref, uint32_t seq) {
+  Collider* c = ref.Get();
+  if (!c || !c->IsActiveAndEnabled() || !c->record_ || c->record_->seq != seq) return nullptr;
+  return c;
+}
+
+void PhysicsWorld::Impl::Deliver() {
+  // Hooks may start new steps of bookkeeping (flushes, removals): deliver from a copy.
+  delivering.swap(collisions);
+  collisions.clear();
+  deliveringTriggers.swap(triggerEvents);
+  triggerEvents.clear();
+  for (const CollisionEvent& e : delivering) {
+    Collider* a = Live(e.a, e.seqA);
+    Collider* b = Live(e.b, e.seqB);
+    if (!a || !b) continue;
+    Collision forA{a, b, b->AttachedBody(), e.point, e.normal, e.relativeVelocity};
+    Collision forB{b, a, a->AttachedBody(), e.point, -e.normal, -e.relativeVelocity};
+    Send(*a, [&](Component& c) { c.OnCollisionEnter(forA); });
+    a = Live(e.a, e.seqA);
+    b = Live(e.b, e.seqB);
+    if (!a || !b) continue;
+    forB.otherBody = a->AttachedBody();
+    Send(*b, [&](Component& c) { c.OnCollisionEnter(forB); });
+  }
+  for (const TriggerEvent& e : deliveringTriggers) {
+    const TriggerPair& p = e.pair;
+    for (int side = 0; side < 2; ++side) {
+      Collider* a = Live(p.a, p.seqA);
+      Collider* b = Live(p.b, p.seqB);
+      if (!a || !b) break;
+      Collider& self = side == 0 ? *a : *b;
+      Collider& other = side == 0 ? *b : *a;
+      Send(self, [&](Component& c) {
+        switch (e.kind) {
+          case ReportKind::TriggerEnter:
+            c.OnTriggerEnter(other);
+            break;
+          case ReportKind::TriggerStay:
+            c.OnTriggerStay(other);
+            break;
+          case ReportKind::TriggerExit:
+            c.OnTriggerExit(other);
+            break;
+        }
+      });
+    }
+  }
+  delivering.clear();
+  deliveringTriggers.clear();
+}
+
+// ---- queries ----
+
+namespace {
+
+float Clamp(float v, float lo, float hi) {
+  return v < lo ? lo : v > hi ? hi : v;
+}
+
+// Squared distance from a point (in the shape's own frame) to a convex primitive.
+float SegmentDistance2(const btVector3& p, int axis, float half) {
+  btVector3 q = p;
+  q[axis] = Clamp(p[axis], -half, half);
+  return (p - q).length2();
+}
+
+bool SphereTouches(const btCollisionShape* shape, const btTransform& pose, const btVector3& centre,
+                   float radius) {
+  btVector3 p = pose.invXform(centre);
+  switch (shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      float r = static_cast<const btSphereShape*>(shape)->getRadius() + radius;
+      return p.length2() <= r * r;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* cap = static_cast<const btCapsuleShape*>(shape);
+      float r = cap->getRadius() + radius;
+      return SegmentDistance2(p, cap->getUpAxis(), cap->getHalfHeight()) <= r * r;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+      btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      btVector3 q(Clamp(p.x(), -h.x(), h.x()), Clamp(p.y(), -h.y(), h.y()),
+                  Clamp(p.z(), -h.z(), h.z()));
+      return (p - q).length2() <= radius * radius;
+    }
+    case CYLINDER_SHAPE_PROXYTYPE: {
+      auto* cyl = static_cast<const btCylinderShape*>(shape);
+      int axis = cyl->getUpAxis();
+      btVector3 h = cyl->getHalfExtentsWithMargin();
+      float half = h[axis];
+      float r = cyl->getRadius();
+      float along = p[axis];
+      btVector3 radial = p;
+      radial[axis] = 0;
+      float rl = radial.length();
+      float dr = std::max(0.f, rl - r);
+      float da = std::max(0.f, std::abs(along) - half);
+      return dr * dr + da * da <= radius * radius;
+    }
+    default: {
+      btVector3 lo, hi;
+      shape->getAabb(pose, lo, hi);
+      btVector3 q(Clamp(centre.x(), lo.x(), hi.x()), Clamp(centre.y(), lo.y(), hi.y()),
+                  Clamp(centre.z(), lo.z(), hi.z()));
+      return (centre - q).length2() <= radius * radius;
+    }
+  }
+}
+
+struct QueryCollector : btBroadphaseAabbCallback {
+  btVector3 centre;
+  float radius = 0;
+  uint32_t mask = 0;
+  std::vector<std::pair<uint32_t, Collider*>>* found = nullptr;
+
+  void Consider(ColliderRecord& r, const btCollisionShape* shape, const btTransform& pose) {
+    if (!r.collider || !(mask & (1u << r.collider->object().layer()))) return;
+    if (SphereTouches(shape, pose, centre, radius)) found->push_back({r.seq, r.collider});
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!o->getUserPointer()) return true;
+    if (o->getUserIndex() == kLooseTag) {
+      auto* r = static_cast<ColliderRecord*>(o->getUserPointer());
+      Consider(*r, o->getCollisionShape(), o->getWorldTransform());
+      return true;
+    }
+    auto* b = static_cast<BodyRecord*>(o->getUserPointer());
+    if (!b->body) return true;
+    if (!b->compound) {
+      if (!b->parts.empty()) Consider(*b->parts[0], o->getCollisionShape(), o->getWorldTransform());
+      return true;
+    }
+    auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+    for (size_t i = 0; i < b->parts.size() && int(i) < compound->getNumChildShapes(); ++i)
+      Consider(*b->parts[i], compound->getChildShape(int(i)),
+               o->getWorldTransform() * compound->getChildTransform(int(i)));
+    return true;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::Query(const Vec3& centre, float radius, uint32_t mask,
+                               std::vector<Collider*>& out) {
+  out.clear();
+  if (!Finite(centre) || !std::isfinite(radius) || radius < 0) return;
+  Flush();
+  static thread_local std::vector<std::pair<uint32_t, Collider*>> found;
+  found.clear();
+  QueryCollector q;
+  q.centre = ToBt(centre);
+  q.radius = radius;
+  q.mask = mask;
+  q.found = &found;
+  btVector3 r(radius, radius, radius);
+  broadphase->aabbTest(q.centre - r, q.centre + r, q);
+  std::sort(found.begin(), found.end());
+  for (auto& f : found) out.push_back(f.second);
+}
+
+// ---- the service ----
+
+PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
+PhysicsWorld::~PhysicsWorld() {
+  // Components still registered keep pointers to their records: let them go first.
+  for (auto& b : impl_->bodies)
+    if (b->body) b->body->record_ = nullptr, b->body->physics_ = nullptr;
+  for (auto& c : impl_->colliders)
+    if (c->collider) c->collider->record_ = nullptr, c->collider->physics_ = nullptr;
+}
+
+void PhysicsWorld::Configure(const PhysicsSettings& settings) {
+  Impl& m = *impl_;
+  for (auto& b : m.bodies) {
+    if (b->rigid) {
+      if (b->body) {
+        b->body->velocity_ = FromBt(b->rigid->getLinearVelocity());
+        b->body->angularVelocity_ = FromBt(b->rigid->getAngularVelocity());
+      }
+      m.DropRigid(*b);
+    }
+    b->needsShape = true;
+  }
+  for (auto& c : m.colliders) {
+    m.DropLoose(*c);
+    c->needsOwner = true;
+    c->part = -1;
+    c->owner = nullptr;
+  }
+  for (auto& b : m.bodies) b->parts.clear();
+  m.triggers.clear();
+  m.Teardown();
+  m.settings = settings;
+  m.Build();
+  m.dirty = true;
+  m.Flush();
+}
+
+const PhysicsSettings& PhysicsWorld::Settings() const {
+  return impl_->settings;
+}
+
+void PhysicsWorld::PhysicsStep(float step) {
+  impl_->Step(step);
+}
+
+void PhysicsWorld::DeliverContacts() {
+  impl_->Deliver();
+}
+
+void PhysicsWorld::EndOfFrame() {
+  impl_->Flush();
+}
+
+void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask,
+                                 std::vector<Collider*>& out) {
+  impl_->Query(centre, radius, layerMask, out);
+}
+
+size_t PhysicsWorld::BodyCount() const {
+  size_t n = 0;
+  for (auto& b : impl_->bodies) n += b->body != nullptr;
+  return n;
+}
+
+size_t PhysicsWorld::ColliderCount() const {
+  size_t n = 0;
+  for (auto& c : impl_->colliders) n += c->collider != nullptr;
+  return n;
+}
+
+}  // namespace engine
