@@ -2,6 +2,7 @@
 
 #include "game/core/register_core_types.h"
 #include "game/enemies/register_enemy_types.h"
+#include "game/player/register_hero_types.h"
 
 namespace game {
 
@@ -9,6 +10,7 @@ namespace game {
 void RegisterGameTypes(engine::Registry& registry) {
   RegisterCoreAndWaveTypes(registry);
   RegisterEnemyLandmarkAndHudTypes(registry);
+  RegisterHeroTypes(registry);
 }
 
 }  // namespace game

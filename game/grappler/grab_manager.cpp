@@ -1,0 +1,64 @@
+#include "game/grappler/grab_manager.h"
+
+#include <algorithm>
+
+#include "game/enemies/enemy_state_machine.h"
+#include "game/ui/button_manager.h"
+#include "game/waves/spawn_manager.h"
+
+namespace game {
+
+void GrabManager::GrabEnemy(EnemyStateMachine& enemy) {
+  GrabbedEnemies->push_back(&enemy);
+  enemy.ChangeState(enemy.grabbed);
+  HandleOnBoarding();
+}
+
+void GrabManager::HandleOnBoarding() {
+  if (firstGrabbed) return;
+  if (engine::Scenes::ActiveIndex() != kFirstLevelScene) return;
+  buttonManager = engine::Scene::FindFirst<ButtonManager>();
+  firstGrabbed = true;
+  // The onboarding's grab hint gives way to the hospital hint here once the onboarding has
+  // its steps.
+}
+
+void GrabManager::OnboardingAbilityHandler(int waveIndex) {
+  if (waveIndex == 0) firstGrabbed = false;
+}
+
+void GrabManager::ReleaseEnemy(EnemyStateMachine& enemy) {
+  auto it =
+      std::find_if(GrabbedEnemies->begin(), GrabbedEnemies->end(),
+                   [&](const engine::Ref<EnemyStateMachine>& e) { return e.Get() == &enemy; });
+  if (it != GrabbedEnemies->end()) GrabbedEnemies->erase(it);
+}
+
+void GrabManager::ResetGrabList() {
+  if (GrabbedEnemies->empty()) return;
+  // Hold the old list while its zombies change state: a handler may reset the registry again.
+  std::shared_ptr<EnemyList> held = GrabbedEnemies;
+  for (size_t k = 0; k < held->size(); ++k)
+    if (EnemyStateMachine* enemy = (*held)[k].Get()) enemy->ChangeState(enemy->walking);
+  GrabbedEnemies = std::make_shared<EnemyList>();
+}
+
+bool GrabManager::Holds(const EnemyStateMachine& enemy) const {
+  return std::any_of(GrabbedEnemies->begin(), GrabbedEnemies->end(),
+                     [&](const engine::Ref<EnemyStateMachine>& e) { return e.Get() == &enemy; });
+}
+
+void GrabManager::OnEnable() {
+  SpawnManager::OnWaveSpawned.Subscribe(this, &GrabManager::OnboardingAbilityHandler);
+}
+
+void GrabManager::OnDisable() {
+  SpawnManager::OnWaveSpawned.Unsubscribe(this, &GrabManager::OnboardingAbilityHandler);
+}
+
+void GrabManager::Describe(engine::Fields& f) {
+  f("firstGrabbed", firstGrabbed);
+  f("onboardingDone", onboardingDone);
+}
+
+}  // namespace game

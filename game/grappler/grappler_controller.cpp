@@ -1,0 +1,147 @@
+#include "game/grappler/grappler_controller.h"
+
+#include "engine/input/input.h"
+#include "game/core/game_manager.h"
+#include "game/enemies/enemy_state_machine.h"
+#include "game/grappler/grab_manager.h"
+#include "game/grappler/grappler_cool_down_handler.h"
+#include "game/grappler/i_grappler.h"
+#include "game/landmark/hospital.h"
+#include "game/ui/haptic_manager.h"
+#include "game/ui/ui_manager.h"
+#include "game/upgrades/claw_change_station.h"
+#include "game/upgrades/claw_upgrade_manager.h"
+#include "game/upgrades/upgrade_station.h"
+#include "game/upgrades/upgradeable_object.h"
+
+namespace game {
+
+void GrapplerController::ThrowGrappler() {
+  if (grappler) grappler->Throw();
+}
+
+void GrapplerController::StateHandler(GameState state) {
+  switch (state) {
+    case GameState::started:
+      canThrow = true;
+      break;
+    case GameState::win:
+    case GameState::fail:
+      canThrow = false;
+      break;
+    case GameState::loaded:
+      break;
+  }
+}
+
+void GrapplerController::ThrowAbility(bool cond) {
+  canThrow = !cond;
+}
+
+void GrapplerController::HandleHospital(bool cond) {
+  canThrow = !cond;
+  if (cond && grappler) grappler->ForceRelease();
+}
+
+void GrapplerController::PullGrappler() {
+  if (grappler) grappler->Pull(true);
+}
+
+void GrapplerController::BlockGrappler() {
+  if (grappler) grappler->Pull(false);
+}
+
+void GrapplerController::OpenClaw() {
+  if (grappler) grappler->Release();
+}
+
+void GrapplerController::CloseClaw() {
+  if (grappler) grappler->Grab();
+}
+
+void GrapplerController::DetectGrabbedEnemies() {
+  if (!grappler) return;
+  GameManager* game = GameManager::Instance();
+  bool grabEnabled = !game || game->GameType == GameType::GrabEnabled;
+  engine::Transform* point = grappler->Detector();
+  if (grabEnabled && point) {
+    GrabManager* registry = GrabManager::Instance();
+    for (const auto& ref : grappler->DetectGrabbedEnemies()) {
+      EnemyStateMachine* enemy = ref.Get();
+      if (!enemy) continue;
+      if (registry) registry->GrabEnemy(*enemy);
+      enemy->transform().SetParent(point, true);
+      enemy->ClawBase = &point->object();
+    }
+  }
+  // The haptics may sit on the UI root, created after the hero in the scene file.
+  if (!hapticManager) hapticManager = engine::Scene::FindFirst<HapticManager>();
+  if (HapticManager* haptics = hapticManager.Get()) haptics->PlayLightHaptic();
+  ClawUpgradeManager* catalogue = ClawUpgradeManager::Instance();
+  if (catalogue && catalogue->currentClawScript && point)
+    catalogue->currentClawScript->ApplyEffect(*point);
+}
+
+void GrapplerController::CheckMaxLength(int checkPoint) {
+  if (checkPoint == lengthLevel && grappler) grappler->FreezeGrappler();
+}
+
+void GrapplerController::ChangeLength() {
+  if (upgradeRespond) lengthLevel = upgradeRespond->GetLength();
+}
+
+void GrapplerController::ChangeSize() {
+  if (!upgradeRespond) return;
+  scaleLevel = upgradeRespond->GetSize();
+  if (!grappler) return;
+  engine::SceneObject* head = grappler->Claw();
+  engine::Transform* mount = head ? head->transform().Parent() : nullptr;
+  // Wider and deeper, never taller: the claw still reaches the ground the same.
+  if (mount) mount->SetLocalScale(engine::Vec3(scaleLevel, 1, scaleLevel));
+}
+
+void GrapplerController::OnCreate() {
+  grappler = object().Get<IGrappler>();
+  uiManager = engine::Scene::FindFirst<UIManager>();
+  hapticManager = engine::Scene::FindFirst<HapticManager>();
+  cdRespond = object().Get<GrapplerCoolDownHandler>();
+}
+
+void GrapplerController::OnEnable() {
+  ClawChangeStation::OnClawChangeStation.Subscribe(this, &GrapplerController::ThrowAbility);
+  UpgradeStation::OnUpgradeStation.Subscribe(this, &GrapplerController::ThrowAbility);
+  GameManager::OnGameStateChange.Subscribe(this, &GrapplerController::StateHandler);
+  Hospital::OnHospital.Subscribe(this, &GrapplerController::HandleHospital);
+}
+
+void GrapplerController::OnDisable() {
+  ClawChangeStation::OnClawChangeStation.Unsubscribe(this, &GrapplerController::ThrowAbility);
+  UpgradeStation::OnUpgradeStation.Unsubscribe(this, &GrapplerController::ThrowAbility);
+  GameManager::OnGameStateChange.Unsubscribe(this, &GrapplerController::StateHandler);
+  Hospital::OnHospital.Unsubscribe(this, &GrapplerController::HandleHospital);
+}
+
+void GrapplerController::OnFrameUpdate() {
+  if (engine::Pointer::Released() && canThrow) ThrowGrappler();
+}
+
+void GrapplerController::Describe(engine::Fields& f) {
+  f("CanThrow", canThrow);
+  f("lengthLevel", lengthLevel);
+  f("scaleLevel", scaleLevel);
+  f("upgradeRespond", upgradeRespond);
+}
+
+void GrapplerController::Operations(engine::OperationList& ops) {
+  ops.Add("ThrowGrappler", &GrapplerController::ThrowGrappler);
+  ops.Add("PullGrappler", &GrapplerController::PullGrappler);
+  ops.Add("BlockGrappler", &GrapplerController::BlockGrappler);
+  ops.Add("OpenClaw", &GrapplerController::OpenClaw);
+  ops.Add("CloseClaw", &GrapplerController::CloseClaw);
+  ops.Add("DetectGrabbedEnemies", &GrapplerController::DetectGrabbedEnemies);
+  ops.Add("CheckMaxLength", &GrapplerController::CheckMaxLength);
+  ops.Add("ChangeLength", &GrapplerController::ChangeLength);
+  ops.Add("ChangeSize", &GrapplerController::ChangeSize);
+}
+
+}  // namespace game

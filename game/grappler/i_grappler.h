@@ -1,0 +1,35 @@
+#pragma once
+// The claw's cycle as the controller, the animations and the hospital see it.
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace game {
+
+class EnemyStateMachine;
+
+class IGrappler {
+ public:
+  virtual ~IGrappler() = default;
+
+  // The enemies found by the last grab.
+  virtual std::vector<engine::Ref<EnemyStateMachine>>& GrabbedEnemies() = 0;
+  virtual void SetGrabbedEnemies(std::vector<engine::Ref<EnemyStateMachine>> enemies) = 0;
+  // The grab point at the claw head.
+  virtual engine::Transform* Detector() const = 0;
+  virtual float GrabRadius() const = 0;
+  virtual void SetGrabRadius(float radius) = 0;
+  // The claw head.
+  virtual engine::SceneObject* Claw() const = 0;
+
+  virtual void Throw() = 0;
+  virtual void Pull(bool check) = 0;
+  virtual void Release() = 0;
+  virtual void Grab() = 0;
+  virtual void FreezeGrappler() = 0;
+  virtual void HandleGrabbedEnemies() = 0;
+  virtual void ForceRelease() = 0;
+  virtual std::vector<engine::Ref<EnemyStateMachine>> DetectGrabbedEnemies() = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+// The one query through which the claw finds zombies: free zombies only (a held zombie is on
+// another layer), one entry per collider found.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace game {
+
+class EnemyStateMachine;
+
+class OverlapSphereEnemyDetector {
+ public:
+  OverlapSphereEnemyDetector() = delete;
+
+  // The "Enemy" layer as a mask; looked up by name before the first query that finds it named.
+  static inline uint32_t enemyLayer = 0;
+
+  // In the order the physics reports the colliders; an enemy with two colliders in the sphere
+  // is listed twice.
+  static std::vector<engine::Ref<EnemyStateMachine>> GetEnemies(float radius,
+                                                                engine::Vec3 position);
+};
+
+}  // namespace game

@@ -1,0 +1,71 @@
+#include "game/upgrades/upgradeable_object.h"
+
+#include "game/core/game_manager.h"
+#include "game/grappler/grab_manager.h"
+#include "game/grappler/overlap_sphere_enemy_detector.h"
+#include "game/upgrades/claw_upgrade_manager.h"
+
+namespace game {
+
+namespace {
+
+// The Default claw looks for zombies this close, whatever its size level.
+constexpr float kOnboardingRadius = 5;
+
+void MoveCostLadder() {
+  ClawUpgradeManager* manager = ClawUpgradeManager::Instance();
+  if (!manager) return;
+  if (manager->currentUpgradeLevelIndex < static_cast<int>(manager->UpgradeCosts.size()) - 1)
+    ++manager->currentUpgradeLevelIndex;
+}
+
+}  // namespace
+
+void UpgradeableObject::SizeUpgrade() {
+  if (currentSizeLevel >= static_cast<int>(SizeList.size()) - 1) return;
+  ++currentSizeLevel;
+  MoveCostLadder();
+}
+
+void UpgradeableObject::LengthUpgrade() {
+  if (currentLengthLevel >= static_cast<int>(LengthList.size()) - 1) return;
+  ++currentLengthLevel;
+  MoveCostLadder();
+}
+
+void UpgradeableObject::ApplyEffect(engine::Transform& efectPos) {
+  GameManager* game = GameManager::Instance();
+  if (!game || game->GameType != GameType::GrabDisabled) return;
+  auto found = OverlapSphereEnemyDetector::GetEnemies(kOnboardingRadius, efectPos.Position());
+  if (found.empty()) return;
+  if (GrabManager* registry = GrabManager::Instance()) registry->HandleOnBoarding();
+}
+
+float UpgradeableObject::GetEfectRadius() const {
+  return efectRadius[static_cast<size_t>(currentSizeLevel)];
+}
+
+float UpgradeableObject::GetSize() const {
+  return SizeList[static_cast<size_t>(currentSizeLevel)];
+}
+
+int UpgradeableObject::GetLength() const {
+  return LengthList[static_cast<size_t>(currentLengthLevel)];
+}
+
+void UpgradeableObject::Describe(engine::Fields& f) {
+  f("currentSizeLevel", currentSizeLevel);
+  f("currentLengthLevel", currentLengthLevel);
+  f("efectRadius", efectRadius);
+  f("SizeList", SizeList);
+  f("LengthList", LengthList);
+}
+
+void UpgradeableObject::Validate(engine::FieldProblems& problems) const {
+  if (SizeList.empty()) problems.push_back({"SizeList", "needs at least one size level"});
+  if (LengthList.empty()) problems.push_back({"LengthList", "needs at least one length level"});
+  if (efectRadius.size() < SizeList.size())
+    problems.push_back({"efectRadius", "needs an entry for every size level"});
+}
+
+}  // namespace game
