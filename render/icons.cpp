@@ -117,10 +117,13 @@ float Icons::Distance(std::string_view name, float x, float y) {
     return std::min(d, Segment(p, V(-0.45f, -0.35f), V(-0.85f, 0.05f), 0.12f));
   }
   if (name == "claw") {
-    float d = Circle(p, V(0, -0.62f), 0.3f);
-    d = std::min(d, Arc(p, V(-0.45f, -0.1f), 0.5f, -0.4f, 1.6f, 0.1f));
-    d = std::min(d, Arc(p, V(0.45f, -0.1f), 0.5f, kPi - 1.6f, kPi + 0.4f, 0.1f));
-    return std::min(d, Segment(p, V(0, -0.5f), V(0, 0.85f), 0.1f));
+    // The grabber: a cable, a hub and two hooked arms opening downward.
+    float d = std::min(Segment(p, V(0, 0.95f), V(0, 0.35f), 0.09f), Circle(p, V(0, 0.28f), 0.2f));
+    d = std::min(
+        d, Polyline(p, {V(-0.08f, 0.2f), V(-0.55f, -0.1f), V(-0.62f, -0.5f), V(-0.3f, -0.82f)},
+                    0.11f));
+    return std::min(
+        d, Polyline(p, {V(0.08f, 0.2f), V(0.55f, -0.1f), V(0.62f, -0.5f), V(0.3f, -0.82f)}, 0.11f));
   }
   if (name == "snowflake") {
     float d = 1e9f;

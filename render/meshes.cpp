@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace render {
 
@@ -12,8 +14,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 // Low enough to read as faceted, high enough for a round head to look round at phone size.
-constexpr int kSegments = 16;
-constexpr int kRings = 10;
+constexpr int kSegments = 12;
+constexpr int kRings = 6;
 
 class Builder {
  public:
@@ -32,18 +34,28 @@ class Builder {
       std::reverse(p.begin(), p.end());
       n = -n;
     }
-    n = glm::normalize(n);
-    auto base = static_cast<uint32_t>(out_.vertices.size());
-    for (const Vec3& c : p) out_.vertices.push_back({c, n});
-    for (uint32_t i = 1; i + 1 < p.size(); ++i) {
-      out_.indices.push_back(base);
-      out_.indices.push_back(base + i);
-      out_.indices.push_back(base + i + 1);
+    uint32_t first = Corner(p[0]);
+    for (size_t i = 1; i + 1 < p.size(); ++i) {
+      uint32_t b = Corner(p[i]), c = Corner(p[i + 1]);
+      if (b == first || c == first || b == c) continue;  // collapsed at a pole
+      out_.indices.push_back(first);
+      out_.indices.push_back(b);
+      out_.indices.push_back(c);
     }
   }
 
  private:
+  // Corners closer than a micrometre are one vertex.
+  uint32_t Corner(const Vec3& v) {
+    auto key =
+        std::make_tuple(std::lround(v.x * 1e6f), std::lround(v.y * 1e6f), std::lround(v.z * 1e6f));
+    auto [it, added] = index_.try_emplace(key, static_cast<uint32_t>(out_.positions.size()));
+    if (added) out_.positions.push_back(v);
+    return it->second;
+  }
+
   MeshData& out_;
+  std::map<std::tuple<long, long, long>, uint32_t> index_;
 };
 
 Vec3 OnCircle(float radius, float angle, float y) {

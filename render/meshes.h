@@ -1,7 +1,9 @@
 #pragma once
-// The procedural meshes, built once on the CPU: unit-sized, centred on the origin, with a
-// normal per face (flat shading is the game's look, and it keeps silhouettes crisp on a small
-// screen). Triangles wind so that cross(b - a, c - a) points out of the shape.
+// The procedural meshes, built once on the CPU: unit-sized, centred on the origin, corners
+// shared between faces. Triangles wind so that cross(b - a, c - a) points out of the shape;
+// that face normal is all the shading uses (flat shading is the game's look, and it keeps
+// silhouettes crisp on a small screen), so the shader takes it per pixel from the triangle
+// itself and a vertex needs no normal: a third of the vertices a normal per face would need.
 #include <cstdint>
 #include <vector>
 
@@ -10,14 +12,9 @@
 
 namespace render {
 
-struct MeshVertex {
-  engine::Vec3 position;
-  engine::Vec3 normal;
-};
-
 struct MeshData {
-  std::vector<MeshVertex> vertices;
-  std::vector<uint32_t> indices;
+  std::vector<engine::Vec3> positions;
+  std::vector<uint32_t> indices;  // triangles
 };
 
 // How a MeshRenderer's size maps onto a unit mesh: the mesh to use (a kind and, for shapes

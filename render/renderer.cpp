@@ -112,19 +112,16 @@ struct Renderer::Impl {
     glGenBuffers(1, &m.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
     glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
+                 static_cast<GLsizeiptr>(data.positions.size() * sizeof(engine::Vec3)),
+                 data.positions.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(engine::Vec3), nullptr);
     glGenBuffers(1, &m.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
-    for (GLuint a = 2; a <= 9; ++a) {
+    for (GLuint a = 2; a <= 6; ++a) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
     }
@@ -140,11 +137,7 @@ struct Renderer::Impl {
     for (GLuint c = 0; c < 4; ++c)
       glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<void*>(offset + c * 4 * sizeof(float)));
-    for (GLuint c = 0; c < 3; ++c)
-      glVertexAttribPointer(
-          6 + c, 3, GL_FLOAT, GL_FALSE, stride,
-          reinterpret_cast<void*>(offset + offsetof(MeshInstance, normal) + c * 3 * sizeof(float)));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offset + offsetof(MeshInstance, color)));
   }
 
@@ -344,7 +337,9 @@ void Renderer::Draw(engine::World& world, int width, int height) {
 
   engine::Camera* camera = MainCamera(world);
   Vec3 eye = camera ? camera->transform().Position() : Vec3(0);
+  auto ownStart = Clock::now();
   CollectScene(world, eye, m.scene);
+  double own = MillisecondsSince(ownStart);
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
 
   // One upload for every batch of instances this frame.
@@ -369,14 +364,22 @@ void Renderer::Draw(engine::World& world, int width, int height) {
   Mat4 viewProjection(1);
   if (camera) {
     viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
-    lightViewProjection = m.LightViewProjection(*camera, aspect);
+    // Without shadows every point falls outside the map, where the shader calls it lit.
+    lightViewProjection =
+        m.options.shadows ? m.LightViewProjection(*camera, aspect)
+                          : glm::translate(Mat4(1), Vec3(4, 4, 4)) * glm::scale(Mat4(1), Vec3(0));
+  }
+  if (camera && m.options.shadows) {
     // The sun's depth, for the shadows.
     glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
     glViewport(0, 0, m.options.shadowMapSize, m.options.shadowMapSize);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    // The sun's view is left-handed too; culling halves the triangles the driver sets up.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
@@ -403,6 +406,7 @@ void Renderer::Draw(engine::World& world, int width, int height) {
     glFrontFace(GL_CW);
     m.mesh.Use();
     UploadUniform(m.mesh.Uniform("uViewProjection"), viewProjection);
+    UploadUniform(m.mesh.Uniform("uEye"), eye);
     UploadUniform(m.mesh.Uniform("uLightViewProjection"), lightViewProjection);
     UploadUniform(m.mesh.Uniform("uToLight"), -glm::normalize(m.options.lightDirection));
     UploadUniform(m.mesh.Uniform("uLightColor"), m.options.lightColor);
@@ -412,6 +416,7 @@ void Renderer::Draw(engine::World& world, int width, int height) {
     glUniform1f(m.mesh.Uniform("uNormalOffset"), 0.03f);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, m.shadowTexture);
+
     glUniform1i(m.mesh.Uniform("uShadowMap"), 2);
     m.DrawBatches(false, false, offsets.data());
 
@@ -456,6 +461,7 @@ void Renderer::Draw(engine::World& world, int width, int height) {
   engine::UiService& ui = world.GetService<engine::UiService>();
   engine::Vec2 screen(static_cast<float>(width), static_cast<float>(height));
   if (ui.ScreenSize() != screen) ui.SetScreenSize(screen);
+  ownStart = Clock::now();
   const engine::DrawList& list = ui.BuildDrawList();
   m.uiBatch.Clear();
   BuildUiBatch(list, *m.font, m.icons, m.uiBatch);
@@ -490,6 +496,7 @@ void Renderer::Draw(engine::World& world, int width, int height) {
     m.overlayList.items.push_back(text);
     BuildUiBatch(m.overlayList, *m.font, m.icons, m.uiBatch);
   }
+  own += MillisecondsSince(ownStart);
   if (m.atlas.dirty) {
     glBindTexture(GL_TEXTURE_2D, m.atlasTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -535,6 +542,7 @@ void Renderer::Draw(engine::World& world, int width, int height) {
   stats_.particles = static_cast<int>(m.scene.particles.size());
   stats_.lineRenderers = m.scene.lineRenderers;
   stats_.uiItems = static_cast<int>(list.items.size());
+  stats_.ownMilliseconds = own;
   stats_.cpuMilliseconds = MillisecondsSince(start);
 }
 

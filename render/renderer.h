@@ -23,7 +23,7 @@ namespace render {
 
 struct RendererOptions {
   std::string fontPath = kDefaultFontPath;
-  int shadowMapSize = 2048;
+  int shadowMapSize = 1024;
   // The sun: the direction its light travels, its strength, and the ambient light from the
   // sky (faces turned up) and from the ground (faces turned down).
   engine::Vec3 lightDirection{0.35f, -1.0f, 0.45f};
@@ -32,6 +32,7 @@ struct RendererOptions {
   engine::Vec3 groundAmbient{0.38f, 0.36f, 0.34f};
   // How far from the camera shadows are drawn, in metres.
   float shadowDistance = 70;
+  bool shadows = true;
 };
 
 struct FrameStats {
@@ -41,8 +42,11 @@ struct FrameStats {
   int particles = 0;
   int lineRenderers = 0;
   int uiItems = 0;
-  // CPU time of the renderer's own work this frame (reading the scene, building the batches,
-  // issuing the GL calls), not the time the driver takes to finish drawing.
+  // CPU time of the renderer's own work this frame: reading the scene and building the
+  // batches and the UI vertices.
+  double ownMilliseconds = 0;
+  // The whole of Draw() on the calling thread: the above plus the GL calls, which on a
+  // software driver include its vertex processing. Not the time to finish the picture.
   double cpuMilliseconds = 0;
 };
 

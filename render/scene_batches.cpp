@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/world.h"
@@ -68,12 +67,6 @@ class Collector {
     MeshInstance& inst = batch.instances.emplace_back();
     const float* m = &model[0][0];
     std::copy(m, m + 16, inst.model);
-    // A shape squashed flat has no inverse; its normals then point nowhere useful anyway.
-    glm::mat3 linear(model);
-    glm::mat3 normal =
-        std::abs(glm::determinant(linear)) > 1e-12f ? glm::inverseTranspose(linear) : linear;
-    const float* n = &normal[0][0];
-    std::copy(n, n + 9, inst.normal);
     CopyColor(mr.color, inst.color);
     Grow(Vec3(model[3]));
   }

@@ -14,10 +14,9 @@ class Camera;
 
 namespace render {
 
-// One instance as the vertex shader reads it: model matrix, normal matrix, colour.
+// One instance as the vertex shader reads it: model matrix and colour.
 struct MeshInstance {
   float model[16];
-  float normal[9];
   float color[4];
 };
 

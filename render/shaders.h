@@ -6,23 +6,17 @@ namespace render::shaders {
 // Meshes: instanced, lit by one sun with a shadow map and a sky/ground ambient.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModel0;
 layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
-layout(location = 6) in vec3 aNormal0;
-layout(location = 7) in vec3 aNormal1;
-layout(location = 8) in vec3 aNormal2;
-layout(location = 9) in vec4 aColor;
+layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
   vColor = aColor;
   gl_Position = uViewProjection * world;
 }
@@ -30,8 +24,8 @@ void main() {
 
 inline constexpr const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
+flat in vec4 vColor;
+uniform vec3 uEye;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProjection;
 uniform vec3 uToLight;
@@ -54,8 +48,9 @@ float Sunlit(vec3 n) {
   return s * 0.25;
 }
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
+  // The triangle's own normal, turned toward the eye: flat shading with no normals to store.
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  if (dot(n, uEye - vWorld) < 0.0) n = -n;
   float facing = max(dot(n, uToLight), 0.0);
   float sun = facing > 0.0 ? facing * Sunlit(n) : 0.0;
   vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
