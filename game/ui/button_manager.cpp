@@ -2,6 +2,7 @@
 
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
+#include "game/grappler/grappler_cool_down_handler.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -28,6 +29,10 @@ void ButtonManager::StartGameButtonClicked() {
   GameManager::SetGameState(GameState::started);
   EventManager::Invoke_OnChangeStartPanelCondition(false);
   if (engine::Scenes::ActiveIndex() == kFirstLevelScene) ShowFirstHint();
+  // The claw in use starts cooling down, so the release of this very tap throws nothing.
+  if (auto* coolDown = engine::Scene::FindFirst<GrapplerCoolDownHandler>()) {
+    coolDown->StartCoolDownProcess();
+  }
 }
 
 }  // namespace game
