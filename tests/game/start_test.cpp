@@ -3,6 +3,7 @@
 #include "engine/input/input.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
+#include "game/grappler/grappler_cool_down_handler.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/waves/spawn_manager.h"
@@ -45,6 +46,7 @@ class StartOfPlay : public testing::TestWithParam<int> {
     hint->SetActive(false);
 
     lw.world.CreateObject("SpawnPoints").Add<game::SpawnPoints>();
+    coolDown = &lw.world.CreateObject("Claw").Add<game::GrapplerCoolDownHandler>();
     struct Counter : engine::Component {
       std::vector<std::string>* log = nullptr;
       void OnEnable() override {
@@ -77,6 +79,7 @@ class StartOfPlay : public testing::TestWithParam<int> {
   game::UIManager* hud = nullptr;
   SceneObject* startPanel = nullptr;
   SceneObject* hint = nullptr;
+  game::GrapplerCoolDownHandler* coolDown = nullptr;
   std::vector<std::string> log;
 };
 
@@ -91,6 +94,7 @@ TEST_P(StartOfPlay, TheFirstTapStartsPlayAndOnlyTheFirstLevelShowsItsFirstHint) 
   EXPECT_FALSE(startPanel->ActiveSelf());
   EXPECT_EQ(GameManager::GameState(), GameState::started);
   EXPECT_EQ(hint->ActiveSelf(), scene == 1);
+  EXPECT_TRUE(coolDown->onCoolDown) << "the claw cannot be thrown at once";
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[0], "state 1");
   EXPECT_EQ(log[1], "panel hidden");
