@@ -82,8 +82,10 @@ struct Renderer::Impl {
   UiBatch uiBatch;
   engine::DrawList overlayList;
   int drawCalls = 0;
+  bool glObjects = false;  // false until Create() reaches the GL calls
 
   ~Impl() {
+    if (!glObjects) return;
     for (auto& [key, m] : meshes) {
       glDeleteVertexArrays(1, &m.vao);
       glDeleteBuffers(1, &m.vertices);
@@ -251,6 +253,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   m.font = Font::Load(options.fontPath, m.atlas, error);
   if (!m.font) return nullptr;
   m.icons.Bake(m.atlas);
+  m.glObjects = true;
   using namespace shaders;
   if (!m.mesh.Build("mesh", kMeshVertex, kMeshFragment, error) ||
       !m.depth.Build("shadow depth", kDepthVertex, kDepthFragment, error) ||
