@@ -392,6 +392,8 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
     r.rigid = std::make_unique<btRigidBody>(info);
     r.rigid->setUserPointer(&r);
     r.rigid->setUserIndex(kBodyTag);
+    // No gyroscopic term: it would turn a body whose rotation is frozen.
+    r.rigid->setFlags(0);
   } else {
     r.rigid->setCollisionShape(r.shape.get());
   }

@@ -1,0 +1,490 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/layers.h"
+#include "engine/physics/physics.h"
+
+namespace {
+
+using namespace engine;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+std::vector<std::string>& Reports() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+// Writes "object.hook other" for every contact report it receives; may act on a report.
+class Recorder : public Component {
+ public:
+  std::function<void(Recorder&, const char* hook, Collider& other)> onReport;
+
+  void OnCollisionEnter(const Collision& c) override { Write("collision", *c.other); }
+  void OnTriggerEnter(Collider& o) override { Write("enter", o); }
+  void OnTriggerStay(Collider& o) override { Write("stay", o); }
+  void OnTriggerExit(Collider& o) override { Write("exit", o); }
+
+ private:
+  void Write(const char* hook, Collider& other) {
+    Reports().push_back(object().name + "." + hook + " " + other.object().name);
+    if (onReport) onReport(*this, hook, other);
+  }
+};
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Layers::Reset();
+    Reports().clear();
+  }
+  void TearDown() override { Layers::Reset(); }
+
+  // One frame of exactly one physics step.
+  void Step(int steps = 1) {
+    for (int i = 0; i < steps; ++i) world.Frame(0.02f);
+  }
+  SceneObject& Object(const char* name, Vec3 position, Transform* parent = nullptr) {
+    SceneObject& o = world.CreateObject(name, parent);
+    o.transform().SetPosition(position);
+    o.Add<Recorder>();
+    return o;
+  }
+  BoxCollider& Box(SceneObject& o, Vec3 size, bool trigger = false) {
+    auto& b = o.Add<BoxCollider>();
+    b.size = size;
+    b.isTrigger = trigger;
+    return b;
+  }
+  SphereCollider& Ball(SceneObject& o, float radius, bool trigger = false) {
+    auto& s = o.Add<SphereCollider>();
+    s.radius = radius;
+    s.isTrigger = trigger;
+    return s;
+  }
+  Body& AddBody(SceneObject& o, bool kinematic = false) {
+    auto& b = o.Add<Body>();
+    b.isKinematic = kinematic;
+    return b;
+  }
+  // Each "a.stay b" line counted into its first place ("a.stay b xN"), so tables stay short.
+  static std::vector<std::string> Folded() {
+    std::vector<std::string> out;
+    std::vector<int> counts;
+    for (const std::string& line : Reports()) {
+      if (line.find(".stay ") == std::string::npos) {
+        out.push_back(line);
+        counts.push_back(0);
+        continue;
+      }
+      size_t i = 0;
+      while (i < out.size() && out[i].rfind(line + " x", 0) != 0) ++i;
+      if (i == out.size()) {
+        out.push_back("");
+        counts.push_back(0);
+      }
+      out[i] = line + " x" + std::to_string(++counts[i]);
+    }
+    return out;
+  }
+
+  World world;
+};
+
+struct ReportCase {
+  const char* name;
+  std::function<void(PhysicsTest&)> build;
+  int steps;
+  std::vector<std::string> expected;
+};
+
+class ReportTable : public PhysicsTest, public ::testing::WithParamInterface<int> {
+ public:
+  using PhysicsTest::AddBody;
+  using PhysicsTest::Ball;
+  using PhysicsTest::Box;
+  using PhysicsTest::Object;
+  World& W() { return world; }
+};
+
+// A kinematic ball carried across a trigger box from x = -3 to x = +3 in 30 steps.
+void KinematicThroughTrigger(ReportTable& t) {
+  SceneObject& zone = t.Object("zone", {0, 0, 0});
+  t.Box(zone, {2, 2, 2}, true);
+  SceneObject& ball = t.Object("ball", {-3, 0, 0});
+  t.Ball(ball, 0.5f);
+  Body& body = t.AddBody(ball, true);
+  struct Mover : Component {
+    Body* body = nullptr;
+    void OnPhysicsStep() override { body->MoveTo(transform().Position() + Vec3(0.2f, 0, 0)); }
+  };
+  ball.Add<Mover>().body = &body;
+}
+
+std::vector<ReportCase> ReportCases() {
+  return {
+      {"DynamicOnStaticFloorEntersOnce",
+       [](PhysicsTest& p) {
+         auto& t = static_cast<ReportTable&>(p);
+         t.Box(t.Object("floor", {0, -0.5f, 0}), {10, 1, 10});
+         SceneObject& ball = t.Object("ball", {0, 1, 0});
+         t.Ball(ball, 0.5f);
+         t.AddBody(ball);
+       },
+       60,
+       {"floor.collision ball", "ball.collision floor"}},
+      {"KinematicThroughTriggerEntersStaysExits",
+       [](PhysicsTest& p) { KinematicThroughTrigger(static_cast<ReportTable&>(p)); },
+       30,
+       // Inside while |x| < 1.5: from x = -1.4 to 1.4 (15 positions), one stay per later step.
+       {"zone.enter ball", "ball.enter zone", "zone.stay ball x14", "ball.stay zone x14",
+        "zone.exit ball", "ball.exit zone"}},
+      {"StaticAgainstStaticReportsNothing",
+       [](PhysicsTest& p) {
+         auto& t = static_cast<ReportTable&>(p);
+         t.Box(t.Object("a", {0, 0, 0}), {2, 2, 2});
+         t.Box(t.Object("b", {0.5f, 0, 0}), {2, 2, 2});
+       },
+       5,
+       {}},
+      {"TriggerWithNoBodyOnEitherSideReportsNothing",
+       [](PhysicsTest& p) {
+         auto& t = static_cast<ReportTable&>(p);
+         t.Box(t.Object("zone", {0, 0, 0}), {2, 2, 2}, true);
+         t.Ball(t.Object("rock", {0, 0, 0}), 0.5f);
+       },
+       5,
+       {}},
+      {"DeactivatedInsideTriggerLeavesWithoutExit",
+       [](PhysicsTest& p) {
+         auto& t = static_cast<ReportTable&>(p);
+         t.Box(t.Object("zone", {0, 0, 0}), {2, 2, 2}, true);
+         SceneObject& ball = t.Object("ball", {0, 0, 0});
+         t.Ball(ball, 0.5f);
+         t.AddBody(ball, true);
+         ball.Get<Recorder>()->onReport = [](Recorder& r, const char* hook, Collider&) {
+           if (std::string(hook) == "stay") r.object().SetActive(false);
+         };
+       },
+       5,
+       {"zone.enter ball", "ball.enter zone", "zone.stay ball x1", "ball.stay zone x1"}},
+      {"DestroyedDuringReportLeavesWithoutExitAndOthersStillHear",
+       [](PhysicsTest& p) {
+         auto& t = static_cast<ReportTable&>(p);
+         t.Box(t.Object("zone", {0, 0, 0}), {4, 2, 2}, true);
+         for (float x : {-1.f, 1.f}) {
+           SceneObject& ball = t.Object(x < 0 ? "first" : "second", {x, 0, 0});
+           t.Ball(ball, 0.4f);
+           t.AddBody(ball, true);
+         }
+         // The zone hears the first ball and destroys both balls at once.
+         t.W().FindByName("zone")->Get<Recorder>()->onReport = [&t](Recorder&, const char* hook,
+                                                                    Collider& other) {
+           if (std::string(hook) == "enter" && other.object().name == "first") {
+             Destroy(*t.W().FindByName("first"));
+             Destroy(*t.W().FindByName("second"));
+           }
+         };
+       },
+       3,
+       {"zone.enter first", "first.enter zone", "zone.enter second", "second.enter zone"}},
+      {"CompoundPartReportsToItsObjectAndTheBodys",
+       [](PhysicsTest& p) {
+         auto& t = static_cast<ReportTable&>(p);
+         t.Box(t.Object("floor", {0, -0.5f, 0}), {10, 1, 10});
+         SceneObject& cart = t.Object("cart", {0, 1, 0});
+         t.AddBody(cart).constraints = BodyConstraints::FreezeRotation;
+         t.Ball(t.Object("wheel", {0.5f, 1, 0}, &cart.transform()), 0.5f);
+       },
+       60,
+       {"floor.collision wheel", "wheel.collision floor", "cart.collision floor"}},
+  };
+}
+
+TEST_P(ReportTable, DeliversTheExpectedReports) {
+  const ReportCase c = ReportCases()[GetParam()];
+  c.build(*this);
+  Step(c.steps);
+  EXPECT_THAT(Folded(), ElementsAreArray(c.expected)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportTable, ::testing::Range(0, int(ReportCases().size())),
+                         [](const auto& param) { return ReportCases()[param.param].name; });
+
+TEST_F(PhysicsTest, LayerMatrixDecidesContactsAtOnceWhenALayerChanges) {
+  Layers::SetName(6, "Enemy");
+  Layers::SetName(8, "Ghost");
+  Layers::SetCollides(6, 8, false);
+  SceneObject& floor = Object("floor", {0, -0.5f, 0});
+  floor.SetLayer(6);
+  Box(floor, {10, 1, 10});
+  SceneObject& ball = Object("ball", {0, 0.5f, 0});
+  ball.SetLayer(8);
+  Ball(ball, 0.5f);
+  AddBody(ball);
+  Step(20);
+  EXPECT_THAT(Reports(), IsEmpty());
+  EXPECT_LT(ball.transform().Position().y, 0.3f) << "a ghost falls into the floor";
+
+  ball.SetLayer(0);
+  Step(1);
+  EXPECT_THAT(Reports(), ElementsAre("floor.collision ball", "ball.collision floor"));
+}
+
+TEST_F(PhysicsTest, OverlapSphereFiltersByLayerMaskInJoiningOrderWithTriggers) {
+  Layers::SetName(6, "Enemy");
+  uint32_t enemies = Layers::Mask({"Enemy"});
+  SceneObject& far = Object("far", {9, 0, 0});
+  Ball(far, 0.5f);
+  SceneObject& b = Object("b", {1, 0, 0});
+  Ball(b, 0.5f);
+  AddBody(b);
+  SceneObject& a = Object("a", {-1, 0, 0});
+  Box(a, {1, 1, 1}, true);
+  SceneObject& wall = Object("wall", {0, 0, 1});
+  Box(wall, {1, 1, 1});
+  for (SceneObject* o : {&far, &b, &a}) o->SetLayer(6);
+
+  auto names = [](const std::vector<Collider*>& found) {
+    std::vector<std::string> out;
+    for (Collider* c : found) out.push_back(c->object().name);
+    return out;
+  };
+  EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 1, enemies)), ElementsAre("b", "a"));
+  EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 1)), ElementsAre("b", "a", "wall"));
+  EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 0.2f, enemies)), IsEmpty());
+
+  b.SetLayer(Layers::ByName("Enemy") + 1);  // grabbed off the enemy layer
+  EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 1, enemies)), ElementsAre("a"));
+  a.SetActive(false);
+  EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 1, enemies)), IsEmpty());
+}
+
+TEST_F(PhysicsTest, FrozenVerticalPositionHoldsUnderForceWhileOtherAxesMove) {
+  SceneObject& o = Object("crate", {0, 2, 0});
+  Box(o, {1, 1, 1});
+  Body& body = AddBody(o);
+  body.constraints = BodyConstraints::FreezePositionY;
+  struct Push : Component {
+    Body* body = nullptr;
+    void OnPhysicsStep() override { body->AddForce({5, 50, 0}); }
+  };
+  o.Add<Push>().body = &body;
+  Step(25);
+  EXPECT_FLOAT_EQ(o.transform().Position().y, 2);
+  EXPECT_GT(o.transform().Position().x, 0.5f);
+  EXPECT_FLOAT_EQ(body.Velocity().y, 0);
+}
+
+TEST_F(PhysicsTest, FrozenRotationResistsOffCentreImpulseButAWrittenSpinTurns) {
+  SceneObject& o = Object("hero", {0, 0, 0});
+  Box(o, {1, 1, 1});
+  Body& body = AddBody(o);
+  body.constraints = BodyConstraints::FreezeRotation | BodyConstraints::FreezePositionY;
+  body.angularDrag = 0;
+  body.AddForceAtPosition({0, 0, 10}, {1, 0, 0}, ForceMode::Impulse);
+  Step(5);
+  EXPECT_NEAR(glm::length(body.AngularVelocity()), 0, 1e-6f);
+  EXPECT_NEAR(std::abs(o.transform().Rotation().w), 1, 1e-6f);
+  EXPECT_GT(o.transform().Position().z, 0.1f) << "the impulse still pushes";
+
+  body.SetAngularVelocity({0, glm::radians(90.f), 0});  // a quarter turn per second
+  Step(50);
+  EXPECT_NEAR(HeadingDegrees(o.transform().Forward()), 90, 1.f);
+  body.AddTorque({0, -glm::radians(90.f), 0}, ForceMode::VelocityChange);
+  Step(10);
+  EXPECT_NEAR(HeadingDegrees(o.transform().Forward()), 90, 1.f);
+}
+
+TEST_F(PhysicsTest, MoveToArrivesInOneStep) {
+  struct Case {
+    bool kinematic;
+    float drag;
+    int constraints;
+    Vec3 target, expected;
+  };
+  const Case cases[] = {
+      {false, 0, 0, {1, 0.5f, 0}, {1, 0.5f, 0}},
+      {false, 4, 0, {0, 0, -0.3f}, {0, 0, -0.3f}},
+      {true, 0, 0, {0.4f, 0.1f, 0.2f}, {0.4f, 0.1f, 0.2f}},
+      {false,
+       4,
+       BodyConstraints::FreezePositionY | BodyConstraints::FreezeRotation,
+       {0.2f, 3, 0},
+       {0.2f, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SceneObject& o = Object("mover", {0, 0, 0});
+    Ball(o, 0.4f);
+    Body& body = AddBody(o, c.kinematic);
+    body.drag = c.drag;
+    body.constraints = c.constraints;
+    body.mass = 0.1f;
+    body.MoveTo(c.target);
+    Step(1);
+    Vec3 p = o.transform().Position();
+    EXPECT_NEAR(glm::length(p - c.expected), 0, 1e-4f)
+        << "kinematic " << c.kinematic << " drag " << c.drag << " at " << p.x << "," << p.y << ","
+        << p.z;
+    Destroy(o);
+    Step(1);
+  }
+}
+
+TEST_F(PhysicsTest, RemovedBodyAnswersUntilTheEndOfTheFrame) {
+  SceneObject& o = Object("zombie", {0, 0, 0});
+  Ball(o, 0.4f);
+  Body& body = AddBody(o);
+  body.constraints = BodyConstraints::FreezePositionY;
+  body.SetVelocity({1, 0, 0});
+  auto& physics = world.GetService<PhysicsWorld>();
+  struct Grab : Component {
+    Body* body = nullptr;
+    int step = 0;
+    float xAtRemoval = 0;
+    void OnPhysicsStep() override {
+      if (++step == 1) {
+        xAtRemoval = transform().Position().x;
+        Destroy(*body);
+      }
+    }
+  };
+  Grab& grab = o.Add<Grab>();
+  grab.body = &body;
+  world.Frame(0.04f);  // two steps: the second one still moves the body
+  EXPECT_NEAR(o.transform().Position().x - grab.xAtRemoval, 0.04f, 1e-4f);
+  EXPECT_EQ(o.Get<Body>(), nullptr);
+  EXPECT_EQ(physics.BodyCount(), 0u);
+  Vec3 before = o.transform().Position();
+  Step(3);
+  EXPECT_EQ(o.transform().Position(), before) << "the collider is static now";
+  EXPECT_EQ(o.Get<SphereCollider>()->AttachedBody(), nullptr);
+}
+
+TEST_F(PhysicsTest, NotANumberFromGameCodeFallsBackToTheLastValidState) {
+  Log::StartCapture();
+  SceneObject& o = Object("crate", {1, 2, 3});
+  Box(o, {1, 1, 1});
+  Body& body = AddBody(o);
+  body.constraints = BodyConstraints::FreezePositionY;
+  Step(2);
+  Vec3 valid = o.transform().Position();
+  o.transform().SetPosition({NAN, 0, 0});
+  Step(1);
+  EXPECT_EQ(o.transform().Position(), valid);
+  body.SetVelocity({NAN, 0, 0});
+  Step(1);
+  EXPECT_EQ(o.transform().Position(), valid);
+  EXPECT_TRUE(std::isfinite(body.Velocity().x));
+  EXPECT_TRUE(Log::Contains("crate got a position that is not a number"));
+  EXPECT_TRUE(Log::Contains("crate got a velocity that is not a number"));
+  Log::StopCapture();
+}
+
+TEST_F(PhysicsTest, StaticColliderFollowsItsTransform) {
+  SceneObject& zone = Object("zone", {0, 0, 0});
+  Box(zone, {1, 1, 1}, true);
+  SceneObject& ball = Object("ball", {5, 0, 0});
+  Ball(ball, 0.3f);
+  AddBody(ball, true);
+  Step(2);
+  EXPECT_THAT(Reports(), IsEmpty());
+  zone.transform().SetPosition({5, 0, 0});
+  Step(1);
+  EXPECT_THAT(Reports(), ElementsAre("zone.enter ball", "ball.enter zone"));
+}
+
+TEST(PhysicsContent, ValidateNamesTheBadFields) {
+  struct Case {
+    std::function<void(FieldProblems&)> check;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {[](FieldProblems& p) {
+         Body b;
+         b.mass = 0;
+         b.drag = -1;
+         b.constraints = 1;
+         b.Validate(p);
+       },
+       {"mass", "drag", "constraints"}},
+      {[](FieldProblems& p) {
+         Body b;
+         b.mass = NAN;
+         b.Validate(p);
+       },
+       {"mass"}},
+      {[](FieldProblems& p) {
+         BoxCollider b;
+         b.size = {1, 0, 1};
+         b.Validate(p);
+       },
+       {"size"}},
+      {[](FieldProblems& p) {
+         SphereCollider s;
+         s.radius = -0.5f;
+         s.Validate(p);
+       },
+       {"radius"}},
+      {[](FieldProblems& p) {
+         CapsuleCollider c;
+         c.height = 0;
+         c.direction = 3;
+         c.Validate(p);
+       },
+       {"height", "direction"}},
+      {[](FieldProblems& p) {
+         CapsuleCollider c;
+         Body b;
+         b.constraints = 116;
+         c.Validate(p);
+         b.Validate(p);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    FieldProblems problems;
+    c.check(problems);
+    std::vector<std::string> fields;
+    for (auto& p : problems) fields.push_back(p.field);
+    EXPECT_EQ(fields, c.fields);
+  }
+}
+
+TEST(PhysicsContent, RegistersTheTypesWithTheirFieldNames) {
+  Registry registry;
+  RegisterPhysicsTypes(registry);
+  struct Names : Fields {
+    std::vector<std::string> seen;
+    void Visit(const char* name, void*, const FieldType&) override { seen.push_back(name); }
+  };
+  const std::pair<const char*, std::vector<std::string>> expected[] = {
+      {"Body",
+       {"mass", "drag", "angularDrag", "centerOfMass", "constraints", "isKinematic",
+        "collisionDetection"}},
+      {"BoxCollider", {"center", "isTrigger", "size"}},
+      {"SphereCollider", {"center", "isTrigger", "radius"}},
+      {"CapsuleCollider", {"center", "isTrigger", "radius", "height", "direction"}},
+      {"CylinderCollider", {"center", "isTrigger", "radius", "height", "direction"}},
+  };
+  for (const auto& [type, fields] : expected) {
+    const ComponentType* t = registry.FindComponent(type);
+    ASSERT_NE(t, nullptr) << type;
+    auto c = t->create();
+    Names names;
+    c->Describe(names);
+    EXPECT_EQ(names.seen, fields) << type;
+  }
+  auto enumNames = FieldTypeOf<CollisionDetection>().enumNames;
+  EXPECT_THAT(std::vector<std::string>(enumNames.begin(), enumNames.end()),
+              ElementsAre("Discrete", "Continuous"));
+}
+
+}  // namespace
