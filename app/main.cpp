@@ -7,6 +7,8 @@
 #include "app/bootstrap.h"
 #include "app/headless_loop.h"
 #include "app/options.h"
+#include "app/scripted_player.h"
+#include "app/window_loop.h"
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
@@ -100,8 +102,34 @@ int main(int argc, char** argv) {
         {static_cast<float>(options.width), static_cast<float>(options.height)});
     world.LoadSceneNow(0);
     if (options.headless) return app::RunHeadless(options, world);
-    std::fprintf(stderr, "error: only --headless runs are available in this build\n");
-    return 2;
+
+    app::WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.fullscreen = options.fullscreen;
+    window.maxFrames = options.frames >= 0 ? static_cast<uint64_t>(options.frames) : 0;
+    window.screenshotPath = options.screenshot;
+    window.screenshotEvery = options.screenshotEvery;
+    if (!options.screenshotDir.empty()) window.screenshotDir = options.screenshotDir;
+    if (options.offscreen) {
+      // Offscreen nobody plays: the scripted player taps the start panel (and throws when
+      // asked to), and the run ends with the level.
+      app::ScriptedPlayer player(world, options);
+      int code = app::RunOffscreen(window, world, [&](engine::World&, uint64_t) {
+        player.BeforeFrame();
+        return !player.Finished();
+      });
+      std::printf("%s\n", player.Outcome());
+      return code;
+    }
+    if (options.autoThrow) {
+      app::ScriptedPlayer player(world, options);
+      return app::RunWindowed(window, world, [&](engine::World&, uint64_t) {
+        player.BeforeFrame();
+        return true;
+      });
+    }
+    return app::RunWindowed(window, world);
   } catch (const engine::ContentError& e) {
     std::fprintf(stderr, "error: %s\n", e.what());
     return 2;
