@@ -186,10 +186,15 @@ int RunWindowed(const WindowOptions& options, engine::World& world, const FrameC
     last = now;
     renderer->SetOverlayText(overlay ? meter.Text(world, renderer->Stats()) : std::string());
     world.Frame(dt);
+    auto presented = Clock::now();
     renderer->Present(pw, ph);
     context->SwapBuffers();
-    meter.Add(std::chrono::duration<double, std::milli>(Clock::now() - now).count(),
-              step.LastMilliseconds());
+    // Rendering is the draw inside the frame plus showing it; the rest of the frame is the
+    // simulation.
+    auto end = Clock::now();
+    meter.Add(std::chrono::duration<double, std::milli>(end - now).count(),
+              step.LastMilliseconds() +
+                  std::chrono::duration<double, std::milli>(end - presented).count());
 
     if (screenshot) Save(*renderer, StampedPicturePath(options.screenshotDir));
     if (options.screenshotEvery > 0 && (frame + 1) % options.screenshotEvery == 0)

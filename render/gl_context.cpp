@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace render {
@@ -70,6 +71,12 @@ std::unique_ptr<GlContext> GlContext::CreateWindowed(const WindowSettings& setti
                                                      ContextError* error) {
   std::unique_ptr<GlContext> ctx(new GlContext());
   ctx->windowed_ = true;
+  // With no display server to talk to, say so plainly before SDL's video probes print their
+  // own complaints. (A driver picked by hand, such as kmsdrm, is left to SDL.)
+  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    *error = {"no display found (run with --offscreen to render without a window)", 2};
+    return nullptr;
+  }
   // Taps must not also arrive as clicks and clicks as taps: the input translation drops the
   // synthetic twins, but asking SDL not to make them keeps the event stream short.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -17,19 +17,22 @@ struct Gpu {
 };
 
 Gpu& SharedGpu() {
-  static Gpu gpu = [] {
-    Gpu g;
+  // Kept until the process ends: tearing a context down leaks inside the GL driver, which the
+  // leak checker would pin on us.
+  static Gpu& gpu = *[] {
+    auto* made = new Gpu;
+    Gpu& g = *made;
     render::ContextError error;
     g.context = render::GlContext::CreateOffscreen(&error);
     if (!g.context) {
       g.problem = error.message;
-      return g;
+      return made;
     }
     g.renderer = render::Renderer::Create({}, &g.problem);
     render::RendererOptions flat;
     flat.shadows = false;
     if (g.renderer) g.withoutShadows = render::Renderer::Create(flat, &g.problem);
-    return g;
+    return made;
   }();
   return gpu;
 }

@@ -21,18 +21,21 @@ struct Gpu {
 };
 
 inline Gpu& SharedGpu() {
-  static Gpu gpu = [] {
-    Gpu g;
+  // Kept until the process ends: tearing a context down leaks inside the GL driver, which the
+  // leak checker would pin on us.
+  static Gpu& gpu = *[] {
+    auto* made = new Gpu;
+    Gpu& g = *made;
     render::ContextError error;
     g.context = render::GlContext::CreateOffscreen(&error);
     if (!g.context) {
       g.problem = error.message;
-      return g;
+      return made;
     }
     std::string why;
     g.renderer = render::Renderer::Create({}, &why);
     if (!g.renderer) g.problem = why;
-    return g;
+    return made;
   }();
   return gpu;
 }
