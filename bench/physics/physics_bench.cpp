@@ -1,0 +1,291 @@
+// The zombie crowd: capsules walking into a landmark from the edge of the arena, pushing each
+// other, put back at the edge when they touch it. Once through our physics module, once written
+// straight against Bullet with the same settings, so the module's own cost shows as a ratio.
+// Also: sphere queries in that crowd, and heap allocations per step.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "bench/support/alloc_counter.h"
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kStep = 0.02f;
+constexpr float kSpeed = 2;
+constexpr float kEdge = 20;  // the crowd starts anywhere inside, and comes back on this circle
+constexpr float kLandmarkRadius = 3;
+constexpr float kRadius = 0.4f, kHeight = 1.8f, kMass = 0.1f, kDrag = 4;
+constexpr int kWarmupSteps = 250;
+
+// The settings both versions run with. "Tuned" drops what the game does not need: fewer solver
+// iterations (the crowd only has to push apart), a sweep-and-prune broadphase over the arena,
+// a tighter contact threshold.
+PhysicsSettings Settings(bool tuned) {
+  PhysicsSettings s;
+  if (tuned) {
+    s.solverIterations = 4;
+    s.sweepBroadphase = true;
+    s.sweepMin = Vec3(-40, -5, -40);
+    s.sweepMax = Vec3(40, 5, 40);
+    s.contactBreakingThreshold = 0.01f;
+  }
+  return s;
+}
+
+// One layout for both versions.
+struct Layout {
+  std::vector<Vec3> boxes;
+  std::vector<Vec3> starts;
+  std::mt19937 rng{7};
+  explicit Layout(int n) {
+    for (int i = 0; i < 10; ++i) {
+      float a = i * 0.628f + 0.3f;
+      boxes.push_back(Vec3(std::sin(a) * 11, 1, std::cos(a) * 11));
+    }
+    std::uniform_real_distribution<float> u(0, 1);
+    while (int(starts.size()) < n) {
+      float a = u(rng) * 6.2831853f;
+      float r = std::sqrt(u(rng)) * kEdge;
+      if (r < kLandmarkRadius + 1) continue;
+      starts.push_back(Vec3(std::sin(a) * r, 0.9f, std::cos(a) * r));
+    }
+  }
+  Vec3 EdgePoint() {
+    float a = std::uniform_real_distribution<float>(0, 6.2831853f)(rng);
+    return Vec3(std::sin(a) * kEdge, 0.9f, std::cos(a) * kEdge);
+  }
+};
+
+Vec3 StepToward(const Vec3& p) {
+  Vec3 d(-p.x, 0, -p.z);
+  float len = std::sqrt(d.x * d.x + d.z * d.z);
+  return len > 1e-4f ? p + d / len * (kSpeed * kStep) : p;
+}
+
+// ---- through the module ----
+
+struct Walker : Component {
+  Body* body = nullptr;
+  Collider* landmark = nullptr;
+  Layout* layout = nullptr;
+  bool touched = false;
+  void OnPhysicsStep() override {
+    if (touched) {
+      touched = false;
+      transform().SetPosition(layout->EdgePoint());
+    }
+    body->MoveTo(StepToward(transform().Position()));
+  }
+  void OnCollisionEnter(const Collision& c) override {
+    if (c.other == landmark) touched = true;
+  }
+};
+
+struct ModuleCrowd {
+  World world;
+  Layout layout;
+  explicit ModuleCrowd(int n, bool tuned) : layout(n) {
+    world.GetService<PhysicsWorld>().Configure(Settings(tuned));
+    SceneObject& floor = world.CreateObject("Floor");
+    floor.transform().SetPosition(Vec3(0, -0.5f, 0));
+    floor.Add<BoxCollider>().size = Vec3(100, 1, 100);
+    SceneObject& mark = world.CreateObject("Landmark");
+    mark.transform().SetPosition(Vec3(0, 2, 0));
+    auto& cyl = mark.Add<CylinderCollider>();
+    cyl.radius = kLandmarkRadius;
+    cyl.height = 4;
+    for (const Vec3& p : layout.boxes) {
+      SceneObject& box = world.CreateObject("Box");
+      box.transform().SetPosition(p);
+      box.Add<BoxCollider>().size = Vec3(2, 2, 2);
+    }
+    for (const Vec3& p : layout.starts) {
+      SceneObject& z = world.CreateObject("Zombie");
+      z.transform().SetPosition(p);
+      auto& cap = z.Add<CapsuleCollider>();
+      cap.radius = kRadius;
+      cap.height = kHeight;
+      Body& body = z.Add<Body>();
+      body.mass = kMass;
+      body.drag = kDrag;
+      body.constraints = 116;
+      body.collisionDetection = CollisionDetection::Continuous;
+      Walker& w = z.Add<Walker>();
+      w.body = &body;
+      w.landmark = &cyl;
+      w.layout = &layout;
+    }
+  }
+  void Step() { world.Frame(kStep); }
+};
+
+// ---- straight on Bullet ----
+
+struct BulletCrowd {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  std::unique_ptr<btBroadphaseInterface> broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  btBoxShape floorShape{btVector3(50, 0.5f, 50)};
+  btCylinderShape landmarkShape{btVector3(kLandmarkRadius, 2, kLandmarkRadius)};
+  btBoxShape boxShape{btVector3(1, 1, 1)};
+  btCapsuleShape capsuleShape{kRadius, kHeight - 2 * kRadius};
+  std::vector<std::unique_ptr<btCollisionObject>> statics;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  std::vector<char> touched;
+  btCollisionObject* landmark = nullptr;
+  Layout layout;
+  float damping = 1;
+
+  BulletCrowd(int n, bool tuned) : layout(n) {
+    PhysicsSettings s = Settings(tuned);
+    if (s.sweepBroadphase) {
+      broadphase = std::make_unique<btAxisSweep3>(btVector3(-40, -5, -40), btVector3(40, 5, 40));
+    } else {
+      broadphase = std::make_unique<btDbvtBroadphase>();
+    }
+    world =
+        std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, broadphase.get(), &solver, &config);
+    world->setGravity(btVector3(s.gravity.x, s.gravity.y, s.gravity.z));
+    world->getSolverInfo().m_numIterations = s.solverIterations;
+    world->setForceUpdateAllAabbs(false);
+    gContactBreakingThreshold = s.contactBreakingThreshold;
+    auto addStatic = [&](btCollisionShape* shape, const btVector3& at) {
+      auto o = std::make_unique<btCollisionObject>();
+      o->setCollisionShape(shape);
+      o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+      world->addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+      statics.push_back(std::move(o));
+      return statics.back().get();
+    };
+    addStatic(&floorShape, btVector3(0, -0.5f, 0));
+    landmark = addStatic(&landmarkShape, btVector3(0, 2, 0));
+    for (const Vec3& p : layout.boxes) addStatic(&boxShape, btVector3(p.x, p.y, p.z));
+    btVector3 inertia(0, 0, 0);
+    capsuleShape.calculateLocalInertia(kMass, inertia);
+    float factor = 1.f / (1.f + kDrag * kStep);
+    damping = factor;
+    for (const Vec3& p : layout.starts) {
+      btRigidBody::btRigidBodyConstructionInfo info(kMass, nullptr, &capsuleShape, inertia);
+      auto b = std::make_unique<btRigidBody>(info);
+      b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+      b->setLinearFactor(btVector3(1, 0, 1));
+      b->setAngularFactor(btVector3(0, 0, 0));
+      b->setDamping(1.f - std::pow(factor, 1.f / kStep), 0);
+      b->setFlags(0);
+      b->setCcdMotionThreshold(kRadius * 0.5f);
+      b->setCcdSweptSphereRadius(kRadius * 0.8f);
+      b->forceActivationState(DISABLE_DEACTIVATION);
+      b->setUserIndex(int(bodies.size()));
+      world->addRigidBody(b.get());
+      bodies.push_back(std::move(b));
+    }
+    touched.assign(bodies.size(), 0);
+  }
+
+  void Step() {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      btRigidBody& b = *bodies[i];
+      if (touched[i]) {
+        touched[i] = 0;
+        Vec3 p = layout.EdgePoint();
+        btTransform t(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+        b.setWorldTransform(t);
+        b.setInterpolationWorldTransform(t);
+      }
+      const btVector3& o = b.getWorldTransform().getOrigin();
+      Vec3 target = StepToward(Vec3(o.x(), o.y(), o.z()));
+      btVector3 v((target.x - o.x()) / kStep, 0, (target.z - o.z()) / kStep);
+      b.setLinearVelocity(v / damping);
+    }
+    world->stepSimulation(kStep, 0, kStep);
+    for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      if (m->getNumContacts() == 0) continue;
+      const btCollisionObject* other = m->getBody0() == landmark   ? m->getBody1()
+                                       : m->getBody1() == landmark ? m->getBody0()
+                                                                   : nullptr;
+      if (other && btRigidBody::upcast(other)) touched[other->getUserIndex()] = 1;
+    }
+  }
+};
+
+template <class Crowd>
+double MillisecondsPerStep(Crowd& crowd, int steps) {
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < steps; ++i) crowd.Step();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+             .count() /
+         steps;
+}
+
+// Args: crowd size, tuned (0/1). The module is timed by the benchmark; the same number of steps
+// of the plain version follows, timed by hand, for the ratio.
+void BM_Crowd(benchmark::State& state) {
+  int n = int(state.range(0));
+  bool tuned = state.range(1) != 0;
+  ModuleCrowd module(n, tuned);
+  for (int i = 0; i < kWarmupSteps; ++i) module.Step();
+  uint64_t allocs = bench::AllocCounter::Count();
+  int64_t steps = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    module.Step();
+    ++steps;
+  }
+  double moduleMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+      double(steps);
+  double allocsPerStep = double(bench::AllocCounter::Count() - allocs) / double(steps);
+
+  BulletCrowd plain(n, tuned);
+  for (int i = 0; i < kWarmupSteps; ++i) plain.Step();
+  double plainMs = MillisecondsPerStep(plain, int(std::max<int64_t>(steps, 20)));
+
+  state.counters["module_ms"] = moduleMs;
+  state.counters["bullet_ms"] = plainMs;
+  state.counters["ratio"] = moduleMs / plainMs;
+  state.counters["allocs_per_step"] = allocsPerStep;
+}
+BENCHMARK(BM_Crowd)
+    ->ArgsProduct({{200, 1000, 2000}, {0, 1}})
+    ->ArgNames({"n", "tuned"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// Radius 5 around points at the crowd's front, among 1000 bodies.
+void BM_OverlapSphere(benchmark::State& state) {
+  ModuleCrowd module(1000, false);
+  for (int i = 0; i < kWarmupSteps; ++i) module.Step();
+  std::vector<Collider*> found;
+  size_t total = 0;
+  int64_t queries = 0;
+  uint64_t allocs = 0;
+  int k = 0;
+  for (auto _ : state) {
+    float a = float(k++ % 16) * 0.39f;
+    Vec3 centre(std::sin(a) * 6, 0.9f, std::cos(a) * 6);
+    uint64_t before = bench::AllocCounter::Count();
+    Physics::OverlapSphere(centre, 5, 0xffffffffu, found);
+    allocs += bench::AllocCounter::Count() - before;
+    total += found.size();
+    ++queries;
+  }
+  state.counters["found"] = double(total) / double(queries);
+  state.counters["allocs_per_query"] = double(allocs) / double(queries);
+}
+BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
