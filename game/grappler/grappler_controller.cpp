@@ -1,6 +1,9 @@
 #include "game/grappler/grappler_controller.h"
 
+#include <cmath>
+
 #include "engine/input/input.h"
+#include "engine/motion/tween.h"
 #include "game/core/game_manager.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/grab_manager.h"
@@ -15,6 +18,21 @@
 #include "game/upgrades/upgradeable_object.h"
 
 namespace game {
+
+namespace {
+
+// Held zombies are drawn in under the claw, each to its own spot on a widening spiral so that a
+// bunch of them hangs side by side instead of inside one another.
+constexpr float kHangSeconds = 0.3f;
+constexpr float kHangDrop = 1.1f;
+
+engine::Vec3 HangingSpot(size_t k) {
+  float turn = static_cast<float>(k) * 2.39996f;  // the golden angle, in radians
+  float radius = 0.25f + 0.22f * std::sqrt(static_cast<float>(k));
+  return {radius * std::sin(turn), -kHangDrop, radius * std::cos(turn)};
+}
+
+}  // namespace
 
 void GrapplerController::ThrowGrappler() {
   if (grappler) grappler->Throw();
@@ -72,6 +90,9 @@ void GrapplerController::DetectGrabbedEnemies() {
       if (registry) registry->GrabEnemy(*enemy);
       enemy->transform().SetParent(point, true);
       enemy->ClawBase = &point->object();
+      size_t place = registry ? registry->GrabbedEnemies->size() - 1 : 0;
+      engine::Tween::MoveLocal(enemy->transform(), HangingSpot(place), kHangSeconds)
+          .SetEase(engine::Ease::OutQuad);
     }
   }
   // The haptics may sit on the UI root, created after the hero in the scene file.

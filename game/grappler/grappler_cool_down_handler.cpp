@@ -5,7 +5,7 @@
 namespace game {
 
 void GrapplerCoolDownHandler::SetCircleColor(const ByteColor& color) {
-  if (engine::UIImage* circle = coolDownCircle.Get()) circle->color = color.ToColor();
+  if (engine::UIImage* circle = coolDownCircle.Get()) circle->SetColor(color.ToColor());
 }
 
 void GrapplerCoolDownHandler::StartCoolDownProcess() {
@@ -25,7 +25,7 @@ engine::Routine GrapplerCoolDownHandler::CoolingDown() {
     }
     passedDuration += engine::Time::SmoothedFrameTime();
     if (engine::UIImage* circle = coolDownCircle.Get())
-      circle->fillAmount = CoolDown > 0 ? passedDuration / CoolDown : 1;
+      circle->SetFillAmount(CoolDown > 0 ? passedDuration / CoolDown : 1);
     co_await engine::Wait::EndOfFrame();
   }
 }
