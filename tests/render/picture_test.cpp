@@ -3,6 +3,8 @@
 
 #include "engine/effects/blend_shape_mesh.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/pictures.h"
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
@@ -143,6 +145,71 @@ TEST_F(PictureTest, ACrowdCostsAFewDrawCallsWhateverItsSize) {
   }
   EXPECT_EQ(calls[0], calls[1]);
   EXPECT_LE(calls[1], 40);
+}
+
+}  // namespace
+
+namespace {
+
+engine::UIImage& AddImage(engine::World& world, engine::Transform* parent, Vec2 size, Vec2 at,
+                          engine::Color color) {
+  engine::SceneObject& o = world.CreateObject("Image", parent);
+  auto& rect = o.Add<engine::UIRect>();
+  rect.size = size;
+  rect.anchoredPosition = at;
+  auto& image = o.Add<engine::UIImage>();
+  image.color = color;
+  return image;
+}
+
+auto Green = [](const uint8_t* p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; };
+
+TEST_F(PictureTest, AButtonShowsWhetherItCanBePressed) {
+  int brightness[2];
+  for (bool interactable : {true, false}) {
+    engine::World world;
+    engine::UIImage& image = AddImage(world, nullptr, {400, 200}, {0, 0}, {0.1f, 0.95f, 0.1f, 1});
+    image.object().Add<engine::UIButton>().interactable = interactable;
+    Frame f = Draw(world);
+    const uint8_t* centre = f.At(f.width / 2, f.height / 2);
+    brightness[interactable ? 0 : 1] = centre[1];
+  }
+  EXPECT_GT(brightness[0], 230);
+  EXPECT_LT(brightness[1], brightness[0] - 60) << "a button that cannot be pressed is dimmed";
+}
+
+TEST_F(PictureTest, AClippingParentHidesWhatLiesOutsideIt) {
+  engine::World world;
+  engine::UIImage& panel = AddImage(world, nullptr, {400, 400}, {0, 0}, {0, 0, 0, 0});
+  panel.object().Get<engine::UIRect>()->clipChildren = true;
+  // Half inside the panel, half outside to its right.
+  engine::UIImage& child =
+      AddImage(world, &panel.object().transform(), {200, 200}, {200, 0}, {0.1f, 0.95f, 0.1f, 1});
+  Frame f = Draw(world);
+  engine::ScreenRect r = child.object().Get<engine::UIRect>()->GetScreenRect();
+  int area = static_cast<int>(r.Size().x * r.Size().y);
+  EXPECT_NEAR(f.CountAll(Green), area / 2, area * 0.05);
+}
+
+TEST_F(PictureTest, APngPictureIsDrawnFromTheContentFolder) {
+  // A 2 x 2 picture, red on top and blue below, written and read back through the same code.
+  std::string dir = ::testing::TempDir();
+  std::vector<uint8_t> rgba = {0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+  std::string error;
+  ASSERT_TRUE(render::WritePng(dir + "/pictures_test_flag.png", 2, 2, rgba, &error)) << error;
+  std::string previousRoot = engine::Pictures::ContentRoot();
+  engine::Pictures::SetContentRoot(dir);
+  engine::World world;
+  engine::UIImage& image = AddImage(world, nullptr, {400, 400}, {0, 0}, {1, 1, 1, 1});
+  image.picture = "pictures_test_flag.png";
+  Frame f = Draw(world);
+  engine::Pictures::SetContentRoot(previousRoot);
+
+  engine::ScreenRect r = image.object().Get<engine::UIRect>()->GetScreenRect();
+  auto blue = [](const uint8_t* p) { return p[2] > 200 && p[0] < 60; };
+  Vec2 c = r.Center();
+  EXPECT_TRUE(IsRed(f.At(static_cast<int>(c.x), static_cast<int>(r.max.y) - 4)));
+  EXPECT_TRUE(blue(f.At(static_cast<int>(c.x), static_cast<int>(r.min.y) + 4)));
 }
 
 }  // namespace
