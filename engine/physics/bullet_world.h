@@ -15,6 +15,17 @@ enum : int { kBodyTag = 1, kLooseTag = 2 };
 
 struct BodyRecord;
 
+// What a collider's Bullet shape was built from; a change means building it again.
+struct ShapeKey {
+  int kind = -1;
+  Vec3 size{0, 0, 0}, center{0, 0, 0}, scale{0, 0, 0};
+  float radius = 0, height = 0;
+  int direction = 0;
+  bool trigger = false;
+  bool operator==(const ShapeKey&) const = default;
+};
+ShapeKey KeyOf(const Collider& c);
+
 struct ColliderRecord {
   Collider* collider = nullptr;  // null once the collider left (the record waits for the flush)
   uint32_t seq = 0;              // joining order: the order of reports and query results
@@ -23,6 +34,7 @@ struct ColliderRecord {
   bool needsOwner = true;  // owner to be looked up again at the next flush
   SceneObject* parentSeen = nullptr;
   uint64_t syncedStamp = 0;
+  ShapeKey key;
   // A collider with no body, or a trigger, is a Bullet object of its own.
   std::unique_ptr<btCollisionObject> loose;
   std::unique_ptr<btCollisionShape> shape;

@@ -45,27 +45,29 @@ float MaxOf(float a, float b) {
 }
 
 // The shape of one collider at the given (absolute) scale, centred on its origin.
-std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& s) {
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& scale) {
+  // Content refuses sizes that are not positive; game code writing one gets a sliver.
+  const Vec3 s = glm::max(scale, Vec3(1e-4f));
   auto other = [&](int axis) {
     return axis == 0 ? MaxOf(s.y, s.z) : axis == 1 ? MaxOf(s.x, s.z) : MaxOf(s.x, s.y);
   };
   std::unique_ptr<btCollisionShape> shape;
   switch (c.Shape()) {
     case ColliderShape::Box: {
-      Vec3 half = static_cast<const BoxCollider&>(c).size * s * 0.5f;
+      Vec3 half = glm::max(static_cast<const BoxCollider&>(c).size * s * 0.5f, Vec3(1e-4f));
       shape = std::make_unique<btBoxShape>(ToBt(half));
       float smallest = std::min({half.x, half.y, half.z});
       shape->setMargin(std::min(0.04f, smallest * 0.2f));
       break;
     }
     case ColliderShape::Sphere:
-      shape = std::make_unique<btSphereShape>(static_cast<const SphereCollider&>(c).radius *
-                                              MaxOf(s.x, MaxOf(s.y, s.z)));
+      shape = std::make_unique<btSphereShape>(std::max(
+          1e-4f, static_cast<const SphereCollider&>(c).radius * MaxOf(s.x, MaxOf(s.y, s.z))));
       break;
     case ColliderShape::Capsule: {
       auto& cap = static_cast<const CapsuleCollider&>(c);
       int axis = std::clamp(cap.direction, 0, 2);
-      float r = cap.radius * other(axis);
+      float r = std::max(1e-4f, cap.radius * other(axis));
       float h = std::max(0.f, cap.height * s[axis] - 2 * r);
       if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(r, h);
       if (axis == 1) shape = std::make_unique<btCapsuleShape>(r, h);
@@ -75,8 +77,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& s) {
     case ColliderShape::Cylinder: {
       auto& cyl = static_cast<const CylinderCollider&>(c);
       int axis = std::clamp(cyl.direction, 0, 2);
-      float r = cyl.radius * other(axis);
-      float h = cyl.height * s[axis] * 0.5f;
+      float r = std::max(1e-4f, cyl.radius * other(axis));
+      float h = std::max(1e-4f, cyl.height * s[axis] * 0.5f);
       btVector3 half(r, r, r);
       half[axis] = h;
       if (axis == 0) shape = std::make_unique<btCylinderShapeX>(half);
@@ -88,6 +90,37 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& s) {
   }
   return shape;
 }
+
+}  // namespace
+
+ShapeKey physics_detail::KeyOf(const Collider& c) {
+  ShapeKey k;
+  k.kind = int(c.Shape());
+  k.center = c.center;
+  k.trigger = c.isTrigger;
+  k.scale = AbsScale(c.transform());
+  switch (c.Shape()) {
+    case ColliderShape::Box:
+      k.size = static_cast<const BoxCollider&>(c).size;
+      break;
+    case ColliderShape::Sphere:
+      k.radius = static_cast<const SphereCollider&>(c).radius;
+      break;
+    case ColliderShape::Capsule: {
+      auto& cap = static_cast<const CapsuleCollider&>(c);
+      k.radius = cap.radius, k.height = cap.height, k.direction = cap.direction;
+      break;
+    }
+    case ColliderShape::Cylinder: {
+      auto& cyl = static_cast<const CylinderCollider&>(c);
+      k.radius = cyl.radius, k.height = cyl.height, k.direction = cyl.direction;
+      break;
+    }
+  }
+  return k;
+}
+
+namespace {
 
 // The step's velocity factor for a drag of `drag` per second, and the per-second damping that
 // gives that factor in one step.
@@ -228,6 +261,7 @@ ColliderRecord* PhysicsWorld::Impl::AddCollider(Collider& c) {
   auto rec = std::make_unique<ColliderRecord>();
   rec->collider = &c;
   rec->seq = nextSeq++;
+  rec->key = KeyOf(c);
   ColliderRecord* out = rec.get();
   colliders.push_back(std::move(rec));
   dirty = true;
@@ -737,12 +771,29 @@ void PhysicsWorld::Impl::CollectTriggers() {
 
 void PhysicsWorld::Impl::Step(float step) {
   lastStep = step;
-  // A collider moved under another parent may belong to another body now.
-  for (auto& c : colliders)
-    if (c->collider && c->collider->object().parent() != c->parentSeen) {
-      c->needsOwner = true;
+  for (auto& cp : colliders) {
+    ColliderRecord& c = *cp;
+    if (!c.collider) continue;
+    // A collider moved under another parent may belong to another body now.
+    if (c.collider->object().parent() != c.parentSeen) {
+      c.needsOwner = true;
       dirty = true;
     }
+    // Sizes, centre, scale and the trigger flag may be written at any time.
+    ShapeKey key = KeyOf(*c.collider);
+    if (key == c.key) continue;
+    bool triggerChanged = key.trigger != c.key.trigger;
+    c.key = key;
+    if (triggerChanged || c.needsOwner) {
+      Detach(c);
+      c.needsOwner = true;
+      dirty = true;
+    } else if (c.loose) {
+      BuildLoose(c);
+    } else if (c.owner) {
+      c.owner->needsShape = true;
+    }
+  }
   Flush();
   SyncIn(step);
   g_stepping = this;

@@ -401,6 +401,22 @@ TEST_F(PhysicsTest, StaticColliderFollowsItsTransform) {
   EXPECT_THAT(Reports(), ElementsAre("zone.enter ball", "ball.enter zone"));
 }
 
+TEST_F(PhysicsTest, ColliderSizeAndTriggerFlagWrittenAtRunTimeCountFromTheNextStep) {
+  SceneObject& zone = Object("zone", {0, 0, 0});
+  BoxCollider& box = Box(zone, {1, 1, 1}, true);
+  SceneObject& ball = Object("ball", {1.5f, 0, 0});
+  Ball(ball, 0.3f);
+  AddBody(ball, true);
+  Step(1);
+  box.size = {4, 1, 1};
+  Step(1);
+  box.isTrigger = false;
+  Step(1);
+  // In one step collisions come first, then the trigger reports.
+  EXPECT_THAT(Reports(), ElementsAre("zone.enter ball", "ball.enter zone", "zone.collision ball",
+                                     "ball.collision zone", "zone.exit ball", "ball.exit zone"));
+}
+
 TEST(PhysicsContent, ValidateNamesTheBadFields) {
   struct Case {
     std::function<void(FieldProblems&)> check;
