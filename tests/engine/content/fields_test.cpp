@@ -182,15 +182,12 @@ TEST(ContentFields, PathsAreNormalisedOrRefused) {
   }
 }
 
-// Only the start-up scene and the project settings: the rest of the game's content names game
-// types, which `clawward --check-content` checks with the game's registry.
-TEST(ContentFields, TheGamesStartUpContentLoads) {
+// Only the build order and the project settings: the scenes name game types, which the
+// scenario tests check with the game's registry.
+TEST(ContentFields, TheGamesProjectSettingsLoad) {
   ContentLibrary library(std::filesystem::path(CLAWWARD_SOURCE_DIR) / "content");
   ASSERT_GE(library.SceneCount(), 1);
   EXPECT_EQ(library.ScenePath(0), "scenes/loading.json");
-  auto roots = library.BuildScene(0);
-  ASSERT_EQ(roots.size(), 1u);
-  EXPECT_EQ(roots[0]->name, "Loading");
   EXPECT_EQ(engine::Layers::ByName("Ignore Raycast"), 2);
   EXPECT_EQ(engine::Layers::ByName("Ally"), 13);
   for (const char* layer : {"Enemy", "Ally", "Player"})
