@@ -117,6 +117,11 @@ int RunWindowed(const WindowOptions& options, engine::World& world, const FrameC
   if (!context) return Fail(error.message, error.code);
   render::RendererOptions ro;
   ro.fontPath = options.fontPath;
+  // Smooth edges where a graphics card makes them cheap; a software driver cannot afford them.
+  std::string driver = context->Description();
+  bool software =
+      driver.find("llvmpipe") != std::string::npos || driver.find("softpipe") != std::string::npos;
+  ro.samples = software ? 0 : 4;
   std::string why;
   auto renderer = render::Renderer::Create(ro, &why);
   if (!renderer) return Fail(why, 1);

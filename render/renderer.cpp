@@ -73,6 +73,9 @@ struct Renderer::Impl {
   GLuint atlasTexture = 0;
   GLuint shadowFbo = 0, shadowTexture = 0;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  // With multisampling the frame is drawn here and resolved into sceneFbo.
+  GLuint msFbo = 0, msColor = 0, msDepth = 0;
+  int samples = 0;
   int fboWidth = 0, fboHeight = 0;
   Atlas atlas;
   Icons icons;
@@ -98,9 +101,10 @@ struct Renderer::Impl {
     for (auto& [name, tex] : pictures) glDeleteTextures(1, &tex);
     GLuint textures[] = {atlasTexture, shadowTexture, sceneColor};
     glDeleteTextures(3, textures);
-    glDeleteRenderbuffers(1, &sceneDepth);
-    GLuint fbos[] = {shadowFbo, sceneFbo};
-    glDeleteFramebuffers(2, fbos);
+    GLuint renderbuffers[] = {sceneDepth, msColor, msDepth};
+    glDeleteRenderbuffers(3, renderbuffers);
+    GLuint fbos[] = {shadowFbo, sceneFbo, msFbo};
+    glDeleteFramebuffers(3, fbos);
   }
 
   const GpuMesh& MeshFor(const MeshFit& fit) {
@@ -159,6 +163,22 @@ struct Renderer::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    if (samples > 1) {
+      if (!msFbo) {
+        glGenFramebuffers(1, &msFbo);
+        glGenRenderbuffers(1, &msColor);
+        glGenRenderbuffers(1, &msDepth);
+      }
+      glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+      glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
+                                       height);
+      glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) samples = 0;
+    }
     fboWidth = width;
     fboHeight = height;
   }
@@ -250,6 +270,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   std::unique_ptr<Renderer> r(new Renderer());
   Impl& m = *r->impl_;
   m.options = options;
+  m.samples = options.samples;
   m.font = Font::Load(options.fontPath, m.atlas, error);
   if (!m.font) return nullptr;
   m.icons.Bake(m.atlas);
@@ -392,7 +413,8 @@ void Renderer::Draw(engine::World& world, int width, int height) {
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
-  glBindFramebuffer(GL_FRAMEBUFFER, m.sceneFbo);
+  const GLuint target = m.samples > 1 ? m.msFbo : m.sceneFbo;
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
   engine::Color bg = camera ? camera->backgroundColor : engine::Color{0.45f, 0.62f, 0.78f, 1};
   glClearColor(bg.r, bg.g, bg.b, 1);
@@ -538,6 +560,12 @@ void Renderer::Draw(engine::World& world, int width, int height) {
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
+  if (m.samples > 1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.sceneFbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
 
   stats_.drawCalls = m.drawCalls;
   stats_.meshRenderers = m.scene.meshRenderers;

@@ -33,6 +33,9 @@ struct RendererOptions {
   // How far from the camera shadows are drawn, in metres.
   float shadowDistance = 70;
   bool shadows = true;
+  // Multisampling of the frame (smooth silhouettes); 0 or 1 for none. Off by default: on a
+  // software driver 4 samples cost two to three times the frame.
+  int samples = 0;
 };
 
 struct FrameStats {

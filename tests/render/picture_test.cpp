@@ -213,3 +213,26 @@ TEST_F(PictureTest, APngPictureIsDrawnFromTheContentFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Graphics cards draw the window multisampled; the picture must be the same one, smoother.
+TEST_F(PictureTest, AMultisampledFrameShowsTheSamePicture) {
+  render::RendererOptions options;
+  options.samples = 4;
+  std::string error;
+  auto smooth = render::Renderer::Create(options, &error);
+  ASSERT_NE(smooth, nullptr) << error;
+  engine::World world;
+  FixedCamera(world);
+  render_scenes::AddMesh(world, nullptr, "Box", engine::MeshKind::Box, {1, 1, 1}, {1.5f, 0.5f, 8},
+                         {0.9f, 0.1f, 0.1f, 1});
+  Frame plain = Draw(world);
+  smooth->Draw(world, plain.width, plain.height);
+  Frame multi{plain.width, plain.height, smooth->ReadPixels()};
+  int a = plain.CountAll(IsRed), b = multi.CountAll(IsRed);
+  EXPECT_GT(a, 100);
+  EXPECT_NEAR(b, a, a * 0.1);
+}
+
+}  // namespace
