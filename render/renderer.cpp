@@ -251,15 +251,15 @@ struct Renderer::Impl {
   void DrawBatches(bool transparent, bool shadowPass, size_t* offsets) {
     for (size_t i = 0; i < scene.batches.size(); ++i) {
       const MeshBatch& b = scene.batches[i];
-      if (b.instances.empty() || b.transparent != transparent) continue;
+      size_t count = shadowPass ? b.instances.size() : b.visible;
+      if (count == 0 || b.transparent != transparent) continue;
       const GpuMesh& m = MeshFor(b.mesh);
       glBindVertexArray(m.vao);
       PointInstances(offsets[i]);
       glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(b.instances.size()));
+                              static_cast<GLsizei>(count));
       ++drawCalls;
     }
-    (void)shadowPass;
   }
 };
 
@@ -363,17 +363,23 @@ void Renderer::Draw(engine::World& world, int width, int height) {
   Vec3 eye = camera ? camera->transform().Position() : Vec3(0);
   auto ownStart = Clock::now();
   CollectScene(world, eye, m.scene);
-  double own = MillisecondsSince(ownStart);
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  Mat4 viewProjection(1);
+  if (camera) {
+    viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+    CullToView(m.scene, viewProjection);
+  }
+  double own = MillisecondsSince(ownStart);
 
   // One upload for every batch of instances this frame.
   std::vector<size_t> offsets(m.scene.batches.size(), 0);
   size_t total = 0;
-  int instances = 0;
+  int instances = 0, visible = 0;
   for (size_t i = 0; i < m.scene.batches.size(); ++i) {
     offsets[i] = total;
     total += m.scene.batches[i].instances.size() * sizeof(MeshInstance);
     instances += static_cast<int>(m.scene.batches[i].instances.size());
+    visible += static_cast<int>(m.scene.batches[i].visible);
   }
   glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_STREAM_DRAW);
@@ -385,9 +391,7 @@ void Renderer::Draw(engine::World& world, int width, int height) {
   }
 
   Mat4 lightViewProjection(1);
-  Mat4 viewProjection(1);
   if (camera) {
-    viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
     // Without shadows every point falls outside the map, where the shader calls it lit.
     lightViewProjection =
         m.options.shadows ? m.LightViewProjection(*camera, aspect)
@@ -570,6 +574,7 @@ void Renderer::Draw(engine::World& world, int width, int height) {
   stats_.drawCalls = m.drawCalls;
   stats_.meshRenderers = m.scene.meshRenderers;
   stats_.meshInstances = instances;
+  stats_.meshInstancesInView = visible;
   stats_.particles = static_cast<int>(m.scene.particles.size());
   stats_.lineRenderers = m.scene.lineRenderers;
   stats_.uiItems = static_cast<int>(list.items.size());

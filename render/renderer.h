@@ -40,8 +40,9 @@ struct RendererOptions {
 
 struct FrameStats {
   int drawCalls = 0;
-  int meshRenderers = 0;  // active and enabled, drawn or not
-  int meshInstances = 0;  // drawn
+  int meshRenderers = 0;        // active and enabled, drawn or not
+  int meshInstances = 0;        // read from the scene (all go into the shadow map)
+  int meshInstancesInView = 0;  // of those, drawn by the camera
   int particles = 0;
   int lineRenderers = 0;
   int uiItems = 0;

@@ -148,6 +148,49 @@ void CollectScene(const engine::World& world, const Vec3& eye, SceneBatches& out
   out.Clear();
   Collector collector(out, eye);
   for (const auto& root : world.Roots()) collector.Walk(*root);
+  for (MeshBatch& b : out.batches) b.visible = b.instances.size();
+}
+
+namespace {
+
+// The radius about its centre that holds a unit mesh.
+float UnitRadius(const MeshFit& fit) {
+  switch (fit.kind) {
+    case engine::MeshKind::Box:
+      return 0.8661f;
+    case engine::MeshKind::Sphere:
+      return 0.5f;
+    case engine::MeshKind::Capsule:
+      return std::max(0.5f, fit.proportion * 0.5f);
+    default:
+      return 0.7072f;
+  }
+}
+
+}  // namespace
+
+void CullToView(SceneBatches& batches, const engine::Mat4& viewProjection) {
+  // The six planes of the view volume, from the rows of the matrix (x, y and z within w).
+  const engine::Mat4 t = glm::transpose(viewProjection);
+  engine::Vec4 planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                            t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (engine::Vec4& p : planes) p /= glm::length(Vec3(p));
+  for (MeshBatch& b : batches.batches) {
+    const float unit = UnitRadius(b.mesh);
+    auto inside = [&](const MeshInstance& inst) {
+      const float* m = inst.model;
+      Vec3 centre(m[12], m[13], m[14]);
+      float scale =
+          std::max({glm::length(Vec3(m[0], m[1], m[2])), glm::length(Vec3(m[4], m[5], m[6])),
+                    glm::length(Vec3(m[8], m[9], m[10]))});
+      float r = unit * scale;
+      for (const engine::Vec4& p : planes)
+        if (glm::dot(Vec3(p), centre) + p.w < -r) return false;
+      return true;
+    };
+    auto split = std::stable_partition(b.instances.begin(), b.instances.end(), inside);
+    b.visible = static_cast<size_t>(split - b.instances.begin());
+  }
 }
 
 }  // namespace render

@@ -24,6 +24,8 @@ struct MeshBatch {
   MeshFit mesh;
   bool transparent = false;
   std::vector<MeshInstance> instances;
+  // After CullToView: the first `visible` instances are the ones the camera may see.
+  size_t visible = 0;
 };
 
 struct ParticleInstance {
@@ -53,6 +55,12 @@ struct SceneBatches {
 };
 
 // Walks the active objects of the world. `eye` is the camera's position (for line bands).
+// Every instance counts as visible until CullToView.
 void CollectScene(const engine::World& world, const engine::Vec3& eye, SceneBatches& out);
+
+// Moves the instances whose bounding sphere is inside the view first in each batch and counts
+// them: the camera's pass draws only those, the sun's shadow pass still draws them all (a
+// zombie off screen may cast a shadow onto it).
+void CullToView(SceneBatches& batches, const engine::Mat4& viewProjection);
 
 }  // namespace render
