@@ -74,6 +74,8 @@ Vec3 StepToward(const Vec3& p) {
 
 // ---- through the module ----
 
+int64_t g_respawns = 0;
+
 struct Walker : Component {
   Body* body = nullptr;
   Collider* landmark = nullptr;
@@ -82,6 +84,7 @@ struct Walker : Component {
   void OnPhysicsStep() override {
     if (touched) {
       touched = false;
+      ++g_respawns;
       transform().SetPosition(layout->EdgePoint());
     }
     body->MoveTo(StepToward(transform().Position()));
@@ -239,6 +242,7 @@ void BM_Crowd(benchmark::State& state) {
   ModuleCrowd module(n, tuned);
   for (int i = 0; i < kWarmupSteps; ++i) module.Step();
   uint64_t allocs = bench::AllocCounter::Count();
+  int64_t respawns = g_respawns;
   int64_t steps = 0;
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -249,6 +253,7 @@ void BM_Crowd(benchmark::State& state) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
       double(steps);
   double allocsPerStep = double(bench::AllocCounter::Count() - allocs) / double(steps);
+  double respawnsPerStep = double(g_respawns - respawns) / double(steps);
 
   BulletCrowd plain(n, tuned);
   for (int i = 0; i < kWarmupSteps; ++i) plain.Step();
@@ -258,6 +263,7 @@ void BM_Crowd(benchmark::State& state) {
   state.counters["bullet_ms"] = plainMs;
   state.counters["ratio"] = moduleMs / plainMs;
   state.counters["allocs_per_step"] = allocsPerStep;
+  state.counters["respawns_per_step"] = respawnsPerStep;  // the flow into the landmark
 }
 BENCHMARK(BM_Crowd)
     ->ArgsProduct({{200, 1000, 2000}, {0, 1}})

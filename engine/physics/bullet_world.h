@@ -124,7 +124,13 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerEvent> triggerEvents, deliveringTriggers;
   btManifoldArray scratchManifolds;
 
-  explicit Impl(World& w) : world(w) { Build(); }
+  explicit Impl(World& w) : world(w) {
+    Build();
+    // Room for a busy step's reports, so a steady game does not grow them.
+    for (auto* v : {&collisions, &delivering}) v->reserve(256);
+    for (auto* v : {&triggers, &current}) v->reserve(128);
+    for (auto* v : {&triggerEvents, &deliveringTriggers}) v->reserve(256);
+  }
   ~Impl() { Teardown(); }
 
   void Build();

@@ -247,10 +247,9 @@ BodyRecord* PhysicsWorld::Impl::AddBody(Body& b) {
 void PhysicsWorld::Impl::RemoveBody(Body& b) {
   BodyRecord* r = b.record_;
   if (!r) return;
-  if (r->rigid) {
-    b.velocity_ = FromBt(r->rigid->getLinearVelocity());
-    b.angularVelocity_ = FromBt(r->rigid->getAngularVelocity());
-  }
+  // A pooled object comes back at rest.
+  b.velocity_ = Vec3(0);
+  b.angularVelocity_ = Vec3(0);
   r->body = nullptr;
   for (ColliderRecord* p : r->parts) p->needsOwner = true;
   MarkSubtree(b.object());
@@ -304,7 +303,8 @@ void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
   DropLoose(r);
   if (r.owner && r.part >= 0) {
     auto& parts = r.owner->parts;
-    parts.erase(std::find(parts.begin(), parts.end(), &r));
+    auto at = std::find(parts.begin(), parts.end(), &r);
+    if (at != parts.end()) parts.erase(at);
     for (size_t i = 0; i < parts.size(); ++i) parts[i]->part = static_cast<int>(i);
     r.owner->needsShape = true;
   }
@@ -502,7 +502,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& r, float step) {
       btVector3 lo, hi;
       rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
       btVector3 ext = (hi - lo) * 0.5f;
-      float smallest = std::min({ext.x(), ext.y(), ext.z()});
+      float smallest = std::max(0.f, std::min({ext.x(), ext.y(), ext.z()}));
       rb.setCcdMotionThreshold(smallest * 0.5f);
       rb.setCcdSweptSphereRadius(smallest * 0.8f);
     } else {
