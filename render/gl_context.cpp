@@ -35,8 +35,7 @@ std::string WhatIsOffered(SDL_Window* window) {
 }
 
 bool IsHeadlessDriver(const char* driver) {
-  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
-                    std::strcmp(driver, "evdev") == 0);
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ void BM_CrowdFrame(benchmark::State& state) {
   state.counters["draw_thread_ms"] = cpuMs / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = calls;
   state.counters["instances"] = r.Stats().meshInstances;
+  state.counters["instances_in_view"] = r.Stats().meshInstancesInView;
 }
 BENCHMARK(BM_CrowdFrame)
     ->ArgNames({"zombies", "shadows"})
