@@ -11,14 +11,21 @@ if(CLAWWARD_SANITIZE)
   target_link_options(clawward_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
-# add_module(NAME DIR... DEPS ...): a static library from every .cpp in the given folders.
-function(clawward_module name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+# clawward_sources(VAR dir...): every .cpp below the given folders (relative to the current
+# CMakeLists), found again whenever a file is added.
+function(clawward_sources var)
   set(sources "")
-  foreach(dir ${ARG_DIRS})
+  foreach(dir ${ARGN})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  set(${var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# clawward_module(NAME DIRS dir... DEPS ...): a static library from every .cpp in the folders.
+function(clawward_module name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  clawward_sources(sources ${ARG_DIRS})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC clawward_options ${ARG_DEPS})
