@@ -338,6 +338,95 @@ TEST_F(PhysicsTest, MoveToArrivesInOneStep) {
   }
 }
 
+TEST_F(PhysicsTest, ForceModesAndDragChangeTheVelocityOverOneStep) {
+  struct Case {
+    const char* name;
+    ForceMode mode;
+    float push, drag, startSpeed, speedAfter;
+  };
+  // Mass 2, step 0.02 s, along x; gravity is out of the way (frozen y).
+  const Case cases[] = {
+      {"force", ForceMode::Force, 10, 0, 0, 10 / 2.f * 0.02f},
+      {"acceleration", ForceMode::Acceleration, 10, 0, 0, 10 * 0.02f},
+      {"impulse", ForceMode::Impulse, 10, 0, 0, 10 / 2.f},
+      {"velocity change", ForceMode::VelocityChange, 10, 0, 0, 10},
+      {"drag alone", ForceMode::Force, 0, 4, 1, 1 / (1 + 4 * 0.02f)},
+  };
+  for (const Case& c : cases) {
+    SceneObject& o = Object("puck", {0, 0, 0});
+    Ball(o, 0.5f);
+    Body& body = AddBody(o);
+    body.mass = 2;
+    body.drag = c.drag;
+    body.constraints = BodyConstraints::FreezePositionY;
+    body.SetVelocity({c.startSpeed, 0, 0});
+    body.AddForce({c.push, 0, 0}, c.mode);
+    Step(1);
+    EXPECT_NEAR(body.Velocity().x, c.speedAfter, 1e-4f) << c.name;
+    Destroy(o);
+    Step(1);
+  }
+}
+
+TEST_F(PhysicsTest, MoveToIsStoppedByWallsAndPushesOtherBodies) {
+  Box(Object("wall", {3, 0, 0}), {1, 4, 4});
+  SceneObject& walker = Object("walker", {0, 0, 0});
+  auto& cap = walker.Add<CapsuleCollider>();
+  cap.radius = 0.4f;
+  cap.height = 1.8f;
+  Body& body = AddBody(walker);
+  body.mass = 0.1f;
+  body.drag = 4;
+  body.constraints = 116;
+  struct Walk : Component {
+    Body* body = nullptr;
+    Vec3 direction{1, 0, 0};
+    void OnPhysicsStep() override {
+      body->MoveTo(transform().Position() + direction * 2.f * Time::FrameTime());
+    }
+  };
+  Walk& walk = walker.Add<Walk>();
+  walk.body = &body;
+  Step(100);  // 4 m of walking toward a wall 2.1 m away
+  EXPECT_NEAR(walker.transform().Position().x, 3 - 0.5f - 0.4f, 0.05f);
+  SceneObject& other = Object("other", {walker.transform().Position().x, 0, 1.5f});
+  Ball(other, 0.4f);
+  Body& pushed = AddBody(other);
+  pushed.constraints = BodyConstraints::FreezePositionY;
+  pushed.mass = 0.1f;
+  pushed.drag = 4;
+  walk.direction = {0, 0, 1};
+  Step(50);  // 2 m into the ball 1.5 m away
+  EXPECT_GT(other.transform().Position().z, 2.5f) << "the walker shoves the ball along";
+  EXPECT_GT(other.transform().Position().z - walker.transform().Position().z, 0.75f);
+}
+
+TEST_F(PhysicsTest, CollisionTellsEachSideThePointNormalAndRelativeVelocity) {
+  Box(Object("floor", {0, -0.5f, 0}), {10, 1, 10});
+  SceneObject& ball = Object("ball", {0, 0.6f, 0});
+  Ball(ball, 0.5f);
+  AddBody(ball);
+  struct Keep : Component {
+    std::vector<Collision> seen;
+    void OnCollisionEnter(const Collision& c) override { seen.push_back(c); }
+  };
+  Keep& onBall = ball.Add<Keep>();
+  Keep& onFloor = world.FindByName("floor")->Add<Keep>();
+  Step(20);
+  ASSERT_EQ(onBall.seen.size(), 1u);
+  ASSERT_EQ(onFloor.seen.size(), 1u);
+  const Collision& b = onBall.seen[0];
+  const Collision& f = onFloor.seen[0];
+  EXPECT_EQ(&b.otherObject(), world.FindByName("floor"));
+  EXPECT_EQ(b.otherBody, nullptr);
+  EXPECT_EQ(f.otherBody, ball.Get<Body>());
+  EXPECT_NEAR(b.point.y, 0, 0.03f);
+  EXPECT_NEAR(b.normal.y, 1, 1e-3f) << "from the floor toward the ball";
+  EXPECT_LT(b.relativeVelocity.y, -0.5f) << "the ball was falling";
+  EXPECT_EQ(f.relativeVelocity, -b.relativeVelocity);
+  EXPECT_EQ(f.normal, -b.normal);
+}
+
 TEST_F(PhysicsTest, RemovedBodyAnswersUntilTheEndOfTheFrame) {
   SceneObject& o = Object("zombie", {0, 0, 0});
   Ball(o, 0.4f);
