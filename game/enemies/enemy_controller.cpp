@@ -22,6 +22,10 @@ void EnemyController::Describe(engine::Fields& f) {
   f("target", target);
 }
 
+void EnemyController::Validate(engine::FieldProblems& problems) const {
+  if (!settings) problems.push_back({"settings", "needs an EnemyControlSettings asset"});
+}
+
 void EnemyController::OnCreate() {
   bodyHandler = object().Get<RigidbodyController>();
   enemyAnimator = object().Get<engine::AnimationController>();
@@ -42,7 +46,7 @@ void EnemyController::EnemyControl() {
 
 void EnemyController::Move() {
   float length = glm::length(direction);
-  if (length < kStopDistance || !settings) return;
+  if (length < kStopDistance || !settings || !bodyHandler) return;
   engine::Vec3 step =
       direction / length * settings->speed * SpeedMultiplier * engine::Time::FrameTime();
   bodyHandler->Body().MoveTo(transform().Position() + step);

@@ -30,6 +30,7 @@ class EnemyController : public engine::Component {
   engine::Vec3 Direction() const { return direction; }
 
   void Describe(engine::Fields& f) override;
+  void Validate(engine::FieldProblems& problems) const override;
 
  private:
   engine::Ref<engine::AnimationController> enemyAnimator;

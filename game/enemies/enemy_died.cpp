@@ -14,9 +14,13 @@ void EnemyDied::EnterState(EnemyStateMachine& machine) {
                        machine.transform().Position() + engine::Vec3(0, 1, 0),
                        engine::Quat(1, 0, 0, 0));
   }
-  PoolManager::Instance()->EnqueueObject(machine.object());
-  if (machine.isZombie)
-    SpawnManager::Instance()->UpdateWaveEnemies(&machine, WaveEnemyAction::remove);
+  if (PoolManager* pool = PoolManager::Instance()) {
+    pool->EnqueueObject(machine.object());
+  } else {
+    machine.object().SetActive(false);
+  }
+  SpawnManager* spawner = SpawnManager::Instance();
+  if (machine.isZombie && spawner) spawner->UpdateWaveEnemies(&machine, WaveEnemyAction::remove);
 }
 
 void EnemyDied::UpdateState(EnemyStateMachine&) {}

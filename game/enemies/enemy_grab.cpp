@@ -11,7 +11,7 @@ void EnemyGrab::EnterState(EnemyStateMachine& machine) {
   SpawnManager::OnWaveCleared.Subscribe(this, &EnemyGrab::DestroyOnWaveCleared);
   myMachine = machine;
   machine.object().SetLayer(engine::Layers::ByName(EnemyStateMachine::kGrabbedLayerName));
-  machine.bodyHandler->ResetBody();
+  if (machine.bodyHandler) machine.bodyHandler->ResetBody();
   machine.controller->SpeedMultiplier = 0;
 }
 

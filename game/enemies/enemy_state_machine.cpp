@@ -26,6 +26,11 @@ void EnemyStateMachine::Describe(engine::Fields& f) {
   f("iceEffectHandler", iceEffectHandler);
 }
 
+void EnemyStateMachine::ValidateReferences(engine::FieldProblems& problems) const {
+  // Every role but the dead one steers through the controller.
+  if (!controller) problems.push_back({"controller", "an enemy needs its EnemyController"});
+}
+
 void EnemyStateMachine::ChangeState(EnemyBaseState& state) {
   if (currentState) currentState->ExitState(*this);
   currentState = &state;

@@ -1,9 +1,9 @@
 #include "game/enemies/enemy_walking.h"
 
 #include "game/core/event_manager.h"
-#include "game/core/settings.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_state_machine.h"
+#include "game/enemies/enemy_tuning.h"
 #include "game/landmark/i_base_structure.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/waves/spawn_manager.h"
@@ -19,7 +19,7 @@ void EnemyWalking::EnterState(EnemyStateMachine& machine) {
   machine.isZombie = true;
   machine.ClawBase = nullptr;
   machine.transform().SetParent(nullptr, true);
-  machine.controller->SpeedMultiplier = SETTINGS::Instance()->zombieSpeed;
+  machine.controller->SpeedMultiplier = EnemyTuning::Current().zombieSpeed;
 }
 
 void EnemyWalking::UpdateState(EnemyStateMachine& machine) {
@@ -34,7 +34,7 @@ void EnemyWalking::Collide(EnemyStateMachine& machine, const engine::Collision& 
   engine::SceneObject* other = EnemyStateMachine::OtherObject(collision);
   IBaseStructure* landmark = other ? other->Get<IBaseStructure>() : nullptr;
   if (!landmark) return;
-  landmark->GetDamage(SETTINGS::Instance()->zombieDamagePower);
+  landmark->GetDamage(EnemyTuning::Current().zombieDamagePower);
   machine.ChangeState(machine.died);
 }
 

@@ -11,14 +11,21 @@
 namespace game {
 
 void BaseStructure::OnCreate() {
-  hapticManager = engine::Scene::FindFirst<HapticManager>();
-  healthBarController = engine::Scene::FindFirst<HealthBarController>();
-  _UIManager = engine::Scene::FindFirst<UIManager>();
+  FindCollaborators();
+}
+
+void BaseStructure::FindCollaborators() {
+  // Objects placed after the landmark in the level (its own health bar, the UI root) are not
+  // yet active when it is created, so whatever was missing then is looked up again on use.
+  if (!hapticManager) hapticManager = engine::Scene::FindFirst<HapticManager>();
+  if (!healthBarController) healthBarController = engine::Scene::FindFirst<HealthBarController>();
+  if (!_UIManager) _UIManager = engine::Scene::FindFirst<UIManager>();
 }
 
 void BaseStructure::GetDamage(float damage) {
   // A fallen landmark takes no more damage.
   if (currentHealth <= 0) return;
+  FindCollaborators();
   if (HealthBarController* bar = healthBarController.Get()) {
     bar->DecreaseHealthBar(currentHealth, damage, kFullDurability);
     currentHealth = bar->CurrentHealth();
@@ -37,6 +44,7 @@ void BaseStructure::GetDamage(float damage) {
 
 void BaseStructure::GetHeal(float healAmount) {
   if (currentHealth >= kFullDurability) return;
+  FindCollaborators();
   if (HealthBarController* bar = healthBarController.Get()) {
     bar->IncreaseHealhtBar(currentHealth, healAmount);
     currentHealth = bar->CurrentHealth();

@@ -24,6 +24,8 @@ class BaseStructure : public engine::Component, public IBaseStructure {
   void Describe(engine::Fields& f) override { f("currentHealth", currentHealth); }
 
  private:
+  void FindCollaborators();
+
   engine::Ref<HealthBarController> healthBarController;
   engine::Ref<UIManager> _UIManager;
   engine::Ref<HapticManager> hapticManager;

@@ -12,6 +12,10 @@ void HealthBarController::Describe(engine::Fields& f) {
   f("_currentHealth", _currentHealth);
 }
 
+void HealthBarController::ValidateReferences(engine::FieldProblems& problems) const {
+  if (!progressBar) problems.push_back({"progressBar", "the health bar needs its ProgressBar"});
+}
+
 void HealthBarController::SetProgressBar(engine::ProgressBar& bar) {
   progressBar = &bar;
 }

@@ -28,6 +28,7 @@ class HealthBarController : public engine::Component {
   float TargetFill() const;
 
   void Describe(engine::Fields& f) override;
+  void ValidateReferences(engine::FieldProblems& problems) const override;
 
  private:
   void PlusPercentage(float percentage);

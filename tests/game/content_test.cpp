@@ -2,6 +2,7 @@
 
 #include "engine/content/content_library.h"
 #include "engine/effects/blend_shape_mesh.h"
+#include "engine/effects/haptic_feedback.h"
 #include "engine/effects/mesh_renderer.h"
 #include "engine/effects/particle_effect.h"
 #include "engine/motion/animation_controller.h"
@@ -12,6 +13,7 @@
 #include "game/landmark/base_structure.h"
 #include "game/landmark/health_bar_controller.h"
 #include "game/registry.h"
+#include "game/ui/haptic_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/unlock_controller.h"
 #include "tests/support/test_world.h"
@@ -85,6 +87,9 @@ TEST_F(OwnContent, TheUiRootKeepsEveryElementWhereTheGameLooksForIt) {
   EXPECT_NE(At(root, {5, 0, 1}).Get<engine::ParticleEffect>(), nullptr);
   EXPECT_EQ(hud->DurabilityText->Text(), "100/100");
   EXPECT_EQ(At(root, {4, 0}).Get<engine::UIText>()->Text(), "TAP TO START");
+  auto* haptics = At(root, {8}).Get<game::HapticManager>();
+  ASSERT_NE(haptics, nullptr);
+  EXPECT_TRUE(haptics->LightHaptic && haptics->MediumHaptic && haptics->SoftHaptic);
 }
 
 TEST_F(OwnContent, TheArenaLandmarkHasItsHealthBarAndCollider) {

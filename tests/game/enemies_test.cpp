@@ -189,3 +189,141 @@ TEST(Enemies, AZombieParkedWhileFrozenComesBackWithoutIce) {
 }
 
 }  // namespace
+
+namespace {
+
+// One zombie alone, `offset` away from its target, for `steps` physics steps.
+struct MoveCase {
+  const char* name;
+  bool hasTarget;
+  engine::Vec3 offset;  // target position minus the zombie's
+  float multiplier;
+  bool moves;
+  bool turns;
+};
+
+class Locomotion : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(Locomotion, StepsStraightAtTheTargetAndTurnsToFaceIt) {
+  const MoveCase& c = GetParam();
+  EnemyArena arena;
+  engine::SceneObject& target = arena.world.CreateObject("Target");
+  target.transform().SetPosition(engine::Vec3(20, 0, 0) + c.offset);
+  EnemyStateMachine& zombie = arena.Spawn({20, 0, 0}, false);
+  zombie.controller->target = c.hasTarget ? &target : nullptr;
+  arena.Frames(1);
+  zombie.controller->SpeedMultiplier = c.multiplier;
+  zombie.transform().SetRotation(engine::EulerDegrees({0, 180, 0}));
+  engine::Vec3 start = zombie.transform().Position();
+
+  for (int i = 0; i < 6; ++i) arena.world.Frame(engine::Time::StepTime());
+
+  engine::Vec3 moved = zombie.transform().Position() - start;
+  float heading = zombie.transform().EulerAngles().y;
+  if (c.moves) {
+    EXPECT_GT(glm::length(moved), 0.1f);
+    EXPECT_GT(glm::dot(glm::normalize(moved), glm::normalize(c.offset)), 0.99f);
+  } else {
+    EXPECT_LT(glm::length(moved), 1e-3f);
+  }
+  if (c.turns) {
+    EXPECT_GT(std::abs(engine::DeltaAngle(180, heading)), 1) << heading;
+  } else {
+    EXPECT_NEAR(engine::DeltaAngle(180, heading), 0, 1e-3f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Locomotion,
+    testing::Values(MoveCase{"NoTarget", false, {5, 0, 0}, 1, false, false},
+                    MoveCase{"FarTarget", true, {5, 0, 0}, 1, true, true},
+                    MoveCase{"WithinOneUnit", true, {0.9f, 0, 0}, 1, false, true},
+                    MoveCase{"WithinATenth", true, {0.05f, 0, 0}, 1, false, false},
+                    MoveCase{"SpeedZeroStillTurns", true, {5, 0, 0}, 0, false, true}),
+    [](const testing::TestParamInfo<MoveCase>& p) { return std::string(p.param.name); });
+
+TEST(Locomotion, TurnsTheShortWayRound) {
+  EnemyArena arena;
+  engine::SceneObject& target = arena.world.CreateObject("Target");
+  EnemyStateMachine& zombie = arena.Spawn({20, 0, 0}, false);
+  zombie.controller->target = &target;
+  // Heading 170 degrees, target at -170: the short way is on through 180.
+  zombie.transform().SetRotation(engine::EulerDegrees({0, 170, 0}));
+  target.transform().SetPosition(engine::Vec3(20, 0, 0) +
+                                 10.f * engine::Vec3(std::sin(-170 * engine::kDegToRad), 0,
+                                                     std::cos(-170 * engine::kDegToRad)));
+  arena.world.Frame(engine::Time::StepTime());
+  float heading = zombie.transform().EulerAngles().y;
+  EXPECT_GT(heading, 170.01f);
+  EXPECT_LE(heading, 190.01f);
+}
+
+TEST(Locomotion, TheBodyHandlerTakesOverAnExistingBodyWithItsOwnSettings) {
+  engine::World world;
+  engine::SceneObject& o = world.CreateObject("Enemy");
+  auto& existing = o.Add<engine::Body>();
+  existing.mass = 5;
+  existing.drag = 0;
+  auto& handler = o.Add<game::RigidbodyController>();
+  engine::Body& body = handler.Body();
+  EXPECT_EQ(&body, &existing);
+  EXPECT_FLOAT_EQ(body.mass, 0.1f);
+  EXPECT_FLOAT_EQ(body.drag, 4);
+  EXPECT_EQ(body.collisionDetection, engine::CollisionDetection::Continuous);
+  EXPECT_EQ(body.constraints, 116);
+
+  // Removed at the end of the frame; asked for again, a new one is made.
+  handler.ResetBody();
+  EXPECT_EQ(&handler.Body(), &existing);
+  world.Frame(1.f / 60);
+  EXPECT_EQ(o.Get<engine::Body>(), nullptr);
+  EXPECT_NE(&handler.Body(), nullptr);
+  EXPECT_NE(o.Get<engine::Body>(), nullptr);
+}
+
+TEST(Locomotion, AWalkingZombieReachesTheLandmarkThroughThePhysicsAndDamagesItOnce) {
+  EnemyArena arena;
+  EnemyStateMachine& zombie = arena.Spawn({0, 0, 6});
+  arena.Spawn({0, 0, -40});  // far away: keeps the wave open
+  for (int i = 0; i < 600 && zombie.object().ActiveSelf(); ++i) arena.Frames(1);
+  EXPECT_FALSE(zombie.object().ActiveSelf());
+  EXPECT_FLOAT_EQ(arena.landmark->CurrentHealth(), 99);
+  EXPECT_EQ(arena.BloodCount(), 1);
+}
+
+TEST(Enemies, AMagnetisedZombieIsPulledToTheBall) {
+  EnemyArena arena;
+  engine::SceneObject& ball = arena.world.CreateObject("Ball");
+  ball.transform().SetPosition({10, 0, 10});
+  EnemyStateMachine& zombie = arena.Spawn({10, 0, 20}, false);
+  zombie.ClawBase = ball;
+  zombie.ChangeState(zombie.magnetizing);
+  float before = glm::length(ball.transform().Position() - zombie.transform().Position());
+  arena.Run(1);
+  float after = glm::length(ball.transform().Position() - zombie.transform().Position());
+  EXPECT_LT(after, before - 0.5f);
+  EXPECT_EQ(zombie.currentState, &zombie.magnetizing);
+}
+
+// The ice routines count frame time × factor and stop once past 0.1: at 60 frames per second
+// they snap after one frame; only short frames show the steps in between.
+TEST(IceEffect, GrowsInStepsOnlyWhenFramesAreShort) {
+  EnemyArena arena;
+  EnemyStateMachine& zombie = arena.Spawn({0, 0, 20}, false);
+  game::EnemyIceEffect& ice = *zombie.iceEffectHandler;
+  std::vector<float> weights;
+  arena.world.Frame(0.004f);
+  ice.ApplyIceEffect();
+  weights.push_back(IceWeight(zombie));
+  for (int i = 0; i < 3; ++i) {
+    arena.world.Frame(0.004f);
+    weights.push_back(IceWeight(zombie));
+  }
+  ASSERT_EQ(weights.size(), 4u);
+  EXPECT_FLOAT_EQ(weights[0], 100);
+  EXPECT_NEAR(weights[1], 96, 1e-3f);
+  EXPECT_NEAR(weights[2], 92, 1e-3f);
+  EXPECT_FLOAT_EQ(weights[3], 0);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/effects/haptic_feedback.h"
 #include "engine/effects/particle_effect.h"
+#include "engine/motion/animation_controller.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
@@ -45,7 +46,19 @@ inline std::unique_ptr<engine::SceneObject> MakeHudRoot() {
   engine::SceneObject& hud = AddChild(*root, "HUD");
   AddChild(hud, "TopBar");
   AddChild(*root, "Joystick");
-  AddChild(*root, "Panels");
+  engine::SceneObject& panels = AddChild(*root, "Panels");
+  for (const char* name : {"Notice", "CoinCounter", "MoneyPanel"}) AddChild(panels, name);
+  engine::SceneObject& upgrade = AddUi<engine::UIImage>(panels, "UpgradePanel").object();
+  for (int i = 0; i < 14; ++i) {
+    engine::SceneObject& child = AddChild(upgrade, "Child");
+    if (i >= 4 && i <= 9) {  // the six upgrade buttons, each animated on its child 1
+      AddChild(child, "Label");
+      AddChild(child, "Attention").Add<engine::AnimationController>().SetEnabled(false);
+    }
+  }
+  upgrade.SetActive(false);
+  engine::SceneObject& claws = AddUi<engine::UIImage>(panels, "ClawChangePanel").object();
+  claws.SetActive(false);
 
   engine::SceneObject& unlock = AddChild(*root, "UnlockDisplay");
   engine::SceneObject& panel = AddChild(unlock, "UnlockPanel");
@@ -78,6 +91,8 @@ inline std::unique_ptr<engine::SceneObject> MakeHudRoot() {
   ui.Building = AddUi<engine::UIImage>(hud, "Building");
   ui.LandmarkSprites = {"landmark_a", "landmark_b", "landmark_c"};
   ui.gradient.keys = {{0, {1, 0, 0, 1}}, {1, {0, 1, 0, 1}}};
+  ui.upgradePanelGameObject = upgrade;
+  ui.clawChangePanelGameObject = claws;
   ui.startPanelGameObject = start;
   ui.winPanelGameObject = win;
   ui.losePanelGameObject = lose;

@@ -11,6 +11,7 @@
 #include "game/waves/spawn_manager.h"
 #include "hud_scene.h"
 #include "level_fixture.h"
+#include "tests/support/test_world.h"
 
 namespace {
 
@@ -55,6 +56,95 @@ TEST(Hud, StartsFullWithParkedPanelsAndAnEmptyProgressBar) {
   EXPECT_FLOAT_EQ(hud.ui.DurabiltyImage->FillAmount(), 1);
   EXPECT_FLOAT_EQ(hud.ui.LevelProgresImage->FillAmount(), 0);
   EXPECT_FALSE(hud.ui.StartedGame);
+}
+
+float PanelY(const engine::Ref<SceneObject>& panel) {
+  return panel->Get<engine::UIRect>()->anchoredPosition.y;
+}
+
+bool CatchesPointer(const engine::Ref<SceneObject>& panel) {
+  return panel->Get<engine::UIImage>()->catchesPointer;
+}
+
+int EnabledAnimations(const game::UIManager& ui) {
+  int n = 0;
+  for (const auto& anim : ui.ButonAnims) n += anim && anim->enabled() ? 1 : 0;
+  return n;
+}
+
+// The HUD with a spawner whose countdown the station panels hold and release.
+struct HudWithSpawner {
+  test::TestWorld run;
+  game::SpawnManager& spawner = run.world().CreateObject("Spawner").Add<game::SpawnManager>();
+  SceneObject& root = run.world().Adopt(test::MakeHudRoot());
+  game::UIManager& ui = *root.Get<game::UIManager>();
+
+  HudWithSpawner() { spawner.isUpgraded = false; }
+  ~HudWithSpawner() { engine::Time::SetScale(1); }
+};
+
+TEST(HudPanels, BothStationPanelsStartParked) {
+  HudWithSpawner hud;
+  EXPECT_FLOAT_EQ(PanelY(hud.ui.upgradePanelGameObject), -1550);
+  EXPECT_FLOAT_EQ(PanelY(hud.ui.clawChangePanelGameObject), -950);
+  EXPECT_EQ(hud.ui.ButonAnims.size(), 6u);
+}
+
+TEST(HudPanels, TheUpgradePanelSlowsPlayOnceInAndClosingRestoresItAndReleasesTheCountdown) {
+  HudWithSpawner hud;
+  hud.ui.OpenUpgradePanel();
+  EXPECT_TRUE(hud.ui.upgradePanelGameObject->ActiveSelf());
+  EXPECT_TRUE(CatchesPointer(hud.ui.upgradePanelGameObject));
+  EXPECT_EQ(EnabledAnimations(hud.ui), 6);
+  EXPECT_FLOAT_EQ(engine::Time::Scale(), 1);  // still sliding
+  hud.run.Step(20);
+  EXPECT_FLOAT_EQ(PanelY(hud.ui.upgradePanelGameObject), -250);
+  EXPECT_FLOAT_EQ(engine::Time::Scale(), 0.01f);
+
+  hud.ui.CloseUpgradePanel();
+  EXPECT_FLOAT_EQ(engine::Time::Scale(), 1);
+  EXPECT_EQ(EnabledAnimations(hud.ui), 0);
+  EXPECT_FALSE(CatchesPointer(hud.ui.upgradePanelGameObject));
+  EXPECT_FALSE(hud.spawner.isUpgraded);
+  hud.run.StepSeconds(0.52f);
+  EXPECT_TRUE(hud.spawner.isUpgraded);  // released as the panel starts to leave
+  EXPECT_TRUE(hud.ui.upgradePanelGameObject->ActiveSelf());
+  hud.run.StepSeconds(0.3f);
+  EXPECT_FALSE(hud.ui.upgradePanelGameObject->ActiveSelf());
+  EXPECT_FLOAT_EQ(PanelY(hud.ui.upgradePanelGameObject), -1550);
+}
+
+TEST(HudPanels, TheUpgradePanelsBackButtonShowsThePaymentHudAgainAndHoldsTheCountdown) {
+  HudWithSpawner hud;
+  SceneObject& paying = hud.root.transform().Child(0).Child(0).object();
+  paying.SetActive(false);
+  hud.ui.OpenUpgradePanel();
+  hud.run.Step(20);
+  hud.ui.CloseButtonUpgrade();
+  EXPECT_FLOAT_EQ(engine::Time::Scale(), 1);
+  EXPECT_TRUE(paying.ActiveSelf());
+  EXPECT_EQ(EnabledAnimations(hud.ui), 6);
+  hud.run.StepSeconds(0.3f);
+  EXPECT_FALSE(hud.ui.upgradePanelGameObject->ActiveSelf());
+  EXPECT_FALSE(hud.spawner.isUpgraded);
+}
+
+TEST(HudPanels, TheClawPanelStopsPlayUntilItIsClosed) {
+  HudWithSpawner hud;
+  hud.ui.OpenClawChangePanel();
+  hud.run.Step(20);  // a third of a second: the slide, then time stops
+  EXPECT_FLOAT_EQ(PanelY(hud.ui.clawChangePanelGameObject), -200);
+  EXPECT_FLOAT_EQ(engine::Time::Scale(), 0);
+  hud.run.Step(30);  // stopped time: nothing moves
+  EXPECT_FLOAT_EQ(PanelY(hud.ui.clawChangePanelGameObject), -200);
+
+  hud.ui.CloseClawChangePanel();
+  EXPECT_FLOAT_EQ(engine::Time::Scale(), 1);
+  EXPECT_TRUE(hud.spawner.isUpgraded);
+  EXPECT_FALSE(CatchesPointer(hud.ui.clawChangePanelGameObject));
+  hud.run.StepSeconds(0.3f);
+  EXPECT_FALSE(hud.ui.clawChangePanelGameObject->ActiveSelf());
+  EXPECT_FLOAT_EQ(PanelY(hud.ui.clawChangePanelGameObject), -950);
 }
 
 TEST(Hud, NineProgressStepsOfANineZombieLevelFillTheBarAndATenthKeepsItFull) {
