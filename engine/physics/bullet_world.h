@@ -145,6 +145,8 @@ struct PhysicsWorld::Impl {
   void Flush();
   BodyRecord* FindOwner(Collider& c) const;
   void Attach(ColliderRecord& r, BodyRecord* owner);
+  static bool JoinsShape(const ColliderRecord& r, const BodyRecord* owner);
+  void OnLayerChanged(SceneObject& o);
   void Detach(ColliderRecord& r);
   void BuildLoose(ColliderRecord& r);
   void DropLoose(ColliderRecord& r);

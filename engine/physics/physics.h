@@ -15,8 +15,9 @@
 //               contacts with no exit report.
 //   Queries     Physics::OverlapSphere.
 //
-// A compound body collides with the layer of the body's object; each collider of it still
-// reports and is found by queries as itself.
+// A body's solid colliders on the body's own layer make up its shape; one on another layer (a
+// zombie carried under the hero) moves with its transform and collides by its own layer, like a
+// kinematic part. Either way it belongs to the body: reports and queries name it as itself.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -67,6 +68,7 @@ class PhysicsWorld : public Service {
   void PhysicsStep(float step) override;
   void DeliverContacts() override;
   void EndOfFrame() override;
+  void OnLayerChanged(SceneObject& object) override;
 
   void OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask,
                      std::vector<Collider*>& out);

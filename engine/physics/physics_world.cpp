@@ -315,7 +315,7 @@ void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
 void PhysicsWorld::Impl::Attach(ColliderRecord& r, BodyRecord* owner) {
   r.owner = owner;
   r.parentSeen = r.collider->object().parent();
-  if (owner && r.Solid()) {
+  if (JoinsShape(r, owner)) {
     // Parts keep joining order so that a compound's child index is stable.
     auto& parts = owner->parts;
     auto at =
@@ -325,6 +325,28 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r, BodyRecord* owner) {
     owner->needsShape = true;
   } else {
     BuildLoose(r);
+  }
+}
+
+// A solid collider joins its body's shape when it shares the body's layer. One on another layer
+// (a zombie carried under the hero) stays a Bullet object of its own that follows its transform,
+// so that it collides by its own layer; it still belongs to the body for reports.
+bool PhysicsWorld::Impl::JoinsShape(const ColliderRecord& r, const BodyRecord* owner) {
+  return owner && r.Solid() && r.collider->object().layer() == owner->body->object().layer();
+}
+
+void PhysicsWorld::Impl::OnLayerChanged(SceneObject& o) {
+  for (size_t i = 0; i < o.ComponentCount(); ++i) {
+    Component& c = o.ComponentAt(i);
+    if (auto* col = dynamic_cast<Collider*>(&c); col && col->record_) {
+      col->record_->needsOwner = true;
+      dirty = true;
+    }
+    if (auto* b = dynamic_cast<Body*>(&c); b && b->record_) {
+      for (auto& r : colliders)
+        if (r->owner == b->record_) r->needsOwner = true;
+      dirty = true;
+    }
   }
 }
 
@@ -558,7 +580,8 @@ void PhysicsWorld::Impl::Flush() {
     if (!c->needsOwner) continue;
     c->needsOwner = false;
     BodyRecord* owner = FindOwner(*c->collider);
-    if (owner == c->owner && (c->loose || c->part >= 0)) continue;
+    bool inShape = c->part >= 0;
+    if (owner == c->owner && (c->loose || inShape) && inShape == JoinsShape(*c, owner)) continue;
     Detach(*c);
     Attach(*c, owner);
   }
@@ -1046,6 +1069,10 @@ void PhysicsWorld::DeliverContacts() {
 
 void PhysicsWorld::EndOfFrame() {
   impl_->Flush();
+}
+
+void PhysicsWorld::OnLayerChanged(SceneObject& o) {
+  impl_->OnLayerChanged(o);
 }
 
 void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask,

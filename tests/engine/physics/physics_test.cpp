@@ -238,6 +238,32 @@ TEST_F(PhysicsTest, LayerMatrixDecidesContactsAtOnceWhenALayerChanges) {
   EXPECT_THAT(Reports(), ElementsAre("floor.collision ball", "ball.collision floor"));
 }
 
+TEST_F(PhysicsTest, ColliderUnderABodyOnAnotherLayerCollidesByItsOwnLayer) {
+  Layers::SetName(6, "Enemy");
+  Layers::SetName(7, "Hero");
+  Layers::SetName(9, "Grabbed");
+  Layers::SetCollides(6, 9, false);
+  SceneObject& hero = Object("hero", {0, 0, 0});
+  hero.SetLayer(7);
+  AddBody(hero, true);
+  Box(hero, {1, 1, 1});
+  SceneObject& carried = Object("carried", {3, 0, 0}, &hero.transform());
+  carried.SetLayer(9);
+  SphereCollider& held = Ball(carried, 0.5f);
+  SceneObject& zombie = Object("zombie", {3, 0, 0.5f});
+  zombie.SetLayer(6);
+  Ball(zombie, 0.5f);
+  AddBody(zombie, true);
+  Step(2);
+  EXPECT_THAT(Reports(), IsEmpty());
+  EXPECT_EQ(held.AttachedBody(), hero.Get<Body>());
+
+  carried.SetLayer(7);
+  Step(1);
+  EXPECT_THAT(Reports(), ElementsAre("carried.collision zombie", "hero.collision zombie",
+                                     "zombie.collision carried"));
+}
+
 TEST_F(PhysicsTest, OverlapSphereFiltersByLayerMaskInJoiningOrderWithTriggers) {
   Layers::SetName(6, "Enemy");
   uint32_t enemies = Layers::Mask({"Enemy"});
