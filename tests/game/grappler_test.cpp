@@ -1,0 +1,487 @@
+// The claw: its throw cycle on the real hero template and animations, the grab registry, the
+// cooldown and the zones that forbid throwing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/bootstrap.h"
+#include "engine/content/content_library.h"
+#include "engine/input/input.h"
+#include "engine/motion/animation_controller.h"
+#include "engine/save/save_store.h"
+#include "engine/ui/ui_image.h"
+#include "game/core/game_manager.h"
+#include "game/grappler/block_throw_ability.h"
+#include "game/grappler/claw_blocked.h"
+#include "game/grappler/default_grappler.h"
+#include "game/grappler/grab_manager.h"
+#include "game/grappler/grappler_controller.h"
+#include "game/grappler/grappler_cool_down_handler.h"
+#include "game/landmark/hospital.h"
+#include "game/player/player_controller.h"
+#include "game/ui/button_manager.h"
+#include "game/upgrades/claw_change_station.h"
+#include "game/upgrades/claw_upgrade_manager.h"
+#include "game/upgrades/upgrade_station.h"
+#include "tests/game/enemy_scene.h"
+#include "tests/game/level_fixture.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using engine::Vec3;
+
+// Counts the effects the claw applies.
+class CountingClaw : public game::UpgradeableObject {
+ public:
+  int applied = 0;
+  Vec3 where{0};
+  void ApplyEffect(engine::Transform& efectPos) override {
+    ++applied;
+    where = efectPos.Position();
+  }
+};
+
+// The real hero (template and animations) in the enemy tests' arena. The hero stands at
+// (0, 0, -20) facing +z, so the claw reaches toward the landmark at the origin, and zombies
+// around the grab point are still far from the landmark they walk to.
+class ClawScene {
+ public:
+  explicit ClawScene(game::GameType type = game::GameType::GrabEnabled) {
+    app::RegisterAllTypes();
+    engine::SaveStore::Install(nullptr);
+    content = std::make_unique<engine::ContentLibrary>(test::RepoContent());
+    auto managers = engine::SceneObject::CreateDetached("Game");
+    managers->Add<game::GameManager>().GameType = type;
+    arena.world.Adopt(std::move(managers));
+    engine::TemplateRef heroTemplate = content->LoadTemplate("templates/hero.json");
+    rig = &arena.world.CreateCopy(*heroTemplate.root);
+    engine::Transform& claw = *rig->transform().Find("Hero/Claws/DefaultClaw");
+    controller = claw.object().Get<game::GrapplerController>();
+    grappler = claw.object().Get<game::DefaultGrappler>();
+    cooldown = claw.object().Get<game::GrapplerCoolDownHandler>();
+    arm = claw.object().Get<engine::AnimationController>();
+    head = rig->transform().Find("Hero/Claws/DefaultClaw/Head");
+    clawAnimator = grappler->claw->Get<engine::AnimationController>();
+    hero = rig->transform().Find("Hero")->object().Get<game::PlayerController>();
+    registry = rig->Get<game::GrabManager>();
+    catalogue = rig->Get<game::ClawUpgradeManager>();
+    circle = cooldown->coolDownCircle.Get();
+    hero->CanMove = true;
+    hero->transform().SetPosition({0, 0, -20});
+    arena.Frames(1);
+    catalogue->currentClawScript = &effect;
+  }
+
+  void Release() {
+    auto& input = arena.world.GetService<engine::InputState>();
+    input.PointerDown({540, 900});
+    input.PointerUp({540, 900});
+  }
+  // Throws and runs until the throw's pull-back is over; returns the farthest the claw head got.
+  float ThrowAndWait() {
+    Release();
+    float reach = 0;
+    arena.Frames(1);
+    EXPECT_TRUE(grappler->throwed);
+    for (int i = 0; i < 600 && grappler->throwed; ++i) {
+      arena.Frames(1);
+      reach = std::max(reach, head->LocalPosition().z);
+    }
+    EXPECT_FALSE(grappler->throwed);
+    return reach;
+  }
+  Vec3 GrabPoint() const { return grappler->Detector()->Position(); }
+  bool ClawIn(const char* state) const { return clawAnimator->IsInState(0, state); }
+  bool Hangs(const game::EnemyStateMachine& z) const {
+    return z.transform().Parent() == grappler->Detector();
+  }
+
+  test::EnemyArena arena;
+  std::unique_ptr<engine::ContentLibrary> content;
+  CountingClaw effect;
+  engine::SceneObject* rig = nullptr;
+  game::GrapplerController* controller = nullptr;
+  game::DefaultGrappler* grappler = nullptr;
+  game::GrapplerCoolDownHandler* cooldown = nullptr;
+  engine::AnimationController* arm = nullptr;
+  engine::AnimationController* clawAnimator = nullptr;
+  engine::Transform* head = nullptr;
+  game::PlayerController* hero = nullptr;
+  game::GrabManager* registry = nullptr;
+  game::ClawUpgradeManager* catalogue = nullptr;
+  engine::UIImage* circle = nullptr;
+};
+
+bool SameColor(const engine::Color& a, const game::ByteColor& b) {
+  engine::Color c = b.ToColor();
+  return std::abs(a.r - c.r) < 1e-4f && std::abs(a.g - c.g) < 1e-4f && std::abs(a.b - c.b) < 1e-4f;
+}
+
+// --- the throw cycle
+
+TEST(ClawThrow, StopsAtTheCheckpointOfItsLengthLevel) {
+  // The arm slows to a stop over 0.5 s after its checkpoint, so it ends 2.5 m past it.
+  struct Case {
+    int lengthLevel;
+    float reach;
+  } cases[] = {{1, 6.0f}, {3, 9.0f}, {6, 13.5f}};
+  for (const Case& c : cases) {
+    ClawScene s;
+    s.controller->lengthLevel = c.lengthLevel;
+    float reach = s.ThrowAndWait();
+    EXPECT_NEAR(reach, c.reach, 0.35f) << "length level " << c.lengthLevel;
+    // Back to rest, the arm switched off, the hero free and the cooldown running.
+    s.arena.Frames(2);
+    EXPECT_NEAR(s.head->LocalPosition().z, 0.7f, 0.05f);
+    EXPECT_FALSE(s.arm->enabled());
+    EXPECT_TRUE(s.hero->CanMove);
+    EXPECT_TRUE(s.cooldown->onCoolDown);
+    EXPECT_EQ(s.effect.applied, 1);
+  }
+}
+
+TEST(ClawThrow, HoldsTheHeroUntilTheClawIsBack) {
+  ClawScene s;
+  engine::Body* body = s.hero->object().Get<engine::Body>();
+  s.Release();
+  s.arena.Frames(1);
+  EXPECT_FALSE(s.hero->CanMove);
+  EXPECT_EQ(body->constraints, engine::BodyConstraints::FreezeAll);
+  // The claw head gets a body of its own for the throw, which goes when the claw is back.
+  EXPECT_NE(s.grappler->claw->Get<engine::Body>(), nullptr);
+  // A release while the claw is out does nothing.
+  s.arena.Frames(10);
+  s.Release();
+  s.arena.Frames(1);
+  s.arena.Run(3);
+  EXPECT_EQ(s.effect.applied, 1);
+  EXPECT_EQ(body->constraints, game::PlayerController::kMovementEnabled);
+  EXPECT_EQ(s.grappler->claw->Get<engine::Body>(), nullptr);
+}
+
+TEST(ClawThrow, CoolsDownBeforeTheNextThrow) {
+  ClawScene s;
+  s.ThrowAndWait();
+  EXPECT_TRUE(SameColor(s.circle->color, s.cooldown->onCDColor));
+  s.arena.Run(1);
+  EXPECT_NEAR(s.circle->FillAmount(), 0.5f, 0.05f);
+  s.Release();
+  s.arena.Frames(1);
+  EXPECT_FALSE(s.grappler->throwed) << "refused while cooling down";
+  s.arena.Run(1.1f);
+  EXPECT_FALSE(s.cooldown->onCoolDown);
+  EXPECT_TRUE(SameColor(s.circle->color, s.cooldown->CDCompletedColor));
+  EXPECT_EQ(s.circle->FillAmount(), 1);
+  s.Release();
+  s.arena.Frames(1);
+  EXPECT_TRUE(s.grappler->throwed);
+}
+
+TEST(ClawThrow, GrabbingNobodyOpensTheClaw) {
+  ClawScene s;
+  game::EnemyStateMachine& far = s.arena.Spawn({15, 0, 15});
+  s.ThrowAndWait();
+  s.arena.Run(0.4f);
+  EXPECT_TRUE(s.ClawIn("Claw_Open"));
+  EXPECT_TRUE(s.registry->GrabbedEnemies->empty());
+  EXPECT_FALSE(s.Hangs(far));
+}
+
+TEST(ClawThrow, TwoGrabbedZombiesHangFromTheGrabPoint) {
+  ClawScene s;
+  // The grab point ends about 6 m ahead of the claw's rest place.
+  Vec3 aim = s.GrabPoint() + Vec3(0, 0, 5.3f);
+  game::EnemyStateMachine& a = s.arena.Spawn({aim.x - 1, 0, aim.z});
+  game::EnemyStateMachine& b = s.arena.Spawn({aim.x + 1.5f, 0, aim.z + 0.5f});
+  game::EnemyStateMachine& far = s.arena.Spawn({aim.x + 9, 0, aim.z});
+  s.ThrowAndWait();
+  ASSERT_EQ(s.registry->GrabbedEnemies->size(), 2u);
+  EXPECT_EQ((*s.registry->GrabbedEnemies)[0].Get(), &a);
+  EXPECT_EQ((*s.registry->GrabbedEnemies)[1].Get(), &b);
+  for (game::EnemyStateMachine* z : {&a, &b}) {
+    EXPECT_TRUE(s.Hangs(*z));
+    EXPECT_EQ(z->currentState, &z->grabbed);
+    EXPECT_EQ(z->ClawBase.Get(), &s.grappler->Detector()->object());
+  }
+  EXPECT_FALSE(s.Hangs(far));
+  EXPECT_TRUE(s.cooldown->onCoolDown);
+  s.arena.Run(0.5f);
+  EXPECT_TRUE(s.ClawIn("Claw_Closed"));
+  EXPECT_TRUE(s.hero->CanMove);
+  // They hang below the claw, lifted off the ground, and come along with the hero.
+  EXPECT_GT(a.transform().Position().y, 0.3f);
+  Vec3 before = b.transform().Position();
+  s.hero->transform().Translate({2, 0, 0});
+  EXPECT_NEAR(b.transform().Position().x, before.x + 2, 1e-3f);
+
+  // Throwing again opens the claw at once and sets them walking where they are.
+  s.arena.Run(2);
+  Vec3 where = a.transform().Position();
+  s.Release();
+  s.arena.Frames(1);
+  for (game::EnemyStateMachine* z : {&a, &b}) {
+    EXPECT_EQ(z->currentState, &z->walking);
+    EXPECT_EQ(z->transform().Parent(), nullptr);
+  }
+  EXPECT_NEAR(glm::length(a.transform().Position() - where), 0, 0.2f);
+  EXPECT_TRUE(s.registry->GrabbedEnemies->empty());
+}
+
+TEST(ClawThrow, ScaleLevelWidensTheGrabRadius) {
+  struct Case {
+    float scale;
+    int grabbed;
+  } cases[] = {{1, 1}, {1.5f, 2}};
+  for (const Case& c : cases) {
+    ClawScene s;
+    game::UpgradeableObject* asset = s.controller->upgradeRespond;
+    asset->SizeList = {c.scale};
+    asset->efectRadius = {1};
+    asset->currentSizeLevel = 0;
+    s.controller->ChangeSize();
+    EXPECT_EQ(s.controller->scaleLevel, c.scale);
+    EXPECT_EQ(s.grappler->claw->transform().Parent()->LocalScale(), Vec3(c.scale, 1, c.scale));
+    // Zombies' capsules are 0.4 m wide: the near one touches a 5 m sphere, the other only 7.5.
+    Vec3 p = s.GrabPoint();
+    s.arena.Spawn({p.x + 4.4f, 0, p.z});
+    s.arena.Spawn({p.x - 6.9f, 0, p.z});
+    s.arena.Spawn({p.x, 0, p.z - 8.2f});
+    s.arena.Frames(1);
+    s.controller->DetectGrabbedEnemies();
+    EXPECT_EQ(static_cast<int>(s.registry->GrabbedEnemies->size()), c.grabbed) << c.scale;
+  }
+}
+
+TEST(ClawThrow, SecondPullInOneThrowIsIgnored) {
+  ClawScene s;
+  s.Release();
+  for (int i = 0; i < 600 && !s.grappler->PullingBack(); ++i) s.arena.Frames(1);
+  ASSERT_TRUE(s.grappler->PullingBack());
+  // An animation asking again after the slow-down did: one pull-back, one cooldown.
+  s.controller->PullGrappler();
+  s.controller->BlockGrappler();
+  for (int i = 0; i < 600 && s.grappler->throwed; ++i) s.arena.Frames(1);
+  s.arena.Run(1);
+  EXPECT_NEAR(s.cooldown->passedDuration, 1, 0.05f);
+  s.arena.Run(0.9f);
+  EXPECT_TRUE(s.cooldown->onCoolDown);
+  s.arena.Run(0.2f);
+  EXPECT_FALSE(s.cooldown->onCoolDown);
+  // A pull with no throw under way does nothing.
+  s.controller->PullGrappler();
+  EXPECT_FALSE(s.grappler->PullingBack());
+}
+
+TEST(ClawThrow, GrabDisabledAppliesTheEffectOnceAndOpens) {
+  ClawScene s(game::GameType::GrabDisabled);
+  EXPECT_TRUE(s.clawAnimator->GetBool("Disabled"));
+  Vec3 aim = s.GrabPoint() + Vec3(0, 0, 5.3f);
+  game::EnemyStateMachine& near = s.arena.Spawn({aim.x, 0, aim.z});
+  for (int round = 1; round <= 2; ++round) {
+    s.ThrowAndWait();
+    EXPECT_EQ(s.effect.applied, round);
+    EXPECT_NEAR(s.effect.where.z, aim.z, 0.5f);
+    s.arena.Frames(1);
+    EXPECT_TRUE(s.ClawIn("Snap")) << "the release's \"Open\" ends the throw";
+    EXPECT_TRUE(s.registry->GrabbedEnemies->empty());
+    EXPECT_FALSE(s.Hangs(near));
+    s.arena.Run(2.2f);
+  }
+}
+
+// --- who may throw
+
+TEST(ThrowPermission, StationsAndTheHospitalForbidThrowing) {
+  using Raise = void (*)(bool);
+  struct Case {
+    const char* zone;
+    Raise raise;
+  } cases[] = {
+      {"upgrade station", [](bool in) { game::UpgradeStation::OnUpgradeStation.Raise(in); }},
+      {"claw change station",
+       [](bool in) { game::ClawChangeStation::OnClawChangeStation.Raise(in); }},
+      {"hospital", [](bool in) { game::Hospital::OnHospital.Raise(in); }},
+  };
+  for (const Case& c : cases) {
+    ClawScene s;
+    c.raise(true);
+    EXPECT_FALSE(s.controller->CanThrow()) << c.zone;
+    s.Release();
+    s.arena.Frames(1);
+    EXPECT_FALSE(s.grappler->throwed) << c.zone;
+    c.raise(false);
+    EXPECT_TRUE(s.controller->CanThrow()) << c.zone;
+    s.Release();
+    s.arena.Frames(1);
+    EXPECT_TRUE(s.grappler->throwed) << c.zone;
+  }
+}
+
+TEST(ThrowPermission, EnteringTheHospitalOpensAShutClaw) {
+  ClawScene s;
+  Vec3 aim = s.GrabPoint() + Vec3(0, 0, 5.3f);
+  game::EnemyStateMachine& z = s.arena.Spawn({aim.x, 0, aim.z});
+  s.ThrowAndWait();
+  s.arena.Run(0.5f);
+  ASSERT_TRUE(s.ClawIn("Claw_Closed"));
+  game::Hospital::OnHospital.Raise(true);
+  s.arena.Run(0.4f);
+  EXPECT_TRUE(s.ClawIn("Claw_Open"));
+  EXPECT_EQ(z.currentState, &z.walking);
+  game::Hospital::OnHospital.Raise(false);
+  EXPECT_TRUE(s.controller->CanThrow());
+}
+
+TEST(ThrowPermission, GameStateWritesTheThrowPermission) {
+  struct Case {
+    bool before;
+    game::GameState state;
+    bool after;
+  } cases[] = {{false, game::GameState::started, true},
+               {true, game::GameState::win, false},
+               {true, game::GameState::fail, false},
+               {false, game::GameState::loaded, false}};
+  for (const Case& c : cases) {
+    ClawScene s;
+    s.controller->SetCanThrow(c.before);
+    game::GameManager::SetGameState(c.state);
+    EXPECT_EQ(s.controller->CanThrow(), c.after);
+  }
+  game::GameManager::SetGameState(game::GameState::loaded);
+}
+
+TEST(ThrowBlockingZone, CoolsTheClawWhileTheHeroIsInside) {
+  for (bool cooling : {false, true}) {
+    ClawScene s;
+    auto zoneObject = engine::SceneObject::CreateDetached("Zone");
+    auto& zone = zoneObject->Add<game::BlockThrowAbility>();
+    zone.controllers = {s.controller};
+    s.arena.world.Adopt(std::move(zoneObject));
+    engine::Collider* heroCollider = s.hero->object().Get<engine::Collider>();
+    ASSERT_EQ(s.hero->object().tag, "Player");
+    if (cooling) s.cooldown->StartCoolDownProcess();
+
+    zone.OnTriggerEnter(*heroCollider);
+    EXPECT_FALSE(s.controller->CanThrow());
+    EXPECT_TRUE(s.cooldown->onCoolDown);
+    EXPECT_TRUE(SameColor(s.circle->color, s.cooldown->onCDColor));
+    s.arena.Run(2.2f);
+    zone.OnTriggerStay(*heroCollider);
+    // A running cooldown still ends on time inside; without one the zone holds it.
+    EXPECT_EQ(s.cooldown->onCoolDown, !cooling);
+    EXPECT_TRUE(
+        SameColor(s.circle->color, cooling ? s.cooldown->CDCompletedColor : s.cooldown->onCDColor));
+    EXPECT_FALSE(s.controller->CanThrow());
+
+    zone.OnTriggerExit(*heroCollider);
+    EXPECT_TRUE(s.controller->CanThrow());
+    EXPECT_FALSE(s.cooldown->onCoolDown);
+    EXPECT_TRUE(SameColor(s.circle->color, s.cooldown->CDCompletedColor));
+  }
+}
+
+TEST(ThrowBlockingZone, OnlyTheHeroCounts) {
+  ClawScene s;
+  auto zoneObject = engine::SceneObject::CreateDetached("Zone");
+  auto& zone = zoneObject->Add<game::BlockThrowAbility>();
+  zone.controllers = {s.controller};
+  s.arena.world.Adopt(std::move(zoneObject));
+  game::EnemyStateMachine& z = s.arena.Spawn({10, 0, 10});
+  zone.OnTriggerEnter(*z.object().Get<engine::Collider>());
+  EXPECT_TRUE(s.controller->CanThrow());
+  EXPECT_FALSE(s.cooldown->onCoolDown);
+}
+
+TEST(Cooldown, ASecondStartDoesNotShortenIt) {
+  ClawScene s;
+  s.cooldown->StartCoolDownProcess();
+  s.arena.Run(1);
+  s.cooldown->StartCoolDownProcess();
+  s.arena.Run(1.5f);
+  EXPECT_TRUE(s.cooldown->onCoolDown);
+  EXPECT_NEAR(s.cooldown->passedDuration, 1.5f, 0.05f);
+  s.arena.Run(0.6f);
+  EXPECT_FALSE(s.cooldown->onCoolDown);
+}
+
+TEST(ClawBlockedZone, NotesTheClaw) {
+  ClawScene s;
+  auto zoneObject = engine::SceneObject::CreateDetached("Wall");
+  auto& zone = zoneObject->Add<game::ClawBlocked>();
+  s.arena.world.Adopt(std::move(zoneObject));
+  engine::Log::StartCapture();
+  zone.OnTriggerEnter(*s.grappler->claw->Get<engine::Collider>());
+  zone.OnTriggerEnter(*s.hero->object().Get<engine::Collider>());
+  auto crushes = std::count(engine::Log::Captured().begin(), engine::Log::Captured().end(),
+                            std::string("Crush!"));
+  EXPECT_EQ(crushes, 1);
+  engine::Log::StopCapture();
+}
+
+// --- the grab registry
+
+TEST(GrabRegistry, ResetLeavesTheOldListToItsHolder) {
+  ClawScene s;
+  std::vector<game::EnemyStateMachine*> held;
+  for (float x : {-4.f, 0.f, 4.f}) {
+    game::EnemyStateMachine& z = s.arena.Spawn({x, 0, 12});
+    s.registry->GrabEnemy(z);
+    held.push_back(&z);
+  }
+  std::shared_ptr<game::EnemyList> old = s.registry->GrabbedEnemies;
+  s.registry->ResetGrabList();
+  ASSERT_EQ(old->size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ((*old)[i].Get(), held[i]);
+    EXPECT_EQ(held[i]->currentState, &held[i]->walking);
+  }
+  EXPECT_NE(s.registry->GrabbedEnemies, old);
+  EXPECT_TRUE(s.registry->GrabbedEnemies->empty());
+
+  // Empty: nothing happens and the same list stays.
+  std::shared_ptr<game::EnemyList> current = s.registry->GrabbedEnemies;
+  s.registry->ResetGrabList();
+  EXPECT_EQ(s.registry->GrabbedEnemies, current);
+}
+
+TEST(GrabRegistry, FirstGrabIsReportedOnlyInTheFirstLevel) {
+  struct Case {
+    int scene;
+    bool reported;
+  } cases[] = {{1, true}, {2, false}, {3, false}};
+  for (const Case& c : cases) {
+    gametest::BuildScenes build;
+    for (int i = 0; i < 4; ++i) {
+      build.scenes.push_back([] {
+        gametest::Roots roots;
+        auto o = engine::SceneObject::CreateDetached("Managers");
+        o->Add<game::GrabManager>();
+        o->Add<game::ButtonManager>();
+        roots.push_back(std::move(o));
+        return roots;
+      });
+    }
+    gametest::LevelWorld level(std::move(build));
+    level.world.LoadSceneNow(c.scene);
+    game::GrabManager* registry = game::GrabManager::Instance();
+    ASSERT_NE(registry, nullptr);
+    registry->HandleOnBoarding();
+    EXPECT_EQ(registry->firstGrabbed, c.reported) << "scene " << c.scene;
+    EXPECT_EQ(registry->buttonManager.Get() != nullptr, c.reported);
+    if (!c.reported) continue;
+    // Later grabs say nothing until wave 0 is spawned again; other waves change nothing.
+    registry->buttonManager = nullptr;
+    registry->HandleOnBoarding();
+    EXPECT_EQ(registry->buttonManager.Get(), nullptr);
+    game::SpawnManager::OnWaveSpawned.Raise(1);
+    EXPECT_TRUE(registry->firstGrabbed);
+    game::SpawnManager::OnWaveSpawned.Raise(0);
+    EXPECT_FALSE(registry->firstGrabbed);
+    registry->HandleOnBoarding();
+    EXPECT_NE(registry->buttonManager.Get(), nullptr);
+  }
+}
+
+}  // namespace
