@@ -14,6 +14,9 @@
 #include "game/core/level_manager.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/unlock_controller.h"
+#include "game/upgrades/claw_upgrade_manager.h"
+#include "game/upgrades/coin_manager.h"
+#include "game/upgrades/upgrade_station.h"
 #include "game/waves/spawn_manager.h"
 
 namespace game {
@@ -82,6 +85,7 @@ void UIManager::OnCreate() {
         ButonAnims.push_back(button.Child(1).object().Get<engine::AnimationController>());
     }
   }
+  upgradeStation = engine::Scene::FindFirst<UpgradeStation>();
   buttonManager = object().Get<ButtonManager>();
   unlockController = object().Get<UnlockController>();
   StartedGame = false;
@@ -217,7 +221,10 @@ void UIManager::CloseButtonUpgrade() {
   engine::Time::SetScale(1);
   SetPanelCatchesPointer(upgradePanelGameObject.Get(), false);
   SlidePanel(upgradePanelGameObject.Get(), kUpgradePanelParkedY, true, -1);
-  // The refund of the price just paid belongs to the upgrade station and the coin counter.
+  // The price just paid comes back: closing this way buys nothing.
+  ClawUpgradeManager* claws = ClawUpgradeManager::Instance();
+  CoinManager* coins = CoinManager::Instance();
+  if (claws && coins) coins->mainCurrentCoin += static_cast<float>(claws->GetUpgradeCost());
   if (transform().ChildCount() > 0 && transform().Child(0).ChildCount() > 0)
     transform().Child(0).Child(0).object().SetActive(true);
 }

@@ -20,6 +20,7 @@ namespace game {
 
 class ButtonManager;
 class UnlockController;
+class UpgradeStation;
 
 class UIManager : public engine::Component {
  public:
@@ -52,6 +53,7 @@ class UIManager : public engine::Component {
   engine::Ref<engine::UIImage> Building;
   std::vector<std::string> LandmarkSprites;
   engine::Ref<ButtonManager> buttonManager;
+  engine::Ref<UpgradeStation> upgradeStation;
   std::vector<engine::Ref<engine::AnimationController>> ButonAnims;
   engine::ColorGradient gradient;
   bool StartedGame = false;

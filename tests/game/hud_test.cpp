@@ -8,6 +8,8 @@
 #include "game/core/level_manager.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/unlock_controller.h"
+#include "game/upgrades/claw_upgrade_manager.h"
+#include "game/upgrades/coin_manager.h"
 #include "game/waves/spawn_manager.h"
 #include "hud_scene.h"
 #include "level_fixture.h"
@@ -127,6 +129,21 @@ TEST(HudPanels, TheUpgradePanelsBackButtonShowsThePaymentHudAgainAndHoldsTheCoun
   hud.run.StepSeconds(0.3f);
   EXPECT_FALSE(hud.ui.upgradePanelGameObject->ActiveSelf());
   EXPECT_FALSE(hud.spawner.isUpgraded);
+}
+
+TEST(HudPanels, TheUpgradePanelsBackButtonGivesBackExactlyOnePrice) {
+  HudWithSpawner hud;
+  SceneObject& economy = hud.run.world().CreateObject("Economy");
+  auto& coins = economy.Add<game::CoinManager>();
+  auto& claws = economy.Add<game::ClawUpgradeManager>();
+  claws.UpgradeCosts = {30, 60};
+  hud.run.Step(1);
+  claws.currentUpgradeLevelIndex = 1;
+  coins.mainCurrentCoin = 5;
+  hud.ui.OpenUpgradePanel();
+  hud.run.Step(20);
+  hud.ui.CloseButtonUpgrade();
+  EXPECT_FLOAT_EQ(coins.mainCurrentCoin, 65);
 }
 
 TEST(HudPanels, TheClawPanelStopsPlayUntilItIsClosed) {
