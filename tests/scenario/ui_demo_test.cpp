@@ -38,7 +38,7 @@ class DemoPanelLogic : public engine::Component {
 TEST(UiDemoFixture, ATapOnTheButtonTweensThePanelAndStartsTheAnimation) {
   engine::Registry::Global().AddComponent<DemoPanelLogic>("DemoPanelLogic");
   test::TestWorld t("tests/fixtures/ui_demo");
-  t.world().LoadSceneNow(0);
+  t.world().LoadSceneNow(1);
   t.Step();
   auto* logic = engine::Scene::FindFirst<DemoPanelLogic>();
   ASSERT_NE(logic, nullptr);
