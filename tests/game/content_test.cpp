@@ -9,6 +9,8 @@
 #include "engine/motion/motion.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/event_manager.h"
+#include "game/core/level_manager.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/landmark/base_structure.h"
 #include "game/landmark/health_bar_controller.h"
@@ -103,6 +105,60 @@ TEST_F(OwnContent, TheArenaLandmarkHasItsHealthBarAndCollider) {
   auto* health = bar->object().Get<game::HealthBarController>();
   ASSERT_NE(health, nullptr);
   EXPECT_FLOAT_EQ(health->TargetFill(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The first level as shipped, started through the loading scene.
+class ShippedLevel : public testing::Test {
+ protected:
+  void SetUp() override {
+    game::RegisterGameTypes(engine::Registry::Global());
+    engine::RegisterMotionTypes(engine::Registry::Global());
+    game::LevelManager::SetLevelOverride(1);
+    run.world().LoadSceneNow(0);
+    ASSERT_TRUE(run.StepUntil([] { return engine::Scenes::ActiveIndex() == 1; }, 600));
+    run.Step(2);
+    ui = engine::Scene::FindFirst<game::UIManager>();
+    ASSERT_NE(ui, nullptr);
+  }
+  void TearDown() override {
+    game::LevelManager::SetLevelOverride(0);
+    engine::Time::SetScale(1);
+  }
+  SceneObject& Under(std::initializer_list<size_t> path) { return At(ui->object(), path); }
+
+  test::TestWorld run{test::RepoContent()};
+  game::UIManager* ui = nullptr;
+};
+
+TEST_F(ShippedLevel, TheFirstTapStartsPlayAndAWinShowsTheFirstUnlock) {
+  EXPECT_EQ(ui->levelText->Text(), "LEVEL 1");
+  EXPECT_TRUE(ui->startPanelGameObject->ActiveSelf());
+  EXPECT_FALSE(Under({3, 0}).ActiveSelf());  // the unlock display waits for a win
+  run.Tap(run.ScreenCentre());
+  run.Step(1);
+  EXPECT_FALSE(ui->startPanelGameObject->ActiveSelf());
+  EXPECT_TRUE(ui->StartedGame);
+
+  game::EventManager::Invoke_OnChangeWinPanelCondition(true);
+  EXPECT_TRUE(Under({3, 0}).ActiveSelf());
+  EXPECT_EQ(Under({3, 0, 0, 2}).Get<engine::UIText>()->Text(), "%100");
+  run.StepSeconds(1.6f);
+  EXPECT_TRUE(ui->winPanelGameObject->ActiveSelf());
+  EXPECT_TRUE(Under({3, 1}).ActiveSelf());
+}
+
+TEST_F(ShippedLevel, ALandmarkHitShowsOnTheGaugeAndFeelsMedium) {
+  auto* landmark = engine::Scene::FindFirst<game::BaseStructure>();
+  ASSERT_NE(landmark, nullptr);
+  size_t before = run.HapticPlays();
+  landmark->GetDamage(7);
+  EXPECT_EQ(ui->DurabilityText->Text(), "93/100");
+  EXPECT_EQ(run.HapticPlays(), before + 1);
+  EXPECT_NEAR(engine::Scene::FindFirst<game::HealthBarController>()->TargetFill(), 0.93f, 1e-5f);
 }
 
 }  // namespace
