@@ -225,50 +225,48 @@ struct BulletCrowd {
   }
 };
 
-template <class Crowd>
-double MillisecondsPerStep(Crowd& crowd, int steps) {
+template <class F>
+double Seconds(F&& f) {
   auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < steps; ++i) crowd.Step();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-             .count() /
-         steps;
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Args: crowd size, tuned (0/1). The module is timed by the benchmark; the same number of steps
-// of the plain version follows, timed by hand, for the ratio.
+// Args: crowd size, tuned (0/1). Each iteration steps the module's crowd (the reported time) and
+// then the plain one, so that both see the same load on the machine and the ratio is fair.
 void BM_Crowd(benchmark::State& state) {
   int n = int(state.range(0));
   bool tuned = state.range(1) != 0;
   ModuleCrowd module(n, tuned);
-  for (int i = 0; i < kWarmupSteps; ++i) module.Step();
-  uint64_t allocs = bench::AllocCounter::Count();
+  BulletCrowd plain(n, tuned);
+  for (int i = 0; i < kWarmupSteps; ++i) {
+    module.Step();
+    plain.Step();
+  }
+  uint64_t allocs = 0;
   int64_t respawns = g_respawns;
   int64_t steps = 0;
-  auto start = std::chrono::steady_clock::now();
+  double moduleTime = 0, plainTime = 0;
   for (auto _ : state) {
-    module.Step();
+    uint64_t before = bench::AllocCounter::Count();
+    double t = Seconds([&] { module.Step(); });
+    allocs += bench::AllocCounter::Count() - before;
+    state.SetIterationTime(t);
+    moduleTime += t;
+    plainTime += Seconds([&] { plain.Step(); });
     ++steps;
   }
-  double moduleMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-      double(steps);
-  double allocsPerStep = double(bench::AllocCounter::Count() - allocs) / double(steps);
-  double respawnsPerStep = double(g_respawns - respawns) / double(steps);
-
-  BulletCrowd plain(n, tuned);
-  for (int i = 0; i < kWarmupSteps; ++i) plain.Step();
-  double plainMs = MillisecondsPerStep(plain, int(std::max<int64_t>(steps, 20)));
-
-  state.counters["module_ms"] = moduleMs;
-  state.counters["bullet_ms"] = plainMs;
-  state.counters["ratio"] = moduleMs / plainMs;
-  state.counters["allocs_per_step"] = allocsPerStep;
-  state.counters["respawns_per_step"] = respawnsPerStep;  // the flow into the landmark
+  state.counters["module_ms"] = moduleTime * 1000 / double(steps);
+  state.counters["bullet_ms"] = plainTime * 1000 / double(steps);
+  state.counters["ratio"] = moduleTime / plainTime;
+  state.counters["allocs_per_step"] = double(allocs) / double(steps);
+  state.counters["respawns_per_step"] = double(g_respawns - respawns) / double(steps);
 }
 BENCHMARK(BM_Crowd)
     ->ArgsProduct({{200, 1000, 2000}, {0, 1}})
     ->ArgNames({"n", "tuned"})
     ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->MinTime(2.0);
 
 // Radius 5 around points at the crowd's front, among 1000 bodies.

@@ -174,7 +174,7 @@ void Body::AddTorque(const Vec3& torque, ForceMode mode) {
       rb->applyTorqueImpulse(t);
       break;
     case ForceMode::VelocityChange:
-      // Like a direct write: turns the body even about frozen axes (the hero turns this way).
+      // Like a direct write: turns the body even about frozen axes (a character turns this way).
       rb->setAngularVelocity(rb->getAngularVelocity() + t);
       break;
   }

@@ -15,9 +15,11 @@
 //               contacts with no exit report.
 //   Queries     Physics::OverlapSphere.
 //
-// A body's solid colliders on the body's own layer make up its shape; one on another layer (a
-// zombie carried under the hero) moves with its transform and collides by its own layer, like a
-// kinematic part. Either way it belongs to the body: reports and queries name it as itself.
+// A body's solid colliders on the body's own layer make up its shape; one on another layer
+// (something carried under a character) moves with its transform and collides by its own layer,
+// like a kinematic part. Either way it belongs to the body: reports and queries name it as itself.
+// Changing a body's shape (a collider joins or leaves it, a size changes) while it touches
+// something reports collision-enter again for those contacts.
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -329,7 +329,7 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r, BodyRecord* owner) {
 }
 
 // A solid collider joins its body's shape when it shares the body's layer. One on another layer
-// (a zombie carried under the hero) stays a Bullet object of its own that follows its transform,
+// (something carried under a character) stays a Bullet object of its own that follows its transform,
 // so that it collides by its own layer; it still belongs to the body for reports.
 bool PhysicsWorld::Impl::JoinsShape(const ColliderRecord& r, const BodyRecord* owner) {
   return owner && r.Solid() && r.collider->object().layer() == owner->body->object().layer();
