@@ -1,6 +1,8 @@
 #pragma once
 // Plays the game a little where no person does (headless and offscreen runs): it taps the
-// start panel once a level has loaded, and reports how the level ended.
+// start panel once a level has loaded, and reports how the level ended. With autoThrow it also
+// hunts: it holds the stick toward the nearest free zombie, lifts the finger (throws) once the
+// zombie is within the claw's reach ahead, and carries what it caught for a while.
 #include "app/options.h"
 #include "engine/core/world.h"
 
@@ -17,10 +19,19 @@ class ScriptedPlayer {
   const char* Outcome() const;
 
  private:
+  enum class Hunt { Seeking, Throwing, Carrying };
+  void AutoThrow();
+  // Holds the finger down and drags it so the stick points along `dir` (world x, z).
+  void HoldStick(engine::Vec2 dir);
+  void LiftFinger();
+
   engine::World& world_;
   Options options_;
   int levelFrames_ = 0;
   bool tapped_ = false;
+  Hunt hunt_ = Hunt::Seeking;
+  bool fingerDown_ = false;
+  int carryFrames_ = 0;
 };
 
 }  // namespace app

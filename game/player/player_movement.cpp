@@ -1,5 +1,7 @@
 #include "game/player/player_movement.h"
 
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/motion/animation_controller.h"
@@ -39,8 +41,12 @@ void PlayerMovement::Rotate(const engine::Vec3& direction) {
   if (glm::length(direction) < kTurnThreshold) return;
   engine::Quat target = engine::LookRotation(direction, engine::Vec3(0, 1, 0));
   engine::Quat delta = target * glm::inverse(b->transform().Rotation());
-  float degrees = glm::degrees(glm::angle(delta));
-  engine::Vec3 turnAxis = glm::axis(delta);
+  // Angle and axis read straight off the quaternion: 0..360 degrees, so a delta stored with a
+  // negative w comes out above 180 and is brought back below.
+  engine::Vec3 v(delta.x, delta.y, delta.z);
+  float s = glm::length(v);
+  float degrees = glm::degrees(2 * std::atan2(s, delta.w));
+  engine::Vec3 turnAxis = s > 1e-7f ? v / s : engine::Vec3(0, 1, 0);
   // The shorter way round: a quarter turn left rather than three quarters right.
   if (degrees > 180) degrees -= 360;
   angle = glm::radians(degrees);

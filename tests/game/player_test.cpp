@@ -108,20 +108,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(HeroTurn, TakesTheShorterWayRound) {
+  // Headings in degrees (0 = +z, 90 = +x) and the signed turn expected about +y.
   struct Case {
-    float heading, angle;
-  } cases[] = {{90, 90}, {190, -170}, {270, -90}, {-45, -45}};
+    float from, to, angle;
+  } cases[] = {{0, 90, 90},    {0, 190, -170}, {0, 270, -90},    {0, -45, -45},
+               {221, 270, 49}, {212, 270, 58}, {-170, 170, -20}, {100, -100, 160}};
   for (const Case& c : cases) {
     HeroScene s;
     s.Steps(1);
-    Vec3 dir(std::sin(glm::radians(c.heading)), 0, std::cos(glm::radians(c.heading)));
+    s.body->transform().SetRotation(engine::EulerDegrees({0, c.from, 0}));
+    Vec3 dir(std::sin(glm::radians(c.to)), 0, std::cos(glm::radians(c.to)));
     s.movement->Rotate(dir);
     float signedAngle = s.movement->angle * glm::sign(s.movement->axis.y);
-    EXPECT_NEAR(glm::degrees(signedAngle), c.angle, 0.05f) << "heading " << c.heading;
+    EXPECT_NEAR(glm::degrees(signedAngle), c.angle, 0.05f) << c.from << " to " << c.to;
     EXPECT_NEAR(std::abs(s.movement->axis.y), 1, 1e-4f);
-    EXPECT_LT(std::abs(glm::degrees(s.movement->angle)), 180.001f);
     // The body turns the same way as the angle says.
-    EXPECT_GT(s.body->AngularVelocity().y * signedAngle, 0) << "heading " << c.heading;
+    EXPECT_GT(s.body->AngularVelocity().y * signedAngle, 0) << c.from << " to " << c.to;
   }
 }
 
