@@ -157,6 +157,17 @@ World& World::Require() {
 
 // ---- lifecycle ----
 
+// Hooks of a child may move children of `parent` (a child that detaches itself to the root is
+// common). Returns the index the walk over `parent`'s children continues after, so that no
+// sibling is skipped; visiting one twice is harmless, as both walks stop at objects already done.
+static size_t PlaceAfterVisit(const SceneObject& parent, const SceneObject& child, size_t i) {
+  const Transform& t = parent.transform();
+  if (i < t.ChildCount() && &t.Child(i).object() == &child) return i;
+  for (size_t j = 0; j < t.ChildCount(); ++j)
+    if (&t.Child(j).object() == &child) return j;
+  return i - 1;  // it left: the next sibling now holds its place (wraps to 0 from the front)
+}
+
 void World::AttachTree(SceneObject& o) {
   o.world_ = this;
   for (auto& c : o.children_) AttachTree(*c);
@@ -176,7 +187,9 @@ void World::ActivateTree(SceneObject& o) {
   }
   for (size_t i = 0; i < o.children_.size(); ++i) {
     if (!o.activeInHierarchy_) return;
-    ActivateTree(*o.children_[i]);
+    SceneObject& child = *o.children_[i];
+    ActivateTree(child);
+    i = PlaceAfterVisit(o, child, i);
   }
 }
 
@@ -188,7 +201,11 @@ void World::DeactivateTree(SceneObject& o) {
     if (c.live_) DisableComponent(c);
     if (!c.routines_.empty()) routines_.StopAll(c);
   }
-  for (size_t i = 0; i < o.children_.size(); ++i) DeactivateTree(*o.children_[i]);
+  for (size_t i = 0; i < o.children_.size(); ++i) {
+    SceneObject& child = *o.children_[i];
+    DeactivateTree(child);
+    i = PlaceAfterVisit(o, child, i);
+  }
 }
 
 void World::EnableComponent(Component& c) {

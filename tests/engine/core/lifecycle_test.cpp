@@ -49,6 +49,33 @@ SceneObject& Adopt(World& w, bool parentActive = true, bool childActive = true) 
   return w.Adopt(MakeTree(parentActive, childActive));
 }
 
+// A probe that moves its object to the scene root from inside one of its hooks, as effects
+// that detach themselves from whatever spawned them do.
+struct Leaver : Probe {
+  bool inEnable = false;
+  void OnEnable() override {
+    Probe::OnEnable();
+    if (inEnable) transform().SetParent(nullptr);
+  }
+  void OnDisable() override {
+    Probe::OnDisable();
+    if (!inEnable) transform().SetParent(nullptr);
+  }
+};
+
+// P with two children: L (a Leaver) first, then S, a plain probe the move must not skip.
+SceneObject& AdoptWithLeaver(World& w, bool leaveInEnable) {
+  auto parent = SceneObject::CreateDetached("P");
+  parent->Add<Probe>();
+  auto leaver = SceneObject::CreateDetached("L");
+  leaver->Add<Leaver>().inEnable = leaveInEnable;
+  parent->AddChild(std::move(leaver));
+  auto sibling = SceneObject::CreateDetached("S");
+  sibling->Add<Probe>().logFrames = true;
+  parent->AddChild(std::move(sibling));
+  return w.Adopt(std::move(parent));
+}
+
 const Scenario kScenarios[] = {
     {"CreateActive",
      [](World& w) {
@@ -112,6 +139,21 @@ const Scenario kScenarios[] = {
        w.Frame(kFrame);
      },
      {}},
+    {"AChildLeavingInItsEnableDoesNotSkipItsSibling",
+     [](World& w) { AdoptWithLeaver(w, true); },
+     {"P.create", "P.enable", "L.create", "L.enable", "S.create", "S.enable"}},
+    {"AChildLeavingInItsDisableDoesNotSkipItsSibling",
+     [](World& w) {
+       SceneObject& p = AdoptWithLeaver(w, false);
+       w.Frame(kFrame);
+       ProbeLog().clear();
+       engine::Destroy(p);
+       w.Frame(kFrame);
+       w.Frame(kFrame);  // nothing of the destroyed tree may be updated any more
+     },
+     // L lands at the root still active itself, so it is enabled again there and survives.
+     {"S.step", "S.update", "S.late", "P.disable", "L.disable", "L.enable", "S.disable",
+      "S.destroy", "P.destroy"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Core, LifecycleOrder, testing::ValuesIn(kScenarios),
