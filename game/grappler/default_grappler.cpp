@@ -5,6 +5,7 @@
 #include "engine/motion/tween.h"
 #include "engine/physics/physics.h"
 #include "game/core/game_manager.h"
+#include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/detector.h"
 #include "game/grappler/grab_manager.h"
 #include "game/grappler/grappler_controller.h"
@@ -49,7 +50,22 @@ void DefaultGrappler::Pull(bool) {
 
 void DefaultGrappler::Release() {
   if (engine::AnimationController* a = ClawAnimator()) a->SetTrigger(clawReleaseTrigger);
-  if (GrabManager* registry = GrabManager::Instance()) registry->ResetGrabList();
+  GrabManager* registry = GrabManager::Instance();
+  if (!registry) return;
+  // The claw lifts what it holds; set it down on the hero's footing before it walks off, or a
+  // zombie (whose body keeps its height) would walk on in the air.
+  engine::Transform* point = Detector();
+  PlayerController* hero = playerController.Get();
+  if (point && hero) {
+    float ground = hero->transform().Position().y;
+    for (const auto& ref : *registry->GrabbedEnemies) {
+      EnemyStateMachine* enemy = ref.Get();
+      if (!enemy || !enemy->transform().IsChildOf(*point)) continue;
+      engine::Vec3 p = enemy->transform().Position();
+      enemy->transform().SetPosition({p.x, ground, p.z});
+    }
+  }
+  registry->ResetGrabList();
 }
 
 void DefaultGrappler::Grab() {

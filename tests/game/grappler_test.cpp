@@ -216,7 +216,8 @@ TEST(ClawThrow, TwoGrabbedZombiesHangFromTheGrabPoint) {
   s.hero->transform().Translate({2, 0, 0});
   EXPECT_NEAR(b.transform().Position().x, before.x + 2, 1e-3f);
 
-  // Throwing again opens the claw at once and sets them walking where they are.
+  // Throwing again opens the claw at once and sets them walking where they are, put down on
+  // the ground.
   s.arena.Run(2);
   Vec3 where = a.transform().Position();
   s.Release();
@@ -225,7 +226,9 @@ TEST(ClawThrow, TwoGrabbedZombiesHangFromTheGrabPoint) {
     EXPECT_EQ(z->currentState, &z->walking);
     EXPECT_EQ(z->transform().Parent(), nullptr);
   }
-  EXPECT_NEAR(glm::length(a.transform().Position() - where), 0, 0.2f);
+  Vec3 now = a.transform().Position();
+  EXPECT_NEAR(glm::length(engine::Vec2(now.x - where.x, now.z - where.z)), 0, 0.2f);
+  EXPECT_NEAR(now.y, 0, 0.05f);
   EXPECT_TRUE(s.registry->GrabbedEnemies->empty());
 }
 
