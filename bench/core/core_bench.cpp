@@ -85,7 +85,11 @@ void BM_Resume10000Routines(benchmark::State& state) {
   Ticker& t = world.CreateObject("T").Add<Ticker>();
   for (int i = 0; i < 10000; ++i) t.StartRoutine(t.Tick());
   world.Frame(kFrame);
-  for (auto _ : state) world.routines().ResumeFrame(world.time().now);
+  for (auto _ : state) {
+    // A frame's routine step alone: each pass is a new frame, so every next-frame wait is due.
+    world.routines().BeginFrame(world.time().now);
+    world.routines().ResumeFrame(world.time().now);
+  }
 }
 BENCHMARK(BM_Resume10000Routines)->Unit(benchmark::kMicrosecond);
 

@@ -112,6 +112,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   s.owner = &owner;
   s.wait = WaitKind::None;
   s.stopRequested = false;
+  s.fromSeconds = false;
   ++running_;
   order_.push_back(slot);
   owner.routines_.push_back(slot);
@@ -153,17 +154,25 @@ void RoutineScheduler::StopAll(Component& owner) {
 void RoutineScheduler::Suspend(std::coroutine_handle<Routine::promise_type> h, WaitKind kind,
                                double arg, bool (*test)(void*), void* ctx) {
   Slot& s = slots_[h.promise().slot];
+  double from = now_;
+  // A seconds wait straight after one that fell due counts from when that one was due, so a
+  // routine beating every s seconds keeps its beat instead of losing up to a frame each time.
+  // One that resumed more than a whole wait late (a long frame) starts afresh.
+  if (kind == WaitKind::Seconds && s.fromSeconds && now_ - s.resumeAt < arg) from = s.resumeAt;
+  s.fromSeconds = false;
   s.wait = kind;
-  s.resumeAt = kind == WaitKind::Seconds ? now_ + arg : 0;
+  s.resumeAt = kind == WaitKind::Seconds ? from + arg : 0;
   s.test = test;
   s.ctx = ctx;
   s.waitEpoch = epoch_;
+  s.waitFrame = frame_;
 }
 
 void RoutineScheduler::Resume(uint32_t slot) {
   RoutineScheduler* previous = g_active;
   g_active = this;
   slots_[slot].running = true;
+  slots_[slot].fromSeconds = slots_[slot].wait == WaitKind::Seconds;
   slots_[slot].wait = WaitKind::None;
   // The handle is copied: the slot vector may grow while the routine runs.
   auto handle = slots_[slot].handle;
@@ -195,6 +204,11 @@ void RoutineScheduler::Release(uint32_t slot) {
   --running_;
 }
 
+void RoutineScheduler::BeginFrame(double now) {
+  now_ = now;
+  ++frame_;
+}
+
 void RoutineScheduler::ResumeFrame(double now) {
   now_ = now;
   uint64_t pass = ++epoch_;
@@ -206,7 +220,7 @@ void RoutineScheduler::ResumeFrame(double now) {
     bool due = false;
     switch (s.wait) {
       case WaitKind::NextFrame:
-        due = true;
+        due = s.waitFrame < frame_;
         break;
       case WaitKind::Seconds:
         due = now >= s.resumeAt;

@@ -22,6 +22,9 @@ class RoutineScheduler {
   void StopAll(Component& owner);
   bool IsRunning(RoutineHandle handle) const;
 
+  // Called as each frame begins, with its game time: waits begun from now on (in the frame's
+  // hooks before the routine step, say) count from this frame.
+  void BeginFrame(double now);
   // Frame step 5: seconds that have elapsed at game time `now`, next-frame and until waits.
   void ResumeFrame(double now);
   // Frame step 10.
@@ -44,7 +47,9 @@ class RoutineScheduler {
     bool (*test)(void*) = nullptr;
     void* ctx = nullptr;
     uint64_t waitEpoch = 0;  // the pass in which the wait was registered
+    uint64_t waitFrame = 0;  // the frame in which it was registered
     bool running = false;
+    bool fromSeconds = false;  // running on from a seconds wait that fell due
     bool stopRequested = false;
   };
 
@@ -58,6 +63,7 @@ class RoutineScheduler {
   std::vector<uint32_t> order_;     // slots in start order
   size_t running_ = 0;
   uint64_t epoch_ = 1;
+  uint64_t frame_ = 0;
   double now_ = 0;
 };
 

@@ -293,6 +293,7 @@ void World::Frame(float realDt) {
   t.smoothedFrameTime += (dt - t.smoothedFrameTime) * 0.1f;
   ++t.frameCount;
   t.now += dt;
+  routines_.BeginFrame(t.now);
 
   ForEachService([&](Service& s) { s.SampleInput(); });
   StartPhase();
@@ -443,11 +444,12 @@ void World::DestroyNow(SceneObject& o) {
 
 void World::DestroyComponentNow(Component& c) {
   if (c.live_) DisableComponent(c);
-  if (!c.routines_.empty()) routines_.StopAll(c);
   if (c.created_) {
     c.created_ = false;
     c.OnDestroy();
   }
+  // After the hooks: its object is still active, so they may have started routines.
+  if (!c.routines_.empty()) routines_.StopAll(c);
   auto& list = c.object_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
   if (it != list.end()) list.erase(it);

@@ -164,6 +164,92 @@ TEST_F(Routines, DestroyingTheOwnerEndsItsRoutines) {
   EXPECT_EQ(world.routines().RunningCount(), 0u);
 }
 
+TEST_F(Routines, ARoutineStartedWhileItsComponentIsBeingDestroyedEndsWithIt) {
+  // Fades and clean-ups often start a routine from these hooks; the component is about to be
+  // freed, so nothing of it may be resumed afterwards.
+  struct Restarter : engine::Component {
+    bool inDestroy = false;
+    int ticks = 0;
+    Routine Forever() {
+      for (;;) {
+        co_await Wait::NextFrame();
+        ++ticks;
+      }
+    }
+    void OnDisable() override {
+      if (!inDestroy) StartRoutine(Forever());
+    }
+    void OnDestroy() override {
+      if (inDestroy) StartRoutine(Forever());
+    }
+  };
+  for (bool inDestroy : {false, true}) {
+    Restarter& r = walker.object().Add<Restarter>();
+    r.inDestroy = inDestroy;
+    engine::Destroy(r);
+    world.Frame(kFrame);
+    world.Frame(kFrame);
+    EXPECT_EQ(world.routines().RunningCount(), 0u) << (inDestroy ? "OnDestroy" : "OnDisable");
+  }
+}
+
+TEST_F(Routines, WaitsBegunInAHookCountFromThatFrame) {
+  // A routine started in OnFrameUpdate of frame `at`: a next-frame wait resumes in frame at+1,
+  // a seconds wait counts from frame at's game time.
+  struct Case {
+    const char* name;
+    float seconds;  // < 0: Wait::NextFrame
+    int at;
+    int resumes;
+  };
+  struct Starter : engine::Component {
+    Case c{};
+    uint64_t resumedAt = 0;
+    Routine Run() {
+      if (c.seconds < 0) {
+        co_await Wait::NextFrame();
+      } else {
+        co_await Wait::Seconds(c.seconds);
+      }
+      resumedAt = engine::Time::FrameCount();
+    }
+    void OnFrameUpdate() override {
+      if (engine::Time::FrameCount() == static_cast<uint64_t>(c.at)) StartRoutine(Run());
+    }
+  };
+  const Case cases[] = {
+      {"next frame", -1, 1, 2},
+      {"next frame later on", -1, 5, 6},
+      // due at 10/60 + 0.09 s = 0.2567 s: frame 16 (0.2667 s) is the first one past it
+      {"seconds", 0.09f, 10, 16},
+  };
+  for (const Case& c : cases) {
+    World w;
+    Starter& s = w.CreateObject("S").Add<Starter>();
+    s.c = c;
+    for (int i = 0; i < 30 && !s.resumedAt; ++i) w.Frame(kFrame);
+    EXPECT_EQ(s.resumedAt, static_cast<uint64_t>(c.resumes)) << c.name;
+  }
+}
+
+TEST_F(Routines, RepeatedSecondsWaitsDoNotDrift) {
+  // 0.025 s is a frame and a half at 60 frames a second: each wait resumes up to a frame late,
+  // and the next one must count from when it was due, not from when it resumed.
+  struct Metronome : engine::Component {
+    int beats = 0;
+    Routine Beat() {
+      for (;;) {
+        co_await Wait::Seconds(0.025f);
+        ++beats;
+      }
+    }
+  };
+  Metronome& m = walker.object().Add<Metronome>();
+  m.StartRoutine(m.Beat());
+  for (int i = 0; i < 61; ++i) world.Frame(kFrame);  // just over one second
+  EXPECT_EQ(m.beats, 40);
+}
+
 TEST_F(Routines, AnUnstartedRoutineCanBeDroppedSafely) {
   Routine kept = walker.Seconds(1);
   EXPECT_TRUE(kept);
