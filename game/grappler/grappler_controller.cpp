@@ -143,7 +143,8 @@ void GrapplerController::OnDisable() {
 }
 
 void GrapplerController::OnFrameUpdate() {
-  if (engine::Pointer::Released() && canThrow) ThrowGrappler();
+  // A tap on a button or a panel is meant for the UI, not for the claw.
+  if (engine::Pointer::Released() && !engine::Pointer::PressOverUI() && canThrow) ThrowGrappler();
 }
 
 void GrapplerController::Describe(engine::Fields& f) {

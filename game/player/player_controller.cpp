@@ -46,6 +46,12 @@ void PlayerController::OnCreate() {
     b->centerOfMass = transform().InverseTransformPoint(PlayerBody->transform().Position());
 }
 
+void PlayerController::OnStart() {
+  // The stick lives on the UI root, which a level places beside the hero; find it there when
+  // the level did not point the hero at it.
+  if (!Joystick) Joystick = engine::Scene::FindFirst<engine::Joystick>();
+}
+
 void PlayerController::OnEnable() {
   GameManager::OnGameStateChange.Subscribe(this, &PlayerController::ChangeControlAbility);
 }

@@ -33,6 +33,7 @@ class PlayerController : public engine::Component {
   void ChangeControlAbility(GameState state);
 
   void OnCreate() override;
+  void OnStart() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnPhysicsStep() override;

@@ -11,6 +11,7 @@
 #include "engine/motion/animation_controller.h"
 #include "engine/save/save_store.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
 #include "game/core/game_manager.h"
 #include "game/grappler/block_throw_ability.h"
 #include "game/grappler/claw_blocked.h"
@@ -320,6 +321,24 @@ TEST(ThrowPermission, StationsAndTheHospitalForbidThrowing) {
     s.arena.Frames(1);
     EXPECT_TRUE(s.grappler->throwed) << c.zone;
   }
+}
+
+TEST(ThrowPermission, ATapOnTheUIDoesNotThrow) {
+  ClawScene s;
+  auto panel = engine::SceneObject::CreateDetached("Panel");
+  auto& rect = panel->Add<engine::UIRect>();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  rect.size = {0, 0};
+  panel->Add<engine::UIImage>().catchesPointer = true;
+  engine::SceneObject& panelRef = s.arena.world.Adopt(std::move(panel));
+  s.Release();
+  s.arena.Frames(1);
+  EXPECT_FALSE(s.grappler->throwed);
+  panelRef.SetActive(false);
+  s.Release();
+  s.arena.Frames(1);
+  EXPECT_TRUE(s.grappler->throwed);
 }
 
 TEST(ThrowPermission, EnteringTheHospitalOpensAShutClaw) {
