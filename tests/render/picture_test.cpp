@@ -109,7 +109,11 @@ INSTANTIATE_TEST_SUITE_P(Methods, ImageFillTest,
                          ::testing::Values(FillCase{engine::FillMethod::Horizontal, -1, 0},
                                            FillCase{engine::FillMethod::Vertical, 0, -1},
                                            // Clockwise from the top: the right half first.
-                                           FillCase{engine::FillMethod::Radial, 1, 0}));
+                                           FillCase{engine::FillMethod::Radial, 1, 0}),
+                         [](const auto& p) {
+                           const char* names[] = {"None", "Horizontal", "Vertical", "Radial"};
+                           return std::string(names[static_cast<int>(p.param.method)]);
+                         });
 
 TEST_F(PictureTest, TextPutsGlyphPixelsInsideItsRectangleOnly) {
   engine::World world;
