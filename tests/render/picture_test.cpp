@@ -67,6 +67,19 @@ TEST_F(PictureTest, IceWeightShrinksTheCube) {
   EXPECT_EQ(covered[2], 0);
 }
 
+const char* FillName(engine::FillMethod m) {
+  switch (m) {
+    case engine::FillMethod::Horizontal:
+      return "Horizontal";
+    case engine::FillMethod::Vertical:
+      return "Vertical";
+    case engine::FillMethod::Radial:
+      return "Radial";
+    default:
+      return "None";
+  }
+}
+
 struct FillCase {
   engine::FillMethod method;
   // The half of the rectangle that is covered: +1 right/top, -1 left/bottom, in x or y.
@@ -110,10 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, ImageFillTest,
                                            FillCase{engine::FillMethod::Vertical, 0, -1},
                                            // Clockwise from the top: the right half first.
                                            FillCase{engine::FillMethod::Radial, 1, 0}),
-                         [](const auto& p) {
-                           const char* names[] = {"None", "Horizontal", "Vertical", "Radial"};
-                           return std::string(names[static_cast<int>(p.param.method)]);
-                         });
+                         [](const auto& p) { return FillName(p.param.method); });
 
 TEST_F(PictureTest, TextPutsGlyphPixelsInsideItsRectangleOnly) {
   engine::World world;
