@@ -49,9 +49,15 @@ class CountingClaw : public game::UpgradeableObject {
 // around the grab point are still far from the landmark they walk to.
 class ClawScene {
  public:
-  explicit ClawScene(game::GameType type = game::GameType::GrabEnabled) {
+  // `scene`: the build index the arena pretends to be (-1: none).
+  explicit ClawScene(game::GameType type = game::GameType::GrabEnabled, int scene = -1) {
     app::RegisterAllTypes();
     engine::SaveStore::Install(nullptr);
+    if (scene >= 0) {
+      for (const auto& root : arena.world.Roots()) arena.world.KeepAcrossLoads(*root);
+      arena.world.SetSceneSource(&scenes);
+      arena.world.LoadSceneNow(scene);
+    }
     content = std::make_unique<engine::ContentLibrary>(test::RepoContent());
     auto managers = engine::SceneObject::CreateDetached("Game");
     managers->Add<game::GameManager>().GameType = type;
@@ -100,6 +106,7 @@ class ClawScene {
   }
 
   test::EnemyArena arena;
+  gametest::BuildScenes scenes = gametest::BuildScenes::Empty(4);
   std::unique_ptr<engine::ContentLibrary> content;
   CountingClaw effect;
   engine::SceneObject* rig = nullptr;
@@ -292,6 +299,27 @@ TEST(ClawThrow, GrabDisabledAppliesTheEffectOnceAndOpens) {
     EXPECT_TRUE(s.registry->GrabbedEnemies->empty());
     EXPECT_FALSE(s.Hangs(near));
     s.arena.Run(2.2f);
+  }
+}
+
+TEST(DefaultClawEffect, ReportsAFirstGrabOnlyWhereTheClawGrabsNobody) {
+  struct Case {
+    game::GameType type;
+    int scene;
+    float zombieDistance;
+    bool reported;
+  } cases[] = {{game::GameType::GrabDisabled, 1, 3, true},
+               {game::GameType::GrabDisabled, 1, 7, false},
+               {game::GameType::GrabDisabled, 2, 3, false},
+               {game::GameType::GrabEnabled, 1, 3, false}};
+  for (const Case& c : cases) {
+    ClawScene s(c.type, c.scene);
+    Vec3 p = s.GrabPoint();
+    s.arena.Spawn({p.x + c.zombieDistance, 0, p.z});
+    s.arena.Frames(1);
+    s.controller->upgradeRespond->ApplyEffect(*s.grappler->Detector());
+    EXPECT_EQ(s.registry->firstGrabbed, c.reported)
+        << "scene " << c.scene << ", zombie " << c.zombieDistance << " m away";
   }
 }
 
