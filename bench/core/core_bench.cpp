@@ -110,6 +110,33 @@ void BM_Raise1000Subscribers(benchmark::State& state) {
 }
 BENCHMARK(BM_Raise1000Subscribers)->Unit(benchmark::kMicrosecond);
 
+// A pool emptied in one frame: every parked copy under one parent destroyed at once, and the
+// same number of copies at the root. The cost per object must not grow with the count.
+void BM_DestroyManyAtOnce(benchmark::State& state) {
+  auto tmpl = MakeZombieTemplate();
+  int n = static_cast<int>(state.range(0));
+  bool underOneParent = state.range(1) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      engine::World world;
+      engine::Transform* pool = underOneParent ? &world.CreateObject("Pool").transform() : nullptr;
+      std::vector<engine::SceneObject*> parked;
+      for (int i = 0; i < n; ++i) parked.push_back(&world.CreateCopy(*tmpl, pool));
+      state.ResumeTiming();
+      for (engine::SceneObject* o : parked) world.Destroy(*o);
+      world.Frame(kFrame);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = n;
+}
+BENCHMARK(BM_DestroyManyAtOnce)
+    ->ArgsProduct({{500, 2000, 8000}, {0, 1}})
+    ->ArgNames({"n", "underOneParent"})
+    ->Unit(benchmark::kMicrosecond);
+
 // A level-like steady state: active objects with updates and routines that wait and finish.
 void BM_SteadyFrameAllocations(benchmark::State& state) {
   engine::World world;

@@ -159,6 +159,8 @@ class SceneObject : public Object {
   bool activeInHierarchy_ = false;
   bool keepAcrossLoads_ = false;
   bool destroyQueued_ = false;
+  bool removePending_ = false;  // destroyed: its hooks have run, it leaves with the next sweep
+  bool sweepChildren_ = false;
 };
 
 template <class T>

@@ -413,6 +413,7 @@ void World::ProcessDestroys() {
     }
   }
   pendingDestroys_.clear();
+  RemoveDestroyed();
 }
 
 void World::DestroyHooks(SceneObject& o) {
@@ -428,17 +429,49 @@ void World::DestroyHooks(SceneObject& o) {
 }
 
 void World::DestroyNow(SceneObject& o) {
+  if (o.removePending_) return;
   o.destroyQueued_ = true;
   if (o.activeInHierarchy_) DeactivateTree(o);
   DestroyHooks(o);
-  if (o.parent_) {
-    std::unique_ptr<SceneObject> owned = o.parent_->TakeChild(o);
-  } else {
-    auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == &o; });
-    if (it != roots_.end()) {
-      std::unique_ptr<SceneObject> owned = std::move(*it);
-      roots_.erase(it);
+  o.removePending_ = true;
+  removals_.push_back(&o);
+}
+
+void World::RemoveDestroyed() {
+  // Nothing frees an object between its destruction and this sweep, so the pointers hold even if
+  // later hooks moved the objects elsewhere; each leaves the list it is in now.
+  auto sweep = [this](std::vector<std::unique_ptr<SceneObject>>& list) {
+    size_t out = 0;
+    for (auto& item : list) {
+      if (item->removePending_) {
+        removed_.push_back(std::move(item));
+      } else {
+        list[out++] = std::move(item);
+      }
     }
+    list.resize(out);
+  };
+  while (!removals_.empty()) {
+    bool sweepRoots = false;
+    for (SceneObject* o : removals_) {
+      if (o->parent_) {
+        o->parent_->sweepChildren_ = true;
+      } else {
+        sweepRoots = true;
+      }
+    }
+    for (SceneObject* o : removals_) {
+      SceneObject* p = o->parent_;
+      if (p && p->sweepChildren_) {
+        p->sweepChildren_ = false;
+        sweep(p->children_);
+      }
+    }
+    if (sweepRoots) sweep(roots_);
+    removals_.clear();
+    // Freed only now that every list is swept: a removed object may hold others still listed.
+    // Destructors run no hooks, so nothing is added while this clears.
+    removed_.clear();
   }
 }
 
@@ -478,6 +511,7 @@ void World::PerformSceneLoad(int index) {
   for (auto& r : roots_)
     if (!r->keepAcrossLoads_) doomed.push_back(r.get());
   for (SceneObject* o : doomed) DestroyNow(*o);
+  RemoveDestroyed();
   std::vector<std::unique_ptr<SceneObject>> built = scenes_->BuildScene(index);
   activeScene_ = index;
   std::vector<SceneObject*> added;

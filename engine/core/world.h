@@ -158,6 +158,7 @@ class World {
   void EndOfFrame();
   void ProcessDestroys();
   void DestroyNow(SceneObject& object);
+  void RemoveDestroyed();
   void DestroyComponentNow(Component& c);
   void DestroyHooks(SceneObject& o);
   void CompactHookLists();
@@ -171,6 +172,10 @@ class World {
   HookList hookLists_[3];
   std::vector<Ref<Component>> startQueue_;
   std::vector<RefBase> pendingDestroys_;
+  // Objects destroyed and waiting to leave their parent's list: taken out together, one pass
+  // per list, so that emptying a pool of thousands costs no more per object than one.
+  std::vector<SceneObject*> removals_;
+  std::vector<std::unique_ptr<SceneObject>> removed_;
   SceneSource* scenes_ = nullptr;
   int activeScene_ = -1;
   int pendingScene_ = -1;

@@ -139,6 +139,26 @@ const Scenario kScenarios[] = {
        w.Frame(kFrame);
      },
      {}},
+    {"DestroyChildThenParentInOneFrame",
+     [](World& w) {
+       SceneObject& p = Adopt(w);
+       w.Frame(kFrame);
+       ProbeLog().clear();
+       engine::Destroy(p.transform().Child(0).object());
+       engine::Destroy(p);
+       w.Frame(kFrame);
+     },
+     {"C.disable", "C.destroy", "P1.disable", "P2.disable", "P1.destroy", "P2.destroy"}},
+    {"DestroyParentThenChildInOneFrame",
+     [](World& w) {
+       SceneObject& p = Adopt(w);
+       w.Frame(kFrame);
+       ProbeLog().clear();
+       engine::Destroy(p);
+       engine::Destroy(p.transform().Child(0).object());
+       w.Frame(kFrame);
+     },
+     {"P1.disable", "P2.disable", "C.disable", "C.destroy", "P1.destroy", "P2.destroy"}},
     {"AChildLeavingInItsEnableDoesNotSkipItsSibling",
      [](World& w) { AdoptWithLeaver(w, true); },
      {"P.create", "P.enable", "L.create", "L.enable", "S.create", "S.enable"}},
@@ -227,6 +247,46 @@ TEST(Lifecycle, LevelLoadDestroysAllButKeptObjectsThenBuildsTheNewScene) {
   EXPECT_EQ(engine::Scenes::ActiveIndex(), 1);
   EXPECT_NE(world.FindByName("Keep"), nullptr);
   EXPECT_FALSE(world.LoadScene(7));  // out of range: refused, logged, nothing happens
+}
+
+TEST(Lifecycle, DestroyingManySiblingsAtOnceKeepsTheOthersInOrder) {
+  World world;
+  SceneObject& pool = world.CreateObject("Pool");
+  for (int i = 0; i < 10; ++i) world.CreateObject(std::to_string(i), &pool.transform());
+  for (int i = 0; i < 10; i += 2) engine::Destroy(pool.transform().Child(i).object());
+  engine::Destroy(world.CreateObject("Loose"));  // and a root in the same sweep
+  world.Frame(kFrame);
+  std::string left;
+  for (size_t i = 0; i < pool.transform().ChildCount(); ++i)
+    left += pool.transform().Child(i).object().name;
+  EXPECT_EQ(left, "13579");
+  EXPECT_EQ(world.ObjectCount(), 6u);
+}
+
+TEST(Lifecycle, ALevelLoadSurvivesADestroyHookThatGathersAnotherDoomedRoot) {
+  // A's destroy hook takes B under itself: B then goes with A, and must still be destroyed once.
+  struct Gatherer : engine::Component {
+    void OnDestroy() override {
+      if (SceneObject* b = world()->FindByName("B")) b->transform().SetParent(&transform());
+    }
+  };
+  World world;
+  test::FakeScenes scenes;
+  scenes.builders.push_back([] {
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    roots.push_back(SceneObject::CreateDetached("A"));
+    roots.back()->Add<Gatherer>();
+    roots.push_back(SceneObject::CreateDetached("B"));
+    roots.back()->Add<Probe>();
+    return roots;
+  });
+  scenes.builders.push_back([] { return std::vector<std::unique_ptr<SceneObject>>{}; });
+  world.SetSceneSource(&scenes);
+  world.LoadSceneNow(0);
+  ProbeLog().clear();
+  world.LoadSceneNow(1);
+  EXPECT_EQ(ProbeLog(), (Log{"B.disable", "B.destroy"}));
+  EXPECT_EQ(world.ObjectCount(), 0u);
 }
 
 TEST(Lifecycle, RefExpiresWhenItsTargetDiesAndFindFirstSkipsInactive) {
