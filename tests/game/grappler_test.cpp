@@ -86,17 +86,22 @@ class ClawScene {
     input.PointerDown({540, 900});
     input.PointerUp({540, 900});
   }
-  // Throws and runs until the throw's pull-back is over; returns the farthest the claw head got.
-  float ThrowAndWait() {
+  // Throws and runs until the throw's pull-back is over; returns the farthest the claw head got
+  // (and in `largestStep` the most it moved in one frame).
+  float ThrowAndWait(float* largestStep = nullptr) {
     Release();
-    float reach = 0;
+    float reach = 0, step = 0, last = head->LocalPosition().z;
     arena.Frames(1);
     EXPECT_TRUE(grappler->throwed);
     for (int i = 0; i < 600 && grappler->throwed; ++i) {
       arena.Frames(1);
-      reach = std::max(reach, head->LocalPosition().z);
+      float z = head->LocalPosition().z;
+      reach = std::max(reach, z);
+      step = std::max(step, std::abs(z - last));
+      last = z;
     }
     EXPECT_FALSE(grappler->throwed);
+    if (largestStep) *largestStep = step;
     return reach;
   }
   Vec3 GrabPoint() const { return grappler->Detector()->Position(); }
@@ -138,8 +143,11 @@ TEST(ClawThrow, StopsAtTheCheckpointOfItsLengthLevel) {
   for (const Case& c : cases) {
     ClawScene s;
     s.controller->lengthLevel = c.lengthLevel;
-    float reach = s.ThrowAndWait();
+    float largestStep = 0;
+    float reach = s.ThrowAndWait(&largestStep);
     EXPECT_NEAR(reach, c.reach, 0.35f) << "length level " << c.lengthLevel;
+    // Out at 10 m/s and back at 30 m/s from wherever it stopped: never a jump.
+    EXPECT_LT(largestStep, 0.55f) << "length level " << c.lengthLevel;
     // Back to rest, the arm switched off, the hero free and the cooldown running.
     s.arena.Frames(2);
     EXPECT_NEAR(s.head->LocalPosition().z, 0.7f, 0.05f);
