@@ -273,6 +273,25 @@ TEST(ClawThrow, ScaleLevelWidensTheGrabRadius) {
   }
 }
 
+TEST(ClawThrow, SwitchedOffMidThrowGivesTheHeroBack) {
+  ClawScene s;
+  s.Release();
+  s.arena.Run(0.3f);
+  ASSERT_TRUE(s.grappler->throwed);
+  ASSERT_FALSE(s.hero->CanMove);
+  s.grappler->object().SetActive(false);
+  EXPECT_TRUE(s.hero->CanMove);
+  EXPECT_EQ(s.hero->object().Get<engine::Body>()->constraints,
+            game::PlayerController::kMovementEnabled);
+  s.arena.Frames(1);
+  EXPECT_EQ(s.grappler->claw->Get<engine::Body>(), nullptr);
+  // Switched on again, it throws at the next release.
+  s.grappler->object().SetActive(true);
+  s.Release();
+  s.arena.Frames(1);
+  EXPECT_TRUE(s.grappler->throwed);
+}
+
 TEST(ClawThrow, SecondPullInOneThrowIsIgnored) {
   ClawScene s;
   s.Release();
