@@ -76,13 +76,15 @@ class Event {
       std::memcpy(&fn, m, sizeof(M));
       (static_cast<C*>(t)->*fn)(a...);
     };
+    // Through an interface a component implements, too: the raise must still see it die.
+    const Object* object = nullptr;
     if constexpr (std::is_base_of_v<Object, C>) {
-      e.slot = target->SlotIndex();
-      e.generation = target->SlotGeneration();
-    } else {
-      e.slot = 0;
-      e.generation = 0;
+      object = target;
+    } else if constexpr (std::is_polymorphic_v<C>) {
+      object = dynamic_cast<const Object*>(target);
     }
+    e.slot = object ? object->SlotIndex() : 0;
+    e.generation = object ? object->SlotGeneration() : 0;
     return e;
   }
 

@@ -91,14 +91,30 @@ TEST_F(Events, NestedRaisesRunInsideTheOuterOne) {
   EXPECT_EQ(log, (std::vector<std::string>{"x.nested1", "x.nested2", "y.A2", "y.A1"}));
 }
 
+// Components often subscribe through an interface they implement.
+struct Hearer {
+  virtual ~Hearer() = default;
+  virtual void Hear(int v) = 0;
+};
+struct HearingListener : engine::Component, Hearer {
+  std::vector<std::string>* log = nullptr;
+  void Hear(int v) override { log->push_back("h" + std::to_string(v)); }
+};
+
 TEST_F(Events, ADestroyedSubscriberIsSkipped) {
   Listener& x = Make("x");
   Listener& y = Make("y");
+  HearingListener& h = world.CreateObject("h").Add<HearingListener>();
+  h.log = &log;
+  Event<int> heard;
   event.Subscribe(&x, &Listener::A);
   event.Subscribe(&y, &Listener::A);
+  heard.Subscribe(static_cast<Hearer*>(&h), &Hearer::Hear);
   engine::Destroy(x.object());
+  engine::Destroy(h.object());
   world.Frame(1.f / 60.f);
   event.Raise(1);
+  heard.Raise(2);
   EXPECT_EQ(log, std::vector<std::string>{"y.A1"});
 }
 
