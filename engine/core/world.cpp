@@ -252,7 +252,9 @@ void World::RunHook(int hook) {
   size_t n = list.items.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list.items[i];
-    if (!c) continue;
+    // One enabled since the last start phase (by a routine, a tween, an animation event) waits
+    // for its start before any frame hook.
+    if (!c || !c->started_) continue;
     switch (hook) {
       case 0:
         c->OnFrameUpdate();
@@ -417,7 +419,11 @@ void World::ProcessDestroys() {
 }
 
 void World::DestroyHooks(SceneObject& o) {
-  for (auto& child : o.children_) DestroyHooks(*child);
+  for (size_t i = 0; i < o.children_.size(); ++i) {
+    SceneObject& child = *o.children_[i];
+    DestroyHooks(child);
+    i = PlaceAfterVisit(o, child, i);
+  }
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (!c.routines_.empty()) routines_.StopAll(c);

@@ -63,6 +63,14 @@ struct Leaver : Probe {
   }
 };
 
+// A probe that leaves a marker object under its parent as it is destroyed.
+struct Marker : Probe {
+  void OnDestroy() override {
+    Probe::OnDestroy();
+    if (SceneObject* p = object().parent()) world()->CreateObject("Mark", &p->transform());
+  }
+};
+
 // P with two children: L (a Leaver) first, then S, a plain probe the move must not skip.
 SceneObject& AdoptWithLeaver(World& w, bool leaveInEnable) {
   auto parent = SceneObject::CreateDetached("P");
@@ -159,6 +167,20 @@ const Scenario kScenarios[] = {
        w.Frame(kFrame);
      },
      {"P1.disable", "P2.disable", "C.disable", "C.destroy", "P1.destroy", "P2.destroy"}},
+    {"AChildAddingASiblingAsItIsDestroyed",
+     [](World& w) {
+       auto parent = SceneObject::CreateDetached("P");
+       parent->Add<Probe>();
+       parent->AddChild(SceneObject::CreateDetached("C")).Add<Marker>();
+       parent->AddChild(SceneObject::CreateDetached("D")).Add<Probe>();
+       SceneObject& p = w.Adopt(std::move(parent));
+       w.Frame(kFrame);
+       ProbeLog().clear();
+       engine::Destroy(p);
+       w.Frame(kFrame);
+       ProbeLog().push_back(std::to_string(w.ObjectCount()));  // the marker went with P
+     },
+     {"P.disable", "C.disable", "D.disable", "C.destroy", "D.destroy", "P.destroy", "0"}},
     {"AChildLeavingInItsEnableDoesNotSkipItsSibling",
      [](World& w) { AdoptWithLeaver(w, true); },
      {"P.create", "P.enable", "L.create", "L.enable", "S.create", "S.enable"}},
@@ -205,8 +227,9 @@ TEST(Lifecycle, ObjectsActivatedDuringAPassGetHooksFromTheNextPass) {
   ProbeLog().clear();
   world.CreateObject("A").Add<Spawner>();
   world.Frame(kFrame);
-  // B was created inside A's update: no update for B in that pass, but its late update runs.
-  EXPECT_EQ(ProbeLog(), (Log{"B.create", "B.enable", "B.late"}));
+  // B was created inside A's update: nothing more for B in that frame, not even the late
+  // update, as no frame hook may come before its start.
+  EXPECT_EQ(ProbeLog(), (Log{"B.create", "B.enable"}));
   ProbeLog().clear();
   world.Frame(kFrame);
   EXPECT_EQ(ProbeLog().front(), "B.start");
