@@ -136,8 +136,9 @@ World::World() : previous_(g_current) {
 }
 
 World::~World() {
-  for (auto& r : roots_)
-    if (r->activeInHierarchy_) DeactivateTree(*r);
+  // By index: disable hooks may still create objects at the root.
+  for (size_t i = 0; i < roots_.size(); ++i)
+    if (roots_[i]->activeInHierarchy_) DeactivateTree(*roots_[i]);
   roots_.clear();
   services_.clear();
   g_current = previous_;

@@ -312,6 +312,23 @@ TEST(Lifecycle, ALevelLoadSurvivesADestroyHookThatGathersAnotherDoomedRoot) {
   EXPECT_EQ(world.ObjectCount(), 0u);
 }
 
+TEST(Lifecycle, ClosingTheWorldSurvivesADisableHookThatCreatesARoot) {
+  struct Dropper : Probe {
+    void OnDisable() override {
+      Probe::OnDisable();
+      world()->CreateObject("Drop");
+    }
+  };
+  ProbeLog().clear();
+  {
+    World world;
+    world.CreateObject("A").Add<Dropper>();
+    world.CreateObject("B").Add<Probe>();
+    ProbeLog().clear();
+  }
+  EXPECT_EQ(ProbeLog(), (Log{"A.disable", "B.disable"}));
+}
+
 TEST(Lifecycle, RefExpiresWhenItsTargetDiesAndFindFirstSkipsInactive) {
   World world;
   SceneObject& a = world.CreateObject("A");
