@@ -232,7 +232,8 @@ void SceneObject::SetLayer(int layer) {
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  if (!world_ || destroyQueued_) return;
+  // One queued for destroy is still there until the frame ends, so it can still be switched off.
+  if (!world_ || (destroyQueued_ && active)) return;
   bool parentActive = !parent_ || parent_->activeInHierarchy_;
   if (!parentActive) return;
   if (active) {
@@ -291,7 +292,7 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   World* w = world();
-  if (!w || !object_->activeInHierarchy_ || !created_ || destroyQueued_) return;
+  if (!w || !object_->activeInHierarchy_ || !created_ || (destroyQueued_ && enabled)) return;
   if (enabled) {
     if (!live_) w->EnableComponent(*this);
   } else {

@@ -181,6 +181,19 @@ const Scenario kScenarios[] = {
        ProbeLog().push_back(std::to_string(w.ObjectCount()));  // the marker went with P
      },
      {"P.disable", "C.disable", "D.disable", "C.destroy", "D.destroy", "P.destroy", "0"}},
+    {"SwitchingOffWhatIsQueuedForDestroyTakesEffectAtOnce",
+     [](World& w) {
+       SceneObject& p = Adopt(w);
+       w.Frame(kFrame);
+       ProbeLog().clear();
+       engine::Destroy(p.ComponentAt(1));
+       p.ComponentAt(1).SetEnabled(false);
+       engine::Destroy(p.transform().Child(0).object());
+       p.transform().Child(0).object().SetActive(false);
+       ProbeLog().push_back("--");
+       w.Frame(kFrame);
+     },
+     {"P2.disable", "C.disable", "--", "P2.destroy", "C.destroy"}},
     {"AChildLeavingInItsEnableDoesNotSkipItsSibling",
      [](World& w) { AdoptWithLeaver(w, true); },
      {"P.create", "P.enable", "L.create", "L.enable", "S.create", "S.enable"}},
