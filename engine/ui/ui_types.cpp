@@ -13,6 +13,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
+#include "engine/ui/world_anchor.h"
 
 namespace engine {
 
@@ -29,6 +30,7 @@ void RegisterUiTypes(Registry& registry) {
   registry.AddComponent<ParticleEffect>("ParticleEffect");
   registry.AddComponent<HapticFeedback>("HapticFeedback");
   registry.AddComponent<LineRenderer>("LineRenderer");
+  registry.AddComponent<WorldAnchor>("WorldAnchor");
 }
 
 }  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// WorldAnchor keeps a UI element over a point in the world: the element's object is placed in
+// the scene (a health bar as a child of the landmark), and every frame its rectangle is moved so
+// that its pivot sits where the main camera sees that 3D parent's position plus `offset`.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class WorldAnchor : public Component {
+ public:
+  Vec3 offset{0, 0, 0};  // world units from the position of the nearest non-UI ancestor
+
+  void Describe(Fields& f) override { f("offset", offset); }
+  void OnLateFrameUpdate() override;
+  // Moves the element now (the late update does this every frame).
+  void Place();
+};
+
+}  // namespace engine

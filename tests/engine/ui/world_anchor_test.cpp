@@ -1,0 +1,40 @@
+#include "engine/ui/world_anchor.h"
+
+#include "engine/ui/camera.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using WorldAnchorTest = uitest::UiWorld;
+
+// A bar placed under a 3D object follows where the camera sees that object (plus the offset),
+// whatever its own transform says, and stays put when the point goes behind the camera.
+TEST_F(WorldAnchorTest, KeepsTheElementOverItsThreeDimensionalParent) {
+  engine::SceneObject& eye = world.CreateObject("Camera");
+  eye.transform().SetPosition({0, 10, -10});
+  eye.transform().SetEulerAngles({45, 0, 0});
+  auto& camera = eye.Add<engine::Camera>();
+  camera.isMain = true;
+
+  engine::SceneObject& tower = world.CreateObject("Tower");
+  tower.transform().SetPosition({3, 0, 4});
+  engine::SceneObject& bar = Element("Bar", {}, &tower);
+  auto& anchor = bar.Add<engine::WorldAnchor>();
+  anchor.offset = {0, 2, 0};
+
+  world.Frame(uitest::kFrame);
+  ui.Layout();
+  engine::Vec3 expected = camera.WorldToScreenPoint({3, 2, 4});
+  engine::Vec2 at = bar.Get<engine::UIRect>()->ScreenPosition();
+  EXPECT_NEAR(at.x, expected.x, 0.5f);
+  EXPECT_NEAR(at.y, expected.y, 0.5f);
+
+  tower.transform().SetPosition({0, 0, -30});  // behind the camera now
+  world.Frame(uitest::kFrame);
+  ui.Layout();
+  engine::Vec2 kept = bar.Get<engine::UIRect>()->ScreenPosition();
+  EXPECT_NEAR(kept.x, at.x, 0.5f);
+  EXPECT_NEAR(kept.y, at.y, 0.5f);
+}
+
+}  // namespace
