@@ -85,6 +85,7 @@ class Event {
     }
     e.slot = object ? object->SlotIndex() : 0;
     e.generation = object ? object->SlotGeneration() : 0;
+    if (object && e.slot == 0) e.slot = UINT32_MAX;  // already destroyed: never called
     return e;
   }
 

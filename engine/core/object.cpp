@@ -41,6 +41,11 @@ Object::Object() {
 Object::Object(const Object&) : Object() {}
 
 Object::~Object() {
+  Retire();
+}
+
+void Object::Retire() {
+  if (slot_ == 0) return;
   SlotTable& t = Table();
   Slot& s = t.slots[slot_];
   s.object = nullptr;
@@ -48,6 +53,7 @@ Object::~Object() {
   if (s.generation == 0) s.generation = 1;
   t.free.push_back(slot_);
   --t.live;
+  slot_ = 0;
 }
 
 Object* Object::Lookup(uint32_t slot, uint32_t generation) {

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class World;
+
 class Object {
  public:
   Object();
@@ -23,7 +25,12 @@ class Object {
   static uint32_t LiveCount();
 
  private:
-  uint32_t slot_ = 0;
+  friend class World;
+  // Ends this identity before the memory goes: handles read as empty from now on. The world does
+  // this as an object is destroyed, though it frees the memory a little later.
+  void Retire();
+
+  uint32_t slot_ = 0;  // 0 once retired
   uint32_t generation_ = 0;
 };
 

@@ -442,6 +442,14 @@ void World::DestroyNow(SceneObject& o) {
   DestroyHooks(o);
   o.removePending_ = true;
   removals_.push_back(&o);
+  // Gone for every later hook of this pass, as if freed at once; the memory goes in the sweep.
+  RetireTree(o);
+}
+
+void World::RetireTree(SceneObject& o) {
+  for (auto& c : o.components_) c->Retire();
+  for (auto& child : o.children_) RetireTree(*child);
+  o.Retire();
 }
 
 void World::RemoveDestroyed() {

@@ -159,6 +159,7 @@ class World {
   void ProcessDestroys();
   void DestroyNow(SceneObject& object);
   void RemoveDestroyed();
+  void RetireTree(SceneObject& o);
   void DestroyComponentNow(Component& c);
   void DestroyHooks(SceneObject& o);
   void CompactHookLists();

@@ -325,6 +325,35 @@ TEST(Lifecycle, ALevelLoadSurvivesADestroyHookThatGathersAnotherDoomedRoot) {
   EXPECT_EQ(world.ObjectCount(), 0u);
 }
 
+TEST(Lifecycle, WhatWasDestroyedEarlierInTheSamePassReadsAsGoneToLaterHooks) {
+  // B is destroyed after A in one end of frame: to B's hooks A, its child and its component are
+  // gone already, though B's own child is still there.
+  struct Witness : engine::Component {
+    engine::Ref<SceneObject> a, aChild, own;
+    engine::Ref<Probe> aProbe;
+    std::string* seen = nullptr;
+    void OnDestroy() override {
+      for (bool there : {bool(a), bool(aChild), bool(aProbe), bool(own)})
+        *seen += there ? "1" : "0";
+    }
+  };
+  World world;
+  SceneObject& a = world.CreateObject("A");
+  SceneObject& aChild = world.CreateObject("AC", &a.transform());
+  SceneObject& b = world.CreateObject("B");
+  std::string seen;
+  Witness& w = b.Add<Witness>();
+  w.a = &a;
+  w.aChild = &aChild;
+  w.aProbe = &aChild.Add<Probe>();
+  w.own = &world.CreateObject("BC", &b.transform());
+  w.seen = &seen;
+  engine::Destroy(a);
+  engine::Destroy(b);
+  world.Frame(kFrame);
+  EXPECT_EQ(seen, "0001");
+}
+
 TEST(Lifecycle, ClosingTheWorldSurvivesADisableHookThatCreatesARoot) {
   struct Dropper : Probe {
     void OnDisable() override {
