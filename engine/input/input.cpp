@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/input/joystick.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/live_list.h"
 #include "engine/ui/ui_button.h"
 
 namespace engine {
@@ -52,17 +53,18 @@ Vec2 InputState::KeyboardAxes() const {
 
 void InputState::CollectJoysticks() {
   joysticks_.clear();
-  world_.FindAll<Joystick>(joysticks_);
-  std::erase_if(joysticks_, [](Joystick* j) { return !j->enabled(); });
+  if (auto* listed = world_.FindService<LiveList<Joystick>>())
+    listed->Collect(joysticks_, [](const Joystick& j) { return j.IsActiveAndEnabled(); });
 }
 
 void InputState::SampleInput() {
   pressed_ = released_ = false;
   CollectJoysticks();
   // Swapped out first: what a button calls may feed more input, which then waits a frame.
-  std::vector<PointerEvent> events;
-  events.swap(queue_);
-  for (const PointerEvent& e : events) Handle(e);
+  // The two buffers trade places every frame, so a steady stream of moves allocates nothing.
+  handling_.swap(queue_);
+  for (const PointerEvent& e : handling_) Handle(e);
+  handling_.clear();
   held_ = down_;
   CollectJoysticks();
   Vec2 keys = KeyboardAxes();

@@ -62,7 +62,8 @@ class InputState : public Service {
   World& world_;
   UiService& ui_;
   std::vector<PointerEvent> queue_;
-  std::vector<Joystick*> joysticks_;  // only during sampling
+  std::vector<PointerEvent> handling_;  // only during sampling
+  std::vector<Joystick*> joysticks_;    // only during sampling
   bool keys_[static_cast<int>(Key::Count)] = {};
   bool down_ = false;           // the pointer is down as of the last handled event
   bool keyboardPress_ = false;  // the held press came from Space

@@ -1,6 +1,8 @@
 #include "engine/input/joystick.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/live_list.h"
 #include "engine/ui/pictures.h"
 #include "engine/ui/ui_rect.h"
 
@@ -30,6 +32,8 @@ void Joystick::Validate(FieldProblems& problems) const {
 }
 
 void Joystick::OnEnable() {
+  // Listed for the input step, which samples the sticks every frame.
+  world()->GetService<LiveList<Joystick>>().Add(*this);
   End();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/live_list.h"
 
 namespace engine {
 
@@ -34,14 +35,17 @@ void Camera::Validate(FieldProblems& problems) const {
     problems.push_back({"farClip", "the far clip must be beyond the near clip"});
 }
 
+void Camera::OnEnable() {
+  world()->GetService<LiveList<Camera>>().Add(*this);
+}
+
 Camera* Camera::Main() {
   World* w = World::Current();
   if (!w) return nullptr;
-  std::vector<Camera*> all;
-  w->FindAll<Camera>(all);
-  for (Camera* c : all)
-    if (c->enabled() && c->isMain) return c;
-  return nullptr;
+  // Asked for every frame by whatever follows the world on screen: a list, not a scene search.
+  auto* cameras = w->FindService<LiveList<Camera>>();
+  if (!cameras) return nullptr;
+  return cameras->First([](const Camera& c) { return c.IsActiveAndEnabled() && c.isMain; });
 }
 
 Mat4 Camera::ViewMatrix() const {

@@ -17,6 +17,7 @@ class Camera : public Component {
 
   void Describe(Fields& f) override;
   void Validate(FieldProblems& problems) const override;
+  void OnEnable() override;
 
   static Camera* Main();
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/live_list.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
@@ -198,19 +199,50 @@ Vec2 UiService::CanvasSize() const {
   return screen_ / CanvasScale();
 }
 
-static void Run(World& world, Vec2 canvasSize, float scale, DrawList* out,
-                std::vector<Ref<UIRect>>& catchers) {
-  catchers.clear();
+static Frame CanvasFrame(Vec2 canvasSize, float scale) {
   Frame root;
   root.ax = {scale, 0};
   root.ay = {0, scale};
   root.localSize = canvasSize;
+  return root;
+}
+
+static void Run(World& world, Vec2 canvasSize, float scale, DrawList* out,
+                std::vector<Ref<UIRect>>& catchers) {
+  catchers.clear();
   Builder b(out, catchers);
+  Frame root = CanvasFrame(canvasSize, scale);
   for (const auto& r : world.Roots()) b.Visit(*r, root);
 }
 
+namespace {
+
+bool UnderAnotherRect(const SceneObject& o) {
+  for (const Transform* t = o.transform().Parent(); t; t = t->Parent())
+    if (t->object().Get<UIRect>()) return true;
+  return false;
+}
+
+}  // namespace
+
 void UiService::Layout() {
-  Run(world_, CanvasSize(), CanvasScale(), nullptr, catchers_);
+  // Laid out every frame in a scene that may hold hundreds of objects with no UI at all, so
+  // only the trees under the listed elements are walked: the outermost elements, in hierarchy
+  // order, each in the whole canvas, which is what a walk of the whole scene would find.
+  catchers_.clear();
+  auto* rects = world_.FindService<LiveList<UIRect>>();
+  if (!rects) return;
+  rects->Collect(rootRects_, [](const UIRect& r) {
+    return r.object().ActiveInHierarchy() && !UnderAnotherRect(r.object());
+  });
+  // Hierarchy moves since the list last sorted itself would otherwise reorder the draw order.
+  std::stable_sort(rootRects_.begin(), rootRects_.end(), [this](UIRect* a, UIRect* b) {
+    return BeforeInHierarchy(world_, a->object(), b->object());
+  });
+  Builder b(nullptr, catchers_);
+  Frame root = CanvasFrame(CanvasSize(), CanvasScale());
+  for (UIRect* r : rootRects_) b.Visit(r->object(), root);
+  rootRects_.clear();
 }
 
 const DrawList& UiService::BuildDrawList() {

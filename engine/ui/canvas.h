@@ -61,6 +61,7 @@ class UiService : public Service {
   DrawList list_;
   // Elements that catch pointer input, back to front, from the last layout.
   std::vector<Ref<UIRect>> catchers_;
+  std::vector<UIRect*> rootRects_;  // only during a layout
 };
 
 // The window, for game code.

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/live_list.h"
 
 namespace engine {
 
@@ -40,6 +42,11 @@ void UIRect::Validate(FieldProblems& problems) const {
   bool stretchX = anchorMin.x != anchorMax.x, stretchY = anchorMin.y != anchorMax.y;
   if ((!stretchX && size.x < 0) || (!stretchY && size.y < 0))
     problems.push_back({"size", "a size cannot be negative unless the element stretches"});
+}
+
+void UIRect::OnEnable() {
+  // Listed for the layout, which then walks the UI instead of every object in the scene.
+  world()->GetService<LiveList<UIRect>>().Add(*this);
 }
 
 void UIRect::SetScreenPosition(Vec2 screenPoint) {

@@ -26,6 +26,7 @@ class UIRect : public Component {
 
   void Describe(Fields& f) override;
   void Validate(FieldProblems& problems) const override;
+  void OnEnable() override;
 
   // From the last layout (UiService::Layout, run by hit tests and every draw list build).
   ScreenRect GetScreenRect() const { return layout_.rect; }
