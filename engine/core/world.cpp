@@ -523,9 +523,15 @@ void World::LoadSceneNow(int index) {
 
 void World::PerformSceneLoad(int index) {
   std::vector<SceneObject*> doomed;
-  for (auto& r : roots_)
-    if (!r->keepAcrossLoads_) doomed.push_back(r.get());
-  for (SceneObject* o : doomed) DestroyNow(*o);
+  // Again for what the old scene's hooks create at the root as it goes (bounded, in case a hook
+  // keeps spawning): none of it belongs to the new scene.
+  for (int pass = 0; pass < 8; ++pass) {
+    doomed.clear();
+    for (auto& r : roots_)
+      if (!r->keepAcrossLoads_ && !r->removePending_) doomed.push_back(r.get());
+    if (doomed.empty()) break;
+    for (SceneObject* o : doomed) DestroyNow(*o);
+  }
   RemoveDestroyed();
   std::vector<std::unique_ptr<SceneObject>> built = scenes_->BuildScene(index);
   activeScene_ = index;

@@ -299,6 +299,28 @@ TEST(Lifecycle, DestroyingManySiblingsAtOnceKeepsTheOthersInOrder) {
   EXPECT_EQ(world.ObjectCount(), 6u);
 }
 
+TEST(Lifecycle, WhatTheOldSceneSpawnsAsItIsUnloadedGoesWithIt) {
+  // A disable hook that leaves something behind (a puff of smoke, a drop) must not carry it over.
+  struct Dropper : engine::Component {
+    void OnDisable() override { world()->CreateObject("Drop").Add<Probe>(); }
+  };
+  World world;
+  test::FakeScenes scenes;
+  scenes.builders.push_back([] {
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    roots.push_back(SceneObject::CreateDetached("A"));
+    roots.back()->Add<Dropper>();
+    return roots;
+  });
+  scenes.builders.push_back([] { return std::vector<std::unique_ptr<SceneObject>>{}; });
+  world.SetSceneSource(&scenes);
+  world.LoadSceneNow(0);
+  ProbeLog().clear();
+  world.LoadSceneNow(1);
+  EXPECT_EQ(ProbeLog(), (Log{"Drop.create", "Drop.enable", "Drop.disable", "Drop.destroy"}));
+  EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
 TEST(Lifecycle, ALevelLoadSurvivesADestroyHookThatGathersAnotherDoomedRoot) {
   // A's destroy hook takes B under itself: B then goes with A, and must still be destroyed once.
   struct Gatherer : engine::Component {
