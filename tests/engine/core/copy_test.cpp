@@ -85,6 +85,32 @@ TEST(CreateCopy, RemapsReferencesIntoTheCopyAndKeepsTheRest) {
   EXPECT_EQ(root.inside.Get(), &arm) << "the template itself is untouched";
 }
 
+TEST(CreateCopy, OfALiveSceneObjectWithChildrenPlacedInsideItself) {
+  // A live object, not a template: its copy is wired to itself, its hooks run, and putting the
+  // copy under the source's own child does not copy the copy.
+  engine::World world;
+  SceneObject& src = world.CreateObject("Src");
+  SceneObject& hand = world.CreateObject("Hand", &src.transform());
+  Wiring& w = src.Add<Wiring>();
+  w.inside = &hand;
+  w.peer = &hand.Add<Wiring>();
+  hand.Add<test::Probe>();
+  hand.Get<Wiring>()->SetEnabled(false);
+  test::ProbeLog().clear();
+  SceneObject& copy = world.CreateCopy(src, &hand.transform());
+  EXPECT_EQ(test::ProbeLog(), (std::vector<std::string>{"Hand.create", "Hand.enable"}));
+  ASSERT_EQ(copy.transform().ChildCount(), 1u);
+  SceneObject& copyHand = copy.transform().Child(0).object();
+  EXPECT_EQ(copyHand.transform().ChildCount(), 0u);
+  EXPECT_EQ(copy.Get<Wiring>()->inside.Get(), &copyHand);
+  EXPECT_EQ(copy.Get<Wiring>()->peer.Get(), copyHand.Get<Wiring>());
+  EXPECT_FALSE(copyHand.Get<Wiring>()->enabled());
+  EXPECT_EQ(w.inside.Get(), &hand);
+  engine::Destroy(src);
+  world.Frame(1.f / 60.f);
+  EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
 TEST(CreateCopy, PlacesTheCopyUnderAParentAtAWorldPose) {
   engine::World world;
   SceneObject& parent = world.CreateObject("Parent");
