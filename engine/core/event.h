@@ -41,11 +41,23 @@ class Event {
     // Holding a reference keeps this snapshot alive; a change during the raise copies the list.
     std::shared_ptr<List> snapshot = list_;
     ++raising_;
+    bool sawDead = false;
     for (const Entry& e : *snapshot) {
-      if (e.slot && !Object::Lookup(e.slot, e.generation)) continue;
+      if (e.slot && !Object::Lookup(e.slot, e.generation)) {
+        sawDead = true;
+        continue;
+      }
       e.thunk(e.target, e.method, args...);
     }
     --raising_;
+    snapshot.reset();
+    // Subscribers destroyed without unsubscribing leave once the outermost raise is over, so a
+    // long session's lists do not grow with them.
+    if (sawDead && raising_ == 0) {
+      List& list = Writable();
+      std::erase_if(list,
+                    [](const Entry& e) { return e.slot && !Object::Lookup(e.slot, e.generation); });
+    }
   }
   void Clear() { list_.reset(); }
   size_t Count() const { return list_ ? list_->size() : 0; }

@@ -116,6 +116,8 @@ TEST_F(Events, ADestroyedSubscriberIsSkipped) {
   event.Raise(1);
   heard.Raise(2);
   EXPECT_EQ(log, std::vector<std::string>{"y.A1"});
+  EXPECT_EQ(event.Count(), 1u) << "the dead subscriber leaves the list after the raise";
+  EXPECT_EQ(heard.Count(), 0u);
 }
 
 }  // namespace
