@@ -184,6 +184,11 @@ void Body::AddTorque(const Vec3& torque, ForceMode mode) {
 
 Body* Collider::AttachedBody() const {
   if (record_ && record_->owner && record_->owner->body) return record_->owner->body;
+  // Settled by the simulation as belonging to no body (the ground, a wall) and still under the
+  // parent it was settled under: asked for in every contact report, so not searched again.
+  if (record_ && !record_->owner && !record_->needsOwner &&
+      record_->parentSeen == object().parent())
+    return nullptr;
   // Not yet sorted out by the simulation (joined this frame): the same rule, read directly.
   for (SceneObject* o = &object(); o; o = o->parent())
     for (size_t i = 0; i < o->ComponentCount(); ++i)
