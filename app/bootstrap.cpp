@@ -24,6 +24,19 @@ void RegisterAllTypes() {
   engine::RegisterMotionTypes(r);
   engine::RegisterPhysicsTypes(r);
   game::RegisterGameTypes(r);
+  engine::PhysicsWorld::SetDefaultSettings(GamePhysicsSettings());
+}
+
+engine::PhysicsSettings GamePhysicsSettings() {
+  engine::PhysicsSettings s;
+  s.solverIterations = 4;
+  s.sweepBroadphase = true;
+  // The arena's floor is 52 m across; thrown zombies may fly out past it, and a body outside
+  // the box still collides, only less cheaply.
+  s.sweepMin = engine::Vec3(-60, -20, -60);
+  s.sweepMax = engine::Vec3(60, 40, 60);
+  s.contactBreakingThreshold = 0.01f;
+  return s;
 }
 
 std::string OpenUserData(const std::string& dataDir) {

@@ -3,10 +3,17 @@
 // store and analytics in the data directory.
 #include <string>
 
+#include "engine/physics/physics.h"
+
 namespace app {
 
-// Registers the engine modules' and the game's types. Safe to call more than once.
+// Registers the engine modules' and the game's types, and makes the game's physics settings
+// the ones every world starts with. Safe to call more than once.
 void RegisterAllTypes();
+
+// The physics the game plays with: the crowd only has to push apart on a flat arena, so the
+// solver does fewer passes and a sweep-and-prune over the arena replaces the general tree.
+engine::PhysicsSettings GamePhysicsSettings();
 
 // Opens the save store and analytics in the data directory (`dataDir`, or the user's).
 // Returns an error line for the player, or an empty string.

@@ -125,6 +125,7 @@ struct PhysicsWorld::Impl {
   btManifoldArray scratchManifolds;
 
   explicit Impl(World& w) : world(w) {
+    settings = PhysicsWorld::DefaultSettings();
     Build();
     // Room for a busy step's reports, so a steady game does not grow them.
     for (auto* v : {&collisions, &delivering}) v->reserve(256);

@@ -66,6 +66,10 @@ class PhysicsWorld : public Service {
   // Rebuilds the simulation with new settings (bodies keep their state).
   void Configure(const PhysicsSettings& settings);
   const PhysicsSettings& Settings() const;
+  // What every physics world made from now on starts with (the program's start-up sets its
+  // own once; a world can still Configure itself afterwards).
+  static void SetDefaultSettings(const PhysicsSettings& settings);
+  static const PhysicsSettings& DefaultSettings();
 
   void PhysicsStep(float step) override;
   void DeliverContacts() override;

@@ -329,8 +329,8 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r, BodyRecord* owner) {
 }
 
 // A solid collider joins its body's shape when it shares the body's layer. One on another layer
-// (something carried under a character) stays a Bullet object of its own that follows its transform,
-// so that it collides by its own layer; it still belongs to the body for reports.
+// (something carried under a character) stays a Bullet object of its own that follows its
+// transform, so that it collides by its own layer; it still belongs to the body for reports.
 bool PhysicsWorld::Impl::JoinsShape(const ColliderRecord& r, const BodyRecord* owner) {
   return owner && r.Solid() && r.collider->object().layer() == owner->body->object().layer();
 }
@@ -1057,6 +1057,21 @@ void PhysicsWorld::Configure(const PhysicsSettings& settings) {
 
 const PhysicsSettings& PhysicsWorld::Settings() const {
   return impl_->settings;
+}
+
+namespace {
+PhysicsSettings& Defaults() {
+  static PhysicsSettings defaults;
+  return defaults;
+}
+}  // namespace
+
+void PhysicsWorld::SetDefaultSettings(const PhysicsSettings& settings) {
+  Defaults() = settings;
+}
+
+const PhysicsSettings& PhysicsWorld::DefaultSettings() {
+  return Defaults();
 }
 
 void PhysicsWorld::PhysicsStep(float step) {
