@@ -77,4 +77,19 @@ TEST_F(Cameras, MainCameraIsTheFirstActiveOneMarkedMain) {
   EXPECT_EQ(Camera::Main(), nullptr);
 }
 
+TEST_F(Cameras, TheFirstInTheHierarchyIsMainWhicheverWasSwitchedOnFirst) {
+  auto& early = world.CreateObject("Early");
+  early.SetActive(false);
+  auto& first = early.Add<Camera>();
+  auto& later = world.CreateObject("Later").Add<Camera>();
+  EXPECT_EQ(Camera::Main(), &later);
+  early.SetActive(true);
+  EXPECT_EQ(Camera::Main(), &first);
+  first.SetEnabled(false);
+  EXPECT_EQ(Camera::Main(), &later);
+  world.Destroy(later.object());
+  world.Frame(uitest::kFrame);
+  EXPECT_EQ(Camera::Main(), nullptr);
+}
+
 }  // namespace

@@ -127,6 +127,36 @@ TEST_F(Layout, DrawListIsBackToFrontWithInactiveElementsLeftOut) {
   EXPECT_EQ(list.canvasScale, 0.5f);
 }
 
+// Elements switched on in another order than the hierarchy's, and an element moved under
+// another one after the first layout: the layout, the draw order and the hit tests still go by
+// the hierarchy as it stands.
+TEST_F(Layout, FollowsTheHierarchyAsItStandsNotTheOrderElementsWereSwitchedOn) {
+  auto catching = [](engine::SceneObject& o) {
+    o.Add<engine::UIImage>().catchesPointer = true;
+    return &o;
+  };
+  auto& back = world.CreateObject("Back");
+  back.SetActive(false);
+  back.Add<UIRect>().size = {400, 400};
+  catching(back);
+  auto& front = *catching(Element("Front", {}));
+  auto& badge = *catching(Element("Badge", {{0, 0}, {0, 0}, {0, 0}, {50, 50}, {0, 0}}));
+  back.SetActive(true);
+  ui.Layout();
+  EXPECT_EQ(ui.HitTest({540, 960}), &front);
+  EXPECT_EQ(ui.HitTest({700, 960}), &back);
+  EXPECT_EQ(ui.HitTest({20, 20}), &badge);
+
+  badge.transform().SetParent(&back.transform(), false);
+  ui.Layout();
+  EXPECT_EQ(badge.Get<UIRect>()->GetScreenRect().min, Vec2(340, 760));
+  const auto& list = ui.BuildDrawList();
+  ASSERT_EQ(list.items.size(), 3u);
+  EXPECT_EQ(list.items[0].source, &back);
+  EXPECT_EQ(list.items[1].source, &badge);
+  EXPECT_EQ(list.items[2].source, &front);
+}
+
 TEST_F(Layout, AClippingParentClipsItsChildren) {
   auto& mask = Element("Mask", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {0, 0}});
   mask.Get<UIRect>()->clipChildren = true;
