@@ -209,43 +209,39 @@ void RoutineScheduler::BeginFrame(double now) {
   ++frame_;
 }
 
-void RoutineScheduler::ResumeFrame(double now) {
-  now_ = now;
+// One pass over the routines in start order: each one that was waiting before the pass began
+// and whose wait `due` says is over resumes once.
+template <class Due>
+void RoutineScheduler::ResumeWhere(Due due) {
   uint64_t pass = ++epoch_;
   size_t count = order_.size();
   for (size_t i = 0; i < count; ++i) {
     uint32_t slot = order_[i];
     Slot& s = slots_[slot];
     if (!s.handle || s.running || s.stopRequested || s.waitEpoch >= pass) continue;
-    bool due = false;
-    switch (s.wait) {
-      case WaitKind::NextFrame:
-        due = s.waitFrame < frame_;
-        break;
-      case WaitKind::Seconds:
-        due = now >= s.resumeAt;
-        break;
-      case WaitKind::Until:
-        due = s.test(s.ctx);
-        break;
-      default:
-        break;
-    }
-    if (due) Resume(slot);
+    if (due(s)) Resume(slot);
   }
   Compact();
 }
 
+void RoutineScheduler::ResumeFrame(double now) {
+  now_ = now;
+  ResumeWhere([this, now](const Slot& s) {
+    switch (s.wait) {
+      case WaitKind::NextFrame:
+        return s.waitFrame < frame_;
+      case WaitKind::Seconds:
+        return now >= s.resumeAt;
+      case WaitKind::Until:
+        return s.test(s.ctx);
+      default:
+        return false;
+    }
+  });
+}
+
 void RoutineScheduler::ResumeEndOfFrame() {
-  uint64_t pass = ++epoch_;
-  size_t count = order_.size();
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t slot = order_[i];
-    Slot& s = slots_[slot];
-    if (!s.handle || s.running || s.stopRequested || s.waitEpoch >= pass) continue;
-    if (s.wait == WaitKind::EndOfFrame) Resume(slot);
-  }
-  Compact();
+  ResumeWhere([](const Slot& s) { return s.wait == WaitKind::EndOfFrame; });
 }
 
 void RoutineScheduler::Compact() {

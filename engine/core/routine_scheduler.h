@@ -53,6 +53,8 @@ class RoutineScheduler {
     bool stopRequested = false;
   };
 
+  template <class Due>
+  void ResumeWhere(Due due);
   void Resume(uint32_t slot);
   void Release(uint32_t slot);
   void Compact();
