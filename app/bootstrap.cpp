@@ -35,7 +35,8 @@ engine::PhysicsSettings GamePhysicsSettings() {
   // the box still collides, only less cheaply.
   s.sweepMin = engine::Vec3(-60, -20, -60);
   s.sweepMax = engine::Vec3(60, 40, 60);
-  s.contactBreakingThreshold = 0.01f;
+  // The contact threshold stays as it is: a tighter one bought the crowd nothing measurable
+  // and makes touching zombies part and meet again more often, each time a collision report.
   return s;
 }
 
