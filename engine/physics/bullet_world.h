@@ -57,6 +57,13 @@ struct BodyRecord {
   std::unique_ptr<btCollisionShape> shape;  // a compound when `compound`
   std::vector<std::unique_ptr<btCollisionShape>> childShapes;
   bool compound = false;
+  // Where the simulated body sits in its object (unscaled): the centre of mass, or, for a body
+  // that cannot turn and has one collider off its origin (a character's capsule), that
+  // collider's centre, so that its shape goes in as it is rather than in a compound. Nothing
+  // tells the two apart while the body does not turn; a written turn rebuilds it the usual way.
+  Vec3 origin{0, 0, 0};
+  bool lonePartAtOrigin = false;  // origin moved onto the lone collider
+  bool builtRotationFrozen = false;
   bool needsShape = true;
   bool inWorld = false;
   AppliedSettings applied;

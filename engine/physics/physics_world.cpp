@@ -360,7 +360,7 @@ btTransform PhysicsWorld::Impl::ColliderPose(const Collider& c) const {
 btTransform PhysicsWorld::Impl::BodyPose(BodyRecord& r) const {
   const Transform& t = r.body->transform();
   btTransform pose(ToBt(t.Rotation()), ToBt(t.Position()));
-  pose.setOrigin(pose * ToBt(r.body->centerOfMass));
+  pose.setOrigin(pose * ToBt(r.origin));
   return pose;
 }
 
@@ -411,6 +411,20 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
     velocity = r.rigid->getLinearVelocity();
     angular = r.rigid->getAngularVelocity();
   }
+  r.builtRotationFrozen =
+      (b.constraints & BodyConstraints::FreezeRotation) == BodyConstraints::FreezeRotation;
+  r.origin = b.centerOfMass;
+  r.lonePartAtOrigin = false;
+  if (r.parts.size() == 1 && r.builtRotationFrozen && angular.isZero() &&
+      &r.parts[0]->collider->object() == &b.object()) {
+    // Where the centre of mass sits only matters to turning, which this body never does by
+    // itself: the body may sit on its collider instead.
+    btTransform local = PartLocal(r, *r.parts[0]->collider);
+    if (std::abs(std::abs(local.getRotation().w()) - 1.f) < 1e-6f && Finite(local)) {
+      r.origin += FromBt(local.getOrigin());
+      r.lonePartAtOrigin = true;
+    }
+  }
   btTransform pose = BodyPose(r);
   if (!Finite(pose)) pose = r.lastPose;
   if (r.rigid && r.inWorld) dynamics->removeRigidBody(r.rigid.get());
@@ -424,8 +438,8 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
   if (r.parts.size() == 1) {
     Collider& c = *r.parts[0]->collider;
     btTransform local = PartLocal(r, c);
-    direct = local.getOrigin().length2() < 1e-12f &&
-             std::abs(std::abs(local.getRotation().w()) - 1.f) < 1e-6f;
+    direct = r.lonePartAtOrigin || (local.getOrigin().length2() < 1e-12f &&
+                                    std::abs(std::abs(local.getRotation().w()) - 1.f) < 1e-6f);
   }
   if (direct) {
     Collider& c = *r.parts[0]->collider;
@@ -473,6 +487,14 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& r, float step) {
   btRigidBody& rb = *r.rigid;
   if (b.centerOfMass != a.centerOfMass && a.mass >= 0) {
     // The centre of mass moves the body's origin: rebuild the shape around it.
+    r.needsShape = true;
+    return;
+  }
+  bool rotationFrozen =
+      (b.constraints & BodyConstraints::FreezeRotation) == BodyConstraints::FreezeRotation;
+  if (rotationFrozen != r.builtRotationFrozen ||
+      (r.lonePartAtOrigin && !rb.getAngularVelocity().isZero())) {
+    // The body may turn now, about its centre of mass: put its origin back there.
     r.needsShape = true;
     return;
   }
@@ -609,7 +631,7 @@ void PhysicsWorld::Impl::SyncIn(float step) {
         rb.setAngularVelocity(r.lastAngular);
         btQuaternion q = pose.getRotation();
         Quat rot = FromBt(q);
-        b.transform().SetPositionAndRotation(FromBt(pose.getOrigin()) - rot * b.centerOfMass, rot);
+        b.transform().SetPositionAndRotation(FromBt(pose.getOrigin()) - rot * r.origin, rot);
       }
       rb.setWorldTransform(pose);
       rb.setInterpolationWorldTransform(pose);
@@ -629,7 +651,7 @@ void PhysicsWorld::Impl::SyncIn(float step) {
     if (r.hasMove) {
       r.hasMove = false;
       btTransform pose = rb.getWorldTransform();
-      btVector3 target = ToBt(r.moveTarget) + pose.getBasis() * ToBt(b.centerOfMass);
+      btVector3 target = ToBt(r.moveTarget) + pose.getBasis() * ToBt(r.origin);
       btVector3 delta = (target - pose.getOrigin()) * r.linearFactor;
       if (b.isKinematic) {
         pose.setOrigin(pose.getOrigin() + delta);
@@ -693,7 +715,7 @@ void PhysicsWorld::Impl::SyncOut() {
       rb.setAngularVelocity(r.lastAngular);
     }
     Quat rot = FromBt(pose.getRotation());
-    b.transform().SetPositionAndRotation(FromBt(pose.getOrigin()) - rot * b.centerOfMass, rot);
+    b.transform().SetPositionAndRotation(FromBt(pose.getOrigin()) - rot * r.origin, rot);
     r.syncedStamp = b.transform().HierarchyStamp();
     r.lastPose = pose;
     r.lastVelocity = rb.getLinearVelocity();

@@ -329,6 +329,35 @@ TEST_F(PhysicsTest, FrozenRotationResistsOffCentreImpulseButAWrittenSpinTurns) {
   EXPECT_NEAR(HeadingDegrees(o.transform().Forward()), 90, 1.f);
 }
 
+// A character's capsule stands on its object's origin, off the body's centre of mass.
+TEST_F(PhysicsTest, AFrozenBodyWithOneOffCentreColliderPushesAndSpinsAboutItsCentreOfMass) {
+  SceneObject& o = Object("walker", {0, 0, 0});
+  auto& capsule = o.Add<CapsuleCollider>();
+  capsule.center = {0, 0.9f, 0};
+  capsule.radius = 0.3f;
+  capsule.height = 1.8f;
+  Body& body = AddBody(o);
+  body.constraints = BodyConstraints::FreezeRotation | BodyConstraints::FreezePositionY;
+  body.angularDrag = 0;
+  body.drag = 0;
+  body.AddForce({0, 0, 1}, ForceMode::VelocityChange);
+  Step(5);
+  EXPECT_NEAR(o.transform().Position().z, 0.1f, 1e-3f);
+  EXPECT_NEAR(o.transform().Position().y, 0, 1e-6f);
+  EXPECT_EQ(Physics::OverlapSphere({0, 1.5f, 0.1f}, 0.05f).size(), 1u);
+  EXPECT_EQ(Physics::OverlapSphere({0, -0.5f, 0.1f}, 0.05f).size(), 0u);
+
+  body.SetVelocity({0, 0, 0});
+  body.SetAngularVelocity({0, 0, glm::radians(90.f)});  // a quarter turn about z per second
+  Step(50);
+  // Turned about the origin, the capsule now lies along -x from it.
+  EXPECT_NEAR(o.transform().Position().x, 0, 1e-3f);
+  EXPECT_NEAR(o.transform().Position().z, 0.1f, 1e-3f);
+  EXPECT_NEAR(glm::degrees(glm::angle(o.transform().Rotation())), 90, 1.f);
+  EXPECT_EQ(Physics::OverlapSphere({-1.5f, 0, 0.1f}, 0.05f).size(), 1u);
+  EXPECT_EQ(Physics::OverlapSphere({0, 1.5f, 0.1f}, 0.05f).size(), 0u);
+}
+
 TEST_F(PhysicsTest, MoveToArrivesInOneStep) {
   struct Case {
     bool kinematic;
