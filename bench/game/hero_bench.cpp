@@ -134,7 +134,9 @@ void BM_GrabOf20Among300(benchmark::State& state) {
 BENCHMARK(BM_GrabOf20Among300)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // A whole frame of play while the hero walks a wide circle through the crowd (argument 1), or
-// stands still among it (0), for comparison.
+// stands still among it (0), for comparison. The crowd closes in on the hero as the run goes on,
+// so every run plays the same number of frames: a faster build then measures the same frames
+// instead of later, busier ones, and the counters compare across builds.
 void BM_FrameHeroWalkingAmong300(benchmark::State& state) {
   Crowd crowd;
   float deflection = static_cast<float>(state.range(0));
@@ -161,6 +163,10 @@ void BM_FrameHeroWalkingAmong300(benchmark::State& state) {
       moved / (static_cast<double>(state.iterations()) * static_cast<double>(kFrame));
   state.counters["zombies"] = static_cast<double>(crowd.spawner->waveEnemies.size());
 }
-BENCHMARK(BM_FrameHeroWalkingAmong300)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
+BENCHMARK(BM_FrameHeroWalkingAmong300)
+    ->Unit(benchmark::kMicrosecond)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(600);
 
 }  // namespace

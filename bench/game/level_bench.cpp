@@ -79,6 +79,7 @@ BENCHMARK(BM_LevelStartWithDefaultPools)->Unit(benchmark::kMillisecond)->Iterati
 
 // Level 3 in play with 300 zombies walking in from the spawn points toward the landmark; any
 // that reach it are sent out again, so the crowd stays at 300.
+// A fixed number of frames, so that the crowd is in the same state whatever the build's speed.
 void BM_FrameWith300WalkingZombies(benchmark::State& state) {
   engine::ContentLibrary& library = Library();
   engine::World world;
@@ -134,6 +135,6 @@ void BM_FrameWith300WalkingZombies(benchmark::State& state) {
   for (engine::Body* b : bodies) moved += glm::length(b->Velocity());
   state.counters["mean_speed"] = bodies.empty() ? 0 : moved / static_cast<double>(bodies.size());
 }
-BENCHMARK(BM_FrameWith300WalkingZombies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWith300WalkingZombies)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
