@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/bootstrap.h"
+#include "bench/game/level_setup.h"
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -54,7 +55,7 @@ struct Crowd {
   Crowd() {
     engine::ContentLibrary& library = HeroLibrary();
     world.SetSceneSource(&library);
-    world.LoadSceneNow(kLevelScene);
+    bench::LoadLevelAsInPlay(world, library, kLevelScene);
     world.Frame(kFrame);
     auto* pools = game::PoolManager::Instance();
     pools->spawnCount = kCrowd + 20;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/bootstrap.h"
+#include "bench/game/level_setup.h"
 #include "bench/support/alloc_counter.h"
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
@@ -47,7 +48,7 @@ void BM_LevelStartWithContentPools(benchmark::State& state) {
   for (auto _ : state) {
     engine::World world;
     world.SetSceneSource(&library);
-    world.LoadSceneNow(kLevelScene);
+    bench::LoadLevelAsInPlay(world, library, kLevelScene);
     world.Frame(kFrame);
     benchmark::DoNotOptimize(world.ObjectCount());
   }
@@ -64,7 +65,7 @@ void BM_LevelStartWithDefaultPools(benchmark::State& state) {
   for (auto _ : state) {
     engine::World world;
     world.SetSceneSource(&library);
-    world.LoadSceneNow(kLevelScene);
+    bench::LoadLevelAsInPlay(world, library, kLevelScene);
     auto pools = engine::SceneObject::CreateDetached("Pools");
     auto& manager = pools->Add<game::PoolManager>();
     manager.ObjectsToPool = {zombie, second};
@@ -84,7 +85,7 @@ void BM_FrameWith300WalkingZombies(benchmark::State& state) {
   engine::ContentLibrary& library = Library();
   engine::World world;
   world.SetSceneSource(&library);
-  world.LoadSceneNow(kLevelScene);
+  bench::LoadLevelAsInPlay(world, library, kLevelScene);
   world.Frame(kFrame);  // the spawn points hand the spawner their targets as they start
   auto* pools = game::PoolManager::Instance();
   pools->spawnCount = 320;
