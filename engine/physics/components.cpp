@@ -10,12 +10,6 @@ using namespace physics_detail;
 
 namespace {
 
-btVector3 ToBt(const Vec3& v) {
-  return btVector3(v.x, v.y, v.z);
-}
-Vec3 FromBt(const btVector3& v) {
-  return Vec3(v.x(), v.y(), v.z());
-}
 bool Positive(float v) {
   return std::isfinite(v) && v > 0;
 }

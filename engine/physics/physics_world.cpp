@@ -14,18 +14,6 @@ using namespace physics_detail;
 
 namespace {
 
-btVector3 ToBt(const Vec3& v) {
-  return btVector3(v.x, v.y, v.z);
-}
-Vec3 FromBt(const btVector3& v) {
-  return Vec3(v.x(), v.y(), v.z());
-}
-btQuaternion ToBt(const Quat& q) {
-  return btQuaternion(q.x, q.y, q.z, q.w);
-}
-Quat FromBt(const btQuaternion& q) {
-  return Quat(q.w(), q.x(), q.y(), q.z());
-}
 bool Finite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
