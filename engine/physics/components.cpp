@@ -260,34 +260,17 @@ void SphereCollider::Validate(FieldProblems& problems) const {
   if (!Positive(radius)) problems.push_back({"radius", "must be a positive number"});
 }
 
-namespace {
-template <class C>
-void ValidateRound(const C& c, FieldProblems& problems) {
-  if (!Positive(c.radius)) problems.push_back({"radius", "must be a positive number"});
-  if (!Positive(c.height)) problems.push_back({"height", "must be a positive number"});
-  if (c.direction < 0 || c.direction > 2)
+void AxialCollider::Describe(Fields& f) {
+  Collider::Describe(f);
+  f("radius", radius);
+  f("height", height);
+  f("direction", direction);
+}
+void AxialCollider::Validate(FieldProblems& problems) const {
+  if (!Positive(radius)) problems.push_back({"radius", "must be a positive number"});
+  if (!Positive(height)) problems.push_back({"height", "must be a positive number"});
+  if (direction < 0 || direction > 2)
     problems.push_back({"direction", "must be 0 (x), 1 (y) or 2 (z)"});
-}
-}  // namespace
-
-void CapsuleCollider::Describe(Fields& f) {
-  Collider::Describe(f);
-  f("radius", radius);
-  f("height", height);
-  f("direction", direction);
-}
-void CapsuleCollider::Validate(FieldProblems& problems) const {
-  ValidateRound(*this, problems);
-}
-
-void CylinderCollider::Describe(Fields& f) {
-  Collider::Describe(f);
-  f("radius", radius);
-  f("height", height);
-  f("direction", direction);
-}
-void CylinderCollider::Validate(FieldProblems& problems) const {
-  ValidateRound(*this, problems);
 }
 
 // ---- queries and registration ----

@@ -214,25 +214,25 @@ class SphereCollider : public Collider {
   void Validate(FieldProblems& problems) const override;
 };
 
-// Axis by `direction`: 0 = x, 1 = y, 2 = z. `height` includes both caps.
-class CapsuleCollider : public Collider {
+// The round shapes along an axis, by `direction`: 0 = x, 1 = y, 2 = z. `height` is the whole
+// length along it (for a capsule, both caps included).
+class AxialCollider : public Collider {
  public:
   float radius = 0.5f;
   float height = 2;
   int direction = 1;
-  ColliderShape Shape() const override { return ColliderShape::Capsule; }
   void Describe(Fields& f) override;
   void Validate(FieldProblems& problems) const override;
 };
 
-class CylinderCollider : public Collider {
+class CapsuleCollider : public AxialCollider {
  public:
-  float radius = 0.5f;
-  float height = 2;
-  int direction = 1;
+  ColliderShape Shape() const override { return ColliderShape::Capsule; }
+};
+
+class CylinderCollider : public AxialCollider {
+ public:
   ColliderShape Shape() const override { return ColliderShape::Cylinder; }
-  void Describe(Fields& f) override;
-  void Validate(FieldProblems& problems) const override;
 };
 
 // What OnCollisionEnter receives, seen from the receiving side.

@@ -94,14 +94,10 @@ ShapeKey physics_detail::KeyOf(const Collider& c) {
     case ColliderShape::Sphere:
       k.radius = static_cast<const SphereCollider&>(c).radius;
       break;
-    case ColliderShape::Capsule: {
-      auto& cap = static_cast<const CapsuleCollider&>(c);
-      k.radius = cap.radius, k.height = cap.height, k.direction = cap.direction;
-      break;
-    }
+    case ColliderShape::Capsule:
     case ColliderShape::Cylinder: {
-      auto& cyl = static_cast<const CylinderCollider&>(c);
-      k.radius = cyl.radius, k.height = cyl.height, k.direction = cyl.direction;
+      auto& round = static_cast<const AxialCollider&>(c);
+      k.radius = round.radius, k.height = round.height, k.direction = round.direction;
       break;
     }
   }
