@@ -26,22 +26,10 @@
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
-constexpr int kLevelScene = 3;
+using bench::kFrame;
+using bench::kLevelScene;
 constexpr int kCrowd = 300;
 constexpr int kCaught = 20;
-
-// Kept for the whole run and never destroyed: the content outlives every world made from it,
-// down to the process exit.
-engine::ContentLibrary& HeroLibrary() {
-  static engine::ContentLibrary* library = [] {
-    app::RegisterAllTypes();
-    engine::Log::SetVerbose(false);
-    engine::SaveStore::Install(nullptr);
-    return new engine::ContentLibrary(std::filesystem::path(CLAWWARD_SOURCE_DIR) / "content");
-  }();
-  return *library;
-}
 
 // Level 3 in play with the hero and a crowd of 300 zombies walking in.
 struct Crowd {
@@ -53,7 +41,7 @@ struct Crowd {
   engine::SceneObject* hero = nullptr;
 
   Crowd() {
-    engine::ContentLibrary& library = HeroLibrary();
+    engine::ContentLibrary& library = bench::GameContent();
     world.SetSceneSource(&library);
     bench::LoadLevelAsInPlay(world, library, kLevelScene);
     world.Frame(kFrame);

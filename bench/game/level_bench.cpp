@@ -20,12 +20,8 @@
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
-constexpr int kLevelScene = 3;
-
-std::filesystem::path Content() {
-  return std::filesystem::path(CLAWWARD_SOURCE_DIR) / "content";
-}
+using bench::kFrame;
+using bench::kLevelScene;
 
 double PeakMegabytes() {
   rusage usage{};
@@ -33,17 +29,8 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-engine::ContentLibrary& Library() {
-  static std::unique_ptr<engine::ContentLibrary> library = [] {
-    app::RegisterAllTypes();
-    engine::Log::SetVerbose(false);
-    return std::make_unique<engine::ContentLibrary>(Content());
-  }();
-  return *library;
-}
-
 void BM_LevelStartWithContentPools(benchmark::State& state) {
-  engine::ContentLibrary& library = Library();
+  engine::ContentLibrary& library = bench::GameContent();
   library.BuildScene(kLevelScene);  // templates and assets loaded once, as after the first level
   for (auto _ : state) {
     engine::World world;
@@ -58,7 +45,7 @@ BENCHMARK(BM_LevelStartWithContentPools)->Unit(benchmark::kMillisecond);
 
 // The pool's default of 1 000 copies for each of two zombie templates.
 void BM_LevelStartWithDefaultPools(benchmark::State& state) {
-  engine::ContentLibrary& library = Library();
+  engine::ContentLibrary& library = bench::GameContent();
   engine::TemplateRef zombie = library.LoadTemplate("templates/zombie.json");
   std::unique_ptr<engine::SceneObject> secondRoot = engine::CopyTree(*zombie.root);
   engine::TemplateRef second{secondRoot.get(), "templates/zombie_b"};
@@ -82,7 +69,7 @@ BENCHMARK(BM_LevelStartWithDefaultPools)->Unit(benchmark::kMillisecond)->Iterati
 // that reach it are sent out again, so the crowd stays at 300.
 // A fixed number of frames, so that the crowd is in the same state whatever the build's speed.
 void BM_FrameWith300WalkingZombies(benchmark::State& state) {
-  engine::ContentLibrary& library = Library();
+  engine::ContentLibrary& library = bench::GameContent();
   engine::World world;
   world.SetSceneSource(&library);
   bench::LoadLevelAsInPlay(world, library, kLevelScene);
