@@ -1,9 +1,11 @@
 #pragma once
-// The content names of the game core's and the waves' component and asset types.
-#include "engine/core/registry.h"
+// The game core's types: the game and level managers, the settings and the tuning.
+namespace engine {
+class Registry;
+}
 
 namespace game {
 
-void RegisterCoreAndWaveTypes(engine::Registry& registry);
+void RegisterCoreTypes(engine::Registry& registry);
 
 }  // namespace game

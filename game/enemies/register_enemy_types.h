@@ -1,11 +1,11 @@
 #pragma once
-// The enemy, landmark and HUD types that content may name.
+// The zombie's types: its controller, state machine, settings and effects.
 namespace engine {
 class Registry;
 }
 
 namespace game {
 
-void RegisterEnemyLandmarkAndHudTypes(engine::Registry& registry);
+void RegisterEnemyTypes(engine::Registry& registry);
 
 }  // namespace game

@@ -1,0 +1,26 @@
+#include "game/grappler/register_grappler_types.h"
+
+#include "engine/core/registry.h"
+#include "game/grappler/block_throw_ability.h"
+#include "game/grappler/claw_blocked.h"
+#include "game/grappler/claw_controller.h"
+#include "game/grappler/default_grappler.h"
+#include "game/grappler/detector.h"
+#include "game/grappler/grab_manager.h"
+#include "game/grappler/grappler_controller.h"
+#include "game/grappler/grappler_cool_down_handler.h"
+
+namespace game {
+
+void RegisterGrapplerTypes(engine::Registry& registry) {
+  registry.AddComponent<GrabManager>("GrabManager");
+  registry.AddComponent<GrapplerCoolDownHandler>("GrapplerCoolDownHandler");
+  registry.AddComponent<BlockThrowAbility>("BlockThrowAbility");
+  registry.AddComponent<ClawBlocked>("ClawBlocked");
+  registry.AddComponent<DefaultGrappler>("DefaultGrappler");
+  registry.AddComponent<GrapplerController>("GrapplerController");
+  registry.AddComponent<ClawController>("ClawController");
+  registry.AddComponent<Detector>("Detector");
+}
+
+}  // namespace game

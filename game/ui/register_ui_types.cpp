@@ -1,0 +1,18 @@
+#include "game/ui/register_ui_types.h"
+
+#include "engine/core/registry.h"
+#include "game/ui/button_manager.h"
+#include "game/ui/haptic_manager.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/unlock_controller.h"
+
+namespace game {
+
+void RegisterUiTypes(engine::Registry& registry) {
+  registry.AddComponent<ButtonManager>("ButtonManager");
+  registry.AddComponent<HapticManager>("HapticManager");
+  registry.AddComponent<UIManager>("UIManager");
+  registry.AddComponent<UnlockController>("UnlockController");
+}
+
+}  // namespace game
