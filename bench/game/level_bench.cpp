@@ -1,20 +1,26 @@
 // A level of the real content, headless: how long a level start takes with its pools (and with
-// the default pool size for two zombie templates), and what a frame of play with 300 walking
-// zombies costs in time and heap allocations.
+// the default pool size for two zombie templates), what a frame of play with 300 or 1 000
+// walking zombies costs in time and heap allocations, and how fast a headless run goes.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
 #include "app/bootstrap.h"
+#include "app/options.h"
+#include "app/scripted_player.h"
 #include "bench/game/level_setup.h"
 #include "bench/support/alloc_counter.h"
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/canvas.h"
 #include "game/core/game_manager.h"
+#include "game/core/level_manager.h"
 #include "game/waves/pool_manager.h"
 #include "game/waves/spawn_manager.h"
 
@@ -65,24 +71,25 @@ void BM_LevelStartWithDefaultPools(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelStartWithDefaultPools)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Level 3 in play with 300 zombies walking in from the spawn points toward the landmark; any
-// that reach it are sent out again, so the crowd stays at 300.
+// Level 3 in play with a crowd (the argument: 300 or 1 000) walking in from the spawn points
+// toward the landmark; any that reach it are sent out again, so the crowd keeps its size.
 // A fixed number of frames, so that the crowd is in the same state whatever the build's speed.
-void BM_FrameWith300WalkingZombies(benchmark::State& state) {
+void BM_FrameWithWalkingZombies(benchmark::State& state) {
+  const int crowd = static_cast<int>(state.range(0));
   engine::ContentLibrary& library = bench::GameContent();
   engine::World world;
   world.SetSceneSource(&library);
   bench::LoadLevelAsInPlay(world, library, kLevelScene);
   world.Frame(kFrame);  // the spawn points hand the spawner their targets as they start
   auto* pools = game::PoolManager::Instance();
-  pools->spawnCount = 320;
+  pools->spawnCount = crowd + 20;
   pools->GeneratePoolForObjects();
   auto* spawner = game::SpawnManager::Instance();
   game::GameManager::SetGameState(game::GameState::started);
   engine::TemplateRef zombie = library.LoadTemplate("templates/zombie.json");
   uint64_t spawned = 0;
   auto topUp = [&] {
-    while (static_cast<int>(spawner->waveEnemies.size()) < 300) {
+    while (static_cast<int>(spawner->waveEnemies.size()) < crowd) {
       spawner->SpawnAnEnemy(zombie, spawner->GetRandomPoint());
       ++spawned;
     }
@@ -93,15 +100,20 @@ void BM_FrameWith300WalkingZombies(benchmark::State& state) {
     topUp();
   }
   // Heap use is counted over the frames only, and separately for frames in which no zombie
-  // was sent out again (a zombie that reached the landmark gets a new body when it walks again).
+  // was sent out again.
   uint64_t frames = 0, allocs = 0, quietFrames = 0, quietAllocs = 0;
+  std::vector<double> times;
+  times.reserve(static_cast<size_t>(state.max_iterations));
   spawned = 0;
   for (auto _ : state) {
     uint64_t before = bench::AllocCounter::Count();
     uint64_t spawnedBefore = spawned;
+    auto start = std::chrono::steady_clock::now();
     world.Frame(kFrame);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     uint64_t used = bench::AllocCounter::Count() - before;
     state.PauseTiming();
+    times.push_back(took);
     allocs += used;
     topUp();
     state.ResumeTiming();
@@ -111,6 +123,10 @@ void BM_FrameWith300WalkingZombies(benchmark::State& state) {
       quietAllocs += used;
     }
   }
+  std::sort(times.begin(), times.end());
+  auto at = [&](double q) { return times[static_cast<size_t>(q * double(times.size() - 1))]; };
+  state.counters["median_us"] = at(0.5) * 1e6;
+  state.counters["p99_us"] = at(0.99) * 1e6;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
   state.counters["respawns_per_frame"] = static_cast<double>(spawned) / static_cast<double>(frames);
   state.counters["allocs_per_quiet_frame"] =
@@ -123,6 +139,62 @@ void BM_FrameWith300WalkingZombies(benchmark::State& state) {
   for (engine::Body* b : bodies) moved += glm::length(b->Velocity());
   state.counters["mean_speed"] = bodies.empty() ? 0 : moved / static_cast<double>(bodies.size());
 }
-BENCHMARK(BM_FrameWith300WalkingZombies)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_FrameWithWalkingZombies)
+    ->Arg(300)
+    ->Arg(1000)
+    ->ArgName("zombies")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600);
+
+// A headless run as the program makes one (--headless --autothrow --level 1): the loading
+// scene, then the level with the scripted player, for a minute of play. Most of such a run is
+// quiet frames: the loading scene's and a level with a handful of zombies. Reported as the
+// cost of a frame and as how many times faster than real time the run goes.
+void BM_HeadlessRun(benchmark::State& state) {
+  constexpr int kFrames = 3600;
+  engine::ContentLibrary& library = bench::GameContent();
+  game::LevelManager::SetLevelOverride(1);
+  app::Options options;
+  options.headless = true;
+  options.autoThrow = true;
+  double loadingTime = 0, levelTime = 0;
+  uint64_t loadingFrames = 0, levelFrames = 0, levelAllocs = 0;
+  for (auto _ : state) {
+    engine::Random::Seed(options.seed);
+    engine::World world;
+    world.SetSceneSource(&library);
+    world.GetService<engine::UiService>().SetScreenSize(
+        {static_cast<float>(options.width), static_cast<float>(options.height)});
+    world.LoadSceneNow(0);
+    app::ScriptedPlayer player(world, options);
+    for (int i = 0; i < kFrames; ++i) {
+      bool loading = world.ActiveSceneIndex() < 1;
+      uint64_t before = bench::AllocCounter::Count();
+      auto start = std::chrono::steady_clock::now();
+      player.BeforeFrame();
+      world.Frame(kFrame);
+      double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      // The frame that loads the level is a level start, not a quiet frame.
+      bool loaded = world.ActiveSceneIndex() >= 1;
+      if (loading) {
+        loadingTime += took, ++loadingFrames;
+      } else if (loaded) {
+        levelTime += took, ++levelFrames;
+        levelAllocs += bench::AllocCounter::Count() - before;
+      }
+    }
+  }
+  game::LevelManager::SetLevelOverride(0);
+  double frames = static_cast<double>(loadingFrames + levelFrames);
+  state.counters["loading_frame_us"] =
+      loadingFrames ? loadingTime * 1e6 / static_cast<double>(loadingFrames) : 0;
+  state.counters["level_frame_us"] =
+      levelFrames ? levelTime * 1e6 / static_cast<double>(levelFrames) : 0;
+  state.counters["level_allocs_per_frame"] =
+      levelFrames ? static_cast<double>(levelAllocs) / static_cast<double>(levelFrames) : 0;
+  state.counters["x_real_time"] =
+      frames * static_cast<double>(kFrame) / std::max(1e-9, loadingTime + levelTime);
+}
+BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

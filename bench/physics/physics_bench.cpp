@@ -27,9 +27,8 @@ constexpr float kLandmarkRadius = 3;
 constexpr float kRadius = 0.4f, kHeight = 1.8f, kMass = 0.1f, kDrag = 4;
 constexpr int kWarmupSteps = 250;
 
-// The settings both versions run with. "Tuned" drops what the game does not need: fewer solver
-// iterations (the crowd only has to push apart), a sweep-and-prune broadphase over the arena,
-// a tighter contact threshold.
+// The settings both versions run with. "Tuned" is what the game runs with: fewer solver
+// iterations (the crowd only has to push apart) and a sweep-and-prune broadphase over the arena.
 PhysicsSettings Settings(bool tuned) {
   PhysicsSettings s;
   if (tuned) {
@@ -37,9 +36,14 @@ PhysicsSettings Settings(bool tuned) {
     s.sweepBroadphase = true;
     s.sweepMin = Vec3(-40, -5, -40);
     s.sweepMax = Vec3(40, 5, 40);
-    s.contactBreakingThreshold = 0.01f;
   }
   return s;
+}
+
+// Height of a capsule's centre: standing on the floor, or lifted 8 cm off it as the game's
+// zombies are (their height is frozen, so nothing needs the ground contacts).
+float CapsuleY(bool lifted) {
+  return kHeight * 0.5f + (lifted ? 0.08f : 0.f);
 }
 
 // One layout for both versions.
@@ -47,7 +51,8 @@ struct Layout {
   std::vector<Vec3> boxes;
   std::vector<Vec3> starts;
   std::mt19937 rng{7};
-  explicit Layout(int n) {
+  float y = 0.9f;
+  Layout(int n, bool lifted) : y(CapsuleY(lifted)) {
     for (int i = 0; i < 10; ++i) {
       float a = i * 0.628f + 0.3f;
       boxes.push_back(Vec3(std::sin(a) * 11, 1, std::cos(a) * 11));
@@ -57,12 +62,12 @@ struct Layout {
       float a = u(rng) * 6.2831853f;
       float r = std::sqrt(u(rng)) * kEdge;
       if (r < kLandmarkRadius + 1) continue;
-      starts.push_back(Vec3(std::sin(a) * r, 0.9f, std::cos(a) * r));
+      starts.push_back(Vec3(std::sin(a) * r, y, std::cos(a) * r));
     }
   }
   Vec3 EdgePoint() {
     float a = std::uniform_real_distribution<float>(0, 6.2831853f)(rng);
-    return Vec3(std::sin(a) * kEdge, 0.9f, std::cos(a) * kEdge);
+    return Vec3(std::sin(a) * kEdge, y, std::cos(a) * kEdge);
   }
 };
 
@@ -97,7 +102,7 @@ struct Walker : Component {
 struct ModuleCrowd {
   World world;
   Layout layout;
-  explicit ModuleCrowd(int n, bool tuned) : layout(n) {
+  ModuleCrowd(int n, bool tuned, bool lifted) : layout(n, lifted) {
     world.GetService<PhysicsWorld>().Configure(Settings(tuned));
     SceneObject& floor = world.CreateObject("Floor");
     floor.transform().SetPosition(Vec3(0, -0.5f, 0));
@@ -151,7 +156,7 @@ struct BulletCrowd {
   Layout layout;
   float damping = 1;
 
-  BulletCrowd(int n, bool tuned) : layout(n) {
+  BulletCrowd(int n, bool tuned, bool lifted) : layout(n, lifted) {
     PhysicsSettings s = Settings(tuned);
     if (s.sweepBroadphase) {
       broadphase = std::make_unique<btAxisSweep3>(btVector3(-40, -5, -40), btVector3(40, 5, 40));
@@ -168,6 +173,9 @@ struct BulletCrowd {
       auto o = std::make_unique<btCollisionObject>();
       o->setCollisionShape(shape);
       o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+      // Asleep, as the module keeps its static colliders: the step then leaves their boxes and
+      // their pairs with each other alone.
+      o->forceActivationState(ISLAND_SLEEPING);
       world->addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
       statics.push_back(std::move(o));
@@ -232,13 +240,15 @@ double Seconds(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Args: crowd size, tuned (0/1). Each iteration steps the module's crowd (the reported time) and
-// then the plain one, so that both see the same load on the machine and the ratio is fair.
+// Args: crowd size, tuned (0/1), lifted (0/1). Each iteration steps the module's crowd (the
+// reported time) and then the plain one, so that both see the same load on the machine and the
+// ratio is fair.
 void BM_Crowd(benchmark::State& state) {
   int n = int(state.range(0));
   bool tuned = state.range(1) != 0;
-  ModuleCrowd module(n, tuned);
-  BulletCrowd plain(n, tuned);
+  bool lifted = state.range(2) != 0;
+  ModuleCrowd module(n, tuned, lifted);
+  BulletCrowd plain(n, tuned, lifted);
   for (int i = 0; i < kWarmupSteps; ++i) {
     module.Step();
     plain.Step();
@@ -263,15 +273,15 @@ void BM_Crowd(benchmark::State& state) {
   state.counters["respawns_per_step"] = double(g_respawns - respawns) / double(steps);
 }
 BENCHMARK(BM_Crowd)
-    ->ArgsProduct({{200, 1000, 2000}, {0, 1}})
-    ->ArgNames({"n", "tuned"})
+    ->ArgsProduct({{200, 1000, 2000}, {0, 1}, {0, 1}})
+    ->ArgNames({"n", "tuned", "lifted"})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2.0);
 
 // Radius 5 around points at the crowd's front, among 1000 bodies.
 void BM_OverlapSphere(benchmark::State& state) {
-  ModuleCrowd module(1000, false);
+  ModuleCrowd module(1000, false, false);
   for (int i = 0; i < kWarmupSteps; ++i) module.Step();
   std::vector<Collider*> found;
   size_t total = 0;

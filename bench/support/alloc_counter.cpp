@@ -1,33 +1,78 @@
 #include "bench/support/alloc_counter.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
-#include <new>
+
+#include <malloc.h>
+
+// The C library's own entry points, under the names it exports for programs that wrap malloc.
+extern "C" {
+void* __libc_malloc(std::size_t size) noexcept;
+void* __libc_calloc(std::size_t count, std::size_t size) noexcept;
+void* __libc_realloc(void* p, std::size_t size) noexcept;
+void* __libc_memalign(std::size_t alignment, std::size_t size) noexcept;
+void __libc_free(void* p) noexcept;
+}
 
 namespace {
-uint64_t g_allocations = 0;
+std::atomic<uint64_t> g_allocations{0};
+void Counted() {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
 }
+}  // namespace
 
 uint64_t bench::AllocCounter::Count() {
-  return g_allocations;
+  return g_allocations.load(std::memory_order_relaxed);
 }
 
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
+// Defined in the program, these take the place of the C library's for every shared library too:
+// the C++ runtime's operator new and Bullet's aligned allocator end up here.
+extern "C" {
+
+void* malloc(std::size_t size) noexcept {
+  Counted();
+  return __libc_malloc(size);
 }
-void* operator new[](std::size_t size) {
-  return operator new(size);
+
+void* calloc(std::size_t count, std::size_t size) noexcept {
+  Counted();
+  return __libc_calloc(count, size);
 }
-void operator delete(void* p) noexcept {
-  std::free(p);
+
+// A realloc may move the block: it counts as an allocation whenever it is asked for memory.
+void* realloc(void* p, std::size_t size) noexcept {
+  if (size) Counted();
+  return __libc_realloc(p, size);
 }
-void operator delete[](void* p) noexcept {
-  std::free(p);
+
+void free(void* p) noexcept {
+  __libc_free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
+
+void* memalign(std::size_t alignment, std::size_t size) noexcept {
+  Counted();
+  return __libc_memalign(alignment, size);
 }
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
+
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+  Counted();
+  return __libc_memalign(alignment, size);
 }
+
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
+  if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+  Counted();
+  void* p = __libc_memalign(alignment, size);
+  if (!p) return ENOMEM;
+  *out = p;
+  return 0;
+}
+
+void* valloc(std::size_t size) noexcept {
+  Counted();
+  return __libc_memalign(4096, size);
+}
+
+}  // extern "C"
