@@ -38,7 +38,14 @@ void PlayerMovement::Move(const engine::Vec3& direction) {
 void PlayerMovement::Rotate(const engine::Vec3& direction) {
   engine::Body* b = body.Get();
   if (!b || !info) return;
-  if (glm::length(direction) < kTurnThreshold) return;
+  if (glm::length(direction) < kTurnThreshold) {
+    // Nothing else takes a written spin back off the body: left alone, a turn cut short by
+    // centring the stick goes on for a whole revolution and the next throw flies wherever the
+    // hero happens to face then.
+    engine::Vec3 w = b->AngularVelocity();
+    if (glm::dot(w, w) >= kStillSquared) b->SetAngularVelocity(engine::Vec3(0));
+    return;
+  }
   engine::Quat target = engine::LookRotation(direction, engine::Vec3(0, 1, 0));
   engine::Quat delta = target * glm::inverse(b->transform().Rotation());
   // Angle and axis read straight off the quaternion: 0..360 degrees, so a delta stored with a

@@ -14,7 +14,7 @@ namespace game {
 
 class PlayerMovement : public engine::Component, public IHandleMovement {
  public:
-  // Deflections shorter than this walk without turning.
+  // Deflections shorter than this walk without turning, and end a turn under way.
   static constexpr float kTurnThreshold = 0.1f;
   // Angular velocity corrections smaller than this are not worth applying.
   static constexpr float kSpinThreshold = 0.1f;

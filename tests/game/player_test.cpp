@@ -136,6 +136,46 @@ TEST(HeroTurn, FacesTheStickAfterAWhile) {
   EXPECT_NEAR(forward.y, 0, 1e-3f);
 }
 
+// A turn cut short must end where it was cut: the next release throws the way the hero faces.
+TEST(HeroTurn, StopsWhenTheStickIsCentredOrBarelyDeflected) {
+  struct Case {
+    const char* name;
+    engine::Vec2 after;  // the stick once the turn is cut short
+  } cases[] = {{"Centred", {0, 0}}, {"UnderTheThreshold", {0.05f, 0.03f}}};
+  for (const Case& c : cases) {
+    HeroScene s;
+    s.Stick({1, 0});
+    s.Steps(3);
+    ASSERT_GT(glm::length(s.body->AngularVelocity()), 1) << c.name;
+    auto& input = s.world.GetService<engine::InputState>();
+    if (glm::length(c.after) > 0) {
+      input.PointerMove(engine::Vec2(540, 600) + c.after * s.stick->radius);
+    } else {
+      input.PointerUp(engine::Vec2(540, 600));
+    }
+    s.Steps(1);
+    Vec3 facing = s.body->transform().Forward();
+    s.Steps(50);
+    EXPECT_LT(glm::length(s.body->AngularVelocity()), 1e-4f) << c.name;
+    EXPECT_GT(glm::dot(facing, s.body->transform().Forward()), 0.9999f) << c.name;
+  }
+}
+
+// A tap of an arrow key turns the standing hero part of the way, and it stays that way.
+TEST(HeroTurn, KeyTapTurnsOnlyWhileHeld) {
+  HeroScene s;
+  auto& input = s.world.GetService<engine::InputState>();
+  input.KeyDown(engine::Key::Right);
+  s.Steps(3);
+  input.KeyUp(engine::Key::Right);
+  s.Steps(50);
+  Vec3 forward = s.body->transform().Forward();
+  float heading = glm::degrees(std::atan2(forward.x, forward.z));
+  EXPECT_GT(heading, 0);
+  EXPECT_LE(heading, 90.5f);
+  EXPECT_LT(glm::length(s.body->AngularVelocity()), 1e-4f);
+}
+
 TEST(HeroControl, GameStateDecidesWhetherTheHeroMoves) {
   struct Case {
     bool before;
