@@ -22,6 +22,7 @@ bool IsOnboardingScene(int buildIndex) {
 
 void SpawnManager::OnCreate() {
   currentWaveIndex = 0;
+  spawnsLeft = 0;
 }
 
 void SpawnManager::SetCountTime(float value) {
@@ -40,7 +41,7 @@ void SpawnManager::SetWaveEnemies(EnemyList list) {
 }
 
 void SpawnManager::WaveEnemiesChanged() {
-  if (!waveEnemies.empty()) return;
+  if (!waveEnemies.empty() || spawnsLeft > 0) return;
   TrackWave("Completed");
   OnWaveCleared.Raise();
 }
@@ -70,17 +71,26 @@ engine::Routine SpawnManager::CountDown(float duration) {
 
 void SpawnManager::SpawnNextWave() {
   OnWaveSpawned.Raise(currentWaveIndex);
+  const WaveInfo* wave = GetCurrentWaveInfo();
+  if (wave) {
+    for (const EnemySpawnInfo& info : wave->Wave) spawnsLeft += std::max(info.countInWave, 0);
+  }
   // Runs up to its first wait here, so the first zombie exists before the index moves on.
-  StartRoutine(SpawnRoutine(GetCurrentWaveInfo()));
+  StartRoutine(SpawnRoutine(wave));
   currentWaveIndex += 1;
   TrackWave("Started");
+  // A wave with nothing to spawn is over as soon as it starts.
+  WaveEnemiesChanged();
 }
 
 engine::Routine SpawnManager::SpawnRoutine(const WaveInfo* wave) {
   if (!wave) co_return;
   for (const EnemySpawnInfo& info : wave->Wave) {
     for (int i = 0; i < info.countInWave; ++i) {
+      spawnsLeft -= 1;
       SpawnAnEnemy(info.enemyPrefab, GetRandomPoint());
+      // The last zombie may never have come (the pool had none) or be gone already.
+      if (spawnsLeft == 0) WaveEnemiesChanged();
       co_await engine::Wait::EndOfFrame();
     }
   }

@@ -34,12 +34,16 @@ class SpawnManager : public MonoSingleton<SpawnManager> {
   EnemyList waveEnemies;
   engine::RoutineHandle countDownRoutine;
   float countTime = 0;
+  // Zombies the running spawn routines have still to bring out. The list empties for a moment
+  // whenever the zombies out so far are gone before the rest arrive; that is no clearing.
+  int spawnsLeft = 0;
 
   float CountTime() const { return countTime; }
   // Announces the value; at 0 or below the next wave replaces the list and spawns.
   void SetCountTime(float value);
   const EnemyList& WaveEnemies() const { return waveEnemies; }
-  // Stores the list; an empty one reports the wave completed and raises OnWaveCleared.
+  // Stores the list; an empty one, once the wave has spawned, reports the wave completed and
+  // raises OnWaveCleared.
   void SetWaveEnemies(EnemyList list);
 
   void OnCreate() override;

@@ -13,9 +13,12 @@ void WaveTransition::OnEnable() {
 
 void WaveTransition::OnDisable() {
   SpawnManager::OnWaveCleared.Unsubscribe(this, &WaveTransition::HandleWaveClear);
+  transitioning = false;
 }
 
 void WaveTransition::HandleWaveClear() {
+  if (transitioning) return;
+  transitioning = true;
   StartRoutine(TransitionToNextWave());
 }
 
@@ -24,9 +27,12 @@ engine::Routine WaveTransition::TransitionToNextWave() {
   co_await engine::Wait::Seconds(appearTime + openTime);
   engine::Tween::Scale(transform(), engine::Vec3(0, 0, 0), closeTime).SetEase(closeEase);
   co_await engine::Wait::Seconds(closeTime);
+  transitioning = false;
   SpawnManager* spawner = SpawnManager::Instance();
   if (!spawner) co_return;
   if (spawner->CheckWavesCompleted()) {
+    // The waves play on after the landmark falls; their end does not turn the loss into a win.
+    if (GameManager::GameState() == GameState::fail) co_return;
     GameManager::SetGameState(GameState::win);
     EventManager::Invoke_OnChangeWinPanelCondition(true);
   } else {

@@ -246,6 +246,33 @@ TEST_F(WaveLevel, TheLastRemovalClearsTheWaveOnceAndReportsIt) {
   EXPECT_EQ(completed.texts, (std::vector<std::string>{"Level :3", "Wave :1", "", "Completed"}));
 }
 
+// A zombie of the wave can leave the list (killed at once next to the landmark) before the rest
+// of its wave has come out; the wave is not cleared until all of it has spawned and is gone.
+TEST_F(WaveLevel, AWaveStillSpawningIsNotCleared) {
+  Build({{{"Zombie", 3}}, {{"Zombie", 1}}}, 3, 0);
+  spawner->CountAndSpawnNextWave();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(spawner->WaveEnemies().size(), 1u);
+    spawner->UpdateWaveEnemies(spawner->WaveEnemies()[0], WaveEnemyAction::remove);
+    // Only when the last one has spawned and gone is the wave cleared.
+    EXPECT_EQ(std::count(log->lines.begin(), log->lines.end(), "cleared"), i == 2 ? 1 : 0) << i;
+    lw.Frames(1);
+  }
+  EXPECT_EQ(TrackedActions("Completed"), 1);
+  lw.Frames(3);
+  EXPECT_EQ(std::count(log->lines.begin(), log->lines.end(), "cleared"), 1);
+}
+
+// A wave the pool could not fill at all still ends once its spawning is over.
+TEST_F(WaveLevel, AWaveWhoseZombiesAllFailedToSpawnIsClearedAfterItsSpawning) {
+  Build({{{"Zombie", 2}}}, 3, 0);
+  pool->ObjectsToPool.clear();
+  spawner->CountAndSpawnNextWave();
+  EXPECT_EQ(std::count(log->lines.begin(), log->lines.end(), "cleared"), 0);
+  lw.Frames(3);
+  EXPECT_EQ(std::count(log->lines.begin(), log->lines.end(), "cleared"), 1);
+}
+
 TEST_F(WaveLevel, TheWaveIndexRunsToTheLevelsWaveCountAndThenRewinds) {
   Build({{{"Zombie", 3}, {"Brute", 2}}, {{"Zombie", 4}}}, 3, 0);
   EXPECT_EQ(spawner->LevelProgressAmount(), 9);
@@ -383,6 +410,59 @@ TEST_F(WaveScreens, AClearedWaveLeadsToTheNextCountdownAndTheLastToOneWin) {
   EXPECT_EQ(winPanels, 1);
   EXPECT_EQ(spawner->currentWaveIndex, 0);
   EXPECT_FLOAT_EQ(Scale(*transition), 0);
+}
+
+struct WinCounter : engine::Component {
+  int* count = nullptr;
+  void OnEnable() override {
+    game::EventManager::OnChangeWinPanelCondition.Subscribe(this, &WinCounter::Win);
+  }
+  void OnDisable() override {
+    game::EventManager::OnChangeWinPanelCondition.Unsubscribe(this, &WinCounter::Win);
+  }
+  void Win(bool open) { *count += open ? 1 : 0; }
+};
+
+// A second clear while a transition plays (the old spawner let that happen) starts no second
+// transition: it would start its own countdown and, a wave early, win the level.
+TEST_F(WaveScreens, OneTransitionAtATime) {
+  Build({{{"Zombie", 1}}, {{"Zombie", 1}}, {{"Zombie", 1}}}, 3, 0);
+  Screens();
+  int winPanels = 0;
+  lw.world.CreateObject("Win").Add<WinCounter>().count = &winPanels;
+  game::GameManager::SetGameState(game::GameState::started);
+  spawner->CountAndSpawnNextWave();
+  lw.Frames(1);
+  ClearWave();
+  lw.Run(0.3f);
+  transition->HandleWaveClear();
+  lw.Run(2.0f);
+  EXPECT_EQ(spawner->currentWaveIndex, 2) << "one countdown after the first wave";
+  EXPECT_EQ(std::count(log->lines.begin(), log->lines.end(), "spawned 1 with 0"), 1);
+  EXPECT_EQ(game::GameManager::GameState(), game::GameState::started);
+  EXPECT_EQ(winPanels, 0);
+  game::GameManager::SetGameState(game::GameState::loaded);
+}
+
+// Once the landmark has fallen the waves play on, but their end does not win the level.
+TEST_F(WaveScreens, ALostLevelStaysLostWhenItsLastWaveIsCleared) {
+  Build({{{"Zombie", 1}}, {{"Zombie", 1}}}, 3, 0);
+  Screens();
+  int winPanels = 0;
+  lw.world.CreateObject("Win").Add<WinCounter>().count = &winPanels;
+  game::GameManager::SetGameState(game::GameState::started);
+  spawner->CountAndSpawnNextWave();
+  lw.Frames(1);
+  game::GameManager::SetGameState(game::GameState::fail);
+  ClearWave();
+  lw.Run(1.5f);
+  EXPECT_EQ(spawner->currentWaveIndex, 2) << "the waves go on after the loss";
+  lw.Frames(1);
+  ClearWave();
+  lw.Run(1.5f);
+  EXPECT_EQ(game::GameManager::GameState(), game::GameState::fail);
+  EXPECT_EQ(winPanels, 0);
+  game::GameManager::SetGameState(game::GameState::loaded);
 }
 
 }  // namespace
