@@ -1,10 +1,13 @@
 #include "game/waves/next_level_button.h"
 
 #include "game/core/level_manager.h"
+#include "game/upgrades/coin_manager.h"
 
 namespace game {
 
 void NextLevelButton::NextLevel() {
+  // Moving on is when the balance earned in this level is kept.
+  if (CoinManager* coins = CoinManager::Instance()) coins->SaveGold();
   if (LevelManager* levels = LevelManager::Instance()) levels->LoadNextLevel();
 }
 

@@ -1,0 +1,67 @@
+#include "game/upgrades/coin_manager.h"
+
+#include <charconv>
+#include <climits>
+
+#include "engine/core/engine.h"
+#include "engine/save/save_store.h"
+#include "engine/ui/ui_text.h"
+#include "game/ui/ui_manager.h"
+
+namespace game {
+
+void CoinManager::OnCreate() {
+  UIManager* hud = engine::Scene::FindFirst<UIManager>();
+  if (!hud) return;
+  engine::Transform* at = &hud->transform();
+  for (size_t index : kCounterPath) {
+    if (at->ChildCount() <= index) return;
+    at = &at->Child(index);
+  }
+  CoinText = at->object().Get<engine::UIText>();
+}
+
+void CoinManager::OnStart() {
+  LoadGold();
+  ShowBalance();
+}
+
+void CoinManager::LoadGold() {
+  mainCurrentCoin = static_cast<float>(engine::SaveStore::Current().GetInt(kSaveKey, 0));
+}
+
+void CoinManager::SaveGold() const {
+  engine::SaveStore::Current().SetInt(kSaveKey, TruncatedBalance());
+}
+
+void CoinManager::AddCoin() {
+  mainCurrentCoin += increaseAmount;
+  ShowBalance();
+}
+
+int CoinManager::TruncatedBalance() const {
+  // Out of an int's range the cast would be undefined; no real balance gets there.
+  if (!(mainCurrentCoin > static_cast<float>(INT_MIN))) return mainCurrentCoin < 0 ? INT_MIN : 0;
+  if (mainCurrentCoin >= static_cast<float>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(mainCurrentCoin);
+}
+
+void CoinManager::ShowBalance() {
+  tempCurrentCoin = TruncatedBalance();
+  engine::UIText* text = CoinText.Get();
+  if (!text) return;
+  // Written in place: a short number fits the string's own buffer, so a payment in play
+  // allocates nothing.
+  char digits[16];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, tempCurrentCoin);
+  (void)ec;
+  text->text.assign(digits, end);
+}
+
+void CoinManager::Describe(engine::Fields& f) {
+  f("mainCurrentCoin", mainCurrentCoin);
+  f("increaseAmount", increaseAmount);
+  f("CoinText", CoinText);
+}
+
+}  // namespace game
