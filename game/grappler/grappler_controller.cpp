@@ -34,6 +34,15 @@ engine::Vec3 HangingSpot(size_t k) {
 
 }  // namespace
 
+namespace {
+
+bool PlayIsOver() {
+  GameState state = GameManager::GameState();
+  return state == GameState::win || state == GameState::fail;
+}
+
+}  // namespace
+
 void GrapplerController::ThrowGrappler() {
   if (grappler) grappler->Throw();
 }
@@ -143,8 +152,10 @@ void GrapplerController::OnDisable() {
 }
 
 void GrapplerController::OnFrameUpdate() {
-  // A tap on a button or a panel is meant for the UI, not for the claw.
-  if (engine::Pointer::Released() && !engine::Pointer::PressOverUI() && canThrow) ThrowGrappler();
+  // A tap on a button or a panel is meant for the UI, not for the claw. Once the level is won
+  // or lost the claw stays put, whatever a station or the hospital allowed since.
+  if (engine::Pointer::Released() && !engine::Pointer::PressOverUI() && canThrow && !PlayIsOver())
+    ThrowGrappler();
 }
 
 void GrapplerController::Describe(engine::Fields& f) {

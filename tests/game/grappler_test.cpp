@@ -429,6 +429,28 @@ TEST(ThrowPermission, GameStateWritesTheThrowPermission) {
   game::GameManager::SetGameState(game::GameState::loaded);
 }
 
+// Once the level is won or lost the claw stays put: neither leaving a station or the hospital
+// nor the end of a throw that was under way lets it fly again.
+TEST(ThrowPermission, NoThrowAfterTheLevelEnds) {
+  for (game::GameState end : {game::GameState::win, game::GameState::fail}) {
+    ClawScene s;
+    game::GameManager::SetGameState(game::GameState::started);
+    s.Release();
+    s.arena.Frames(1);
+    ASSERT_TRUE(s.grappler->throwed);
+    game::GameManager::SetGameState(end);
+    s.arena.Run(5);
+    ASSERT_FALSE(s.grappler->throwed);
+    EXPECT_FALSE(s.hero->CanMove) << "the throw's end left the hero still";
+    game::UpgradeStation::OnUpgradeStation.Raise(false);
+    game::Hospital::OnHospital.Raise(false);
+    s.Release();
+    s.arena.Frames(1);
+    EXPECT_FALSE(s.grappler->throwed) << static_cast<int>(end);
+  }
+  game::GameManager::SetGameState(game::GameState::loaded);
+}
+
 TEST(ThrowBlockingZone, CoolsTheClawWhileTheHeroIsInside) {
   for (bool cooling : {false, true}) {
     ClawScene s;

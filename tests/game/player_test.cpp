@@ -214,8 +214,6 @@ TEST(HeroControl, HeldStillDuringAThrowAndWalksAfterIt) {
   EXPECT_EQ(s.animator->speed, 0);
   EXPECT_NEAR(glm::length(s.body->transform().Position() - held), 0, 1e-4f);
 
-  // A win during the throw stops the hero, but the throw's end lets it walk again.
-  game::GameManager::SetGameState(game::GameState::win);
   s.controller->EnableMovementAbility();
   EXPECT_TRUE(s.controller->CanMove);
   EXPECT_EQ(s.body->constraints,
@@ -223,6 +221,29 @@ TEST(HeroControl, HeldStillDuringAThrowAndWalksAfterIt) {
   s.Steps(2);
   EXPECT_NEAR(s.body->Velocity().z, 6, 1e-3f);
   EXPECT_NEAR(s.body->transform().Position().y, held.y, 1e-4f);
+}
+
+// A win or a loss that comes while the claw is out: the end of the throw does not give the hero
+// back, and the finger still down from before the panel opened steers nothing.
+TEST(HeroControl, StaysStillAfterTheLevelEndsDuringAThrow) {
+  for (game::GameState end : {game::GameState::win, game::GameState::fail}) {
+    HeroScene s;
+    game::GameManager::SetGameState(game::GameState::started);
+    s.Stick({0, 1});
+    s.Steps(2);
+    s.controller->DisableMovementAbility();
+    game::GameManager::SetGameState(end);
+    s.controller->EnableMovementAbility();
+    EXPECT_FALSE(s.controller->CanMove) << static_cast<int>(end);
+    Vec3 at = s.body->transform().Position();
+    s.Stick({1, 0});
+    s.Steps(50);
+    EXPECT_EQ(s.body->Velocity(), Vec3(0)) << static_cast<int>(end);
+    EXPECT_NEAR(glm::length(s.body->transform().Position() - at), 0, 1e-4f);
+    // The next level's start of play gives the hero back.
+    game::GameManager::SetGameState(game::GameState::started);
+    EXPECT_TRUE(s.controller->CanMove);
+  }
   game::GameManager::SetGameState(game::GameState::loaded);
 }
 
