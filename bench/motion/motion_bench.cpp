@@ -104,18 +104,18 @@ std::unique_ptr<engine::AnimationClip> WalkCycle() {
 void BM_Animation500(benchmark::State& state) {
   engine::World world;
   auto clip = WalkCycle();
-  engine::AnimatorController controller;
-  controller.parameters = {{"Idle", engine::ParameterType::Bool, false},
-                           {"Run", engine::ParameterType::Trigger}};
-  engine::AnimatorTransition toIdle;
+  engine::AnimationGraph graph;
+  graph.parameters = {{"Idle", engine::ParameterType::Bool, false},
+                      {"Run", engine::ParameterType::Trigger}};
+  engine::GraphTransition toIdle;
   toIdle.to = "Idle";
   toIdle.conditions = {{"Idle", true}};
-  engine::AnimatorTransition toWalk;
+  engine::GraphTransition toWalk;
   toWalk.to = "Walk";
   toWalk.conditions = {{"Idle", false}};
-  engine::AnimatorState walk{"Walk", clip.get(), 1, true, {toIdle}};
-  engine::AnimatorState idle{"Idle", nullptr, 1, true, {toWalk}};
-  controller.layers.push_back({"Base", "Walk", {walk, idle}, {}});
+  engine::GraphState walk{"Walk", clip.get(), 1, true, {toIdle}};
+  engine::GraphState idle{"Idle", nullptr, 1, true, {toWalk}};
+  graph.layers.push_back({"Base", "Walk", {walk, idle}, {}});
 
   std::vector<engine::Ref<engine::AnimationController>> all;
   for (int i = 0; i < 500; ++i) {
@@ -125,7 +125,7 @@ void BM_Animation500(benchmark::State& state) {
     for (const char* limb : {"LegL", "LegR", "ArmL", "ArmR"})
       world.CreateObject(limb, &body.transform());
     auto& anim = zombie.Add<engine::AnimationController>();
-    anim.controller = &controller;
+    anim.graph = &graph;
     anim.speed = 0.75f + 0.0008f * i;
     all.push_back(&anim);
   }

@@ -12,7 +12,7 @@ namespace engine {
 // ---- the component ----
 
 void AnimationController::Validate(FieldProblems& problems) const {
-  if (!controller) problems.push_back({"controller", "an animation controller needs a controller"});
+  if (!graph) problems.push_back({"graph", "an animation controller needs an animation graph"});
   if (!std::isfinite(speed)) problems.push_back({"speed", "must be a finite number"});
 }
 
@@ -32,12 +32,12 @@ void AnimationController::OnDisable() {
 }
 
 bool AnimationController::Bind() {
-  if (bound_ == controller) return bound_ != nullptr;
-  bound_ = controller;
+  if (bound_ == graph) return bound_ != nullptr;
+  bound_ = graph;
   layers_.clear();
   params_.clear();
   if (!bound_) return false;
-  for (const AnimatorParameter& p : bound_->parameters)
+  for (const GraphParameter& p : bound_->parameters)
     params_.push_back(p.type == ParameterType::Bool && p.value ? 1 : 0);
   const auto& resolved = bound_->Resolved();
   layers_.resize(resolved.size());
@@ -87,25 +87,25 @@ bool AnimationController::GetBool(const std::string& name) const {
   return p >= 0 && params_[p] != 0;
 }
 
-const AnimatorState* AnimationController::State(int layer) const {
+const GraphState* AnimationController::State(int layer) const {
   if (!bound_ || layer < 0 || layer >= static_cast<int>(layers_.size())) return nullptr;
   int s = layers_[layer].state;
   return s < 0 ? nullptr : &bound_->layers[layer].states[s];
 }
 
 bool AnimationController::IsInState(int layer, std::string_view name) const {
-  const AnimatorState* s = State(layer);
+  const GraphState* s = State(layer);
   return s && s->name == name;
 }
 
 const std::string& AnimationController::StateName(int layer) const {
   static const std::string none;
-  const AnimatorState* s = State(layer);
+  const GraphState* s = State(layer);
   return s ? s->name : none;
 }
 
 float AnimationController::NormalizedTime(int layer) const {
-  const AnimatorState* s = State(layer);
+  const GraphState* s = State(layer);
   float length = s && s->clip ? s->clip->Length() : 0;
   return length > 0 ? layers_[layer].time / length : 0;
 }
@@ -114,7 +114,7 @@ void AnimationController::Enter(int layer, int state, bool keepTime) {
   LayerPlay& play = layers_[layer];
   float fraction = NormalizedTime(layer);
   play.state = state;
-  const AnimatorState& s = bound_->layers[layer].states[state];
+  const GraphState& s = bound_->layers[layer].states[state];
   float length = s.clip ? s.clip->Length() : 0;
   if (keepTime) {
     play.time = std::clamp(fraction, 0.f, 1.f) * length;
@@ -140,7 +140,7 @@ void AnimationController::Advance(float dt) {
     int layer = static_cast<int>(l);
     LayerPlay& play = layers_[l];
     if (play.state < 0) continue;
-    for (const AnimatorController::Transition& t : resolved[l].transitions[play.state]) {
+    for (const AnimationGraph::Transition& t : resolved[l].transitions[play.state]) {
       if (t.to < 0) continue;
       if (t.trigger >= 0 && !params_[t.trigger]) continue;
       if (t.atEnd && !play.ended) continue;
@@ -153,14 +153,14 @@ void AnimationController::Advance(float dt) {
       Enter(layer, t.to, t.keepTime);
       break;
     }
-    const AnimatorState& s = bound_->layers[l].states[play.state];
+    const GraphState& s = bound_->layers[l].states[play.state];
     Step(layer, dt * speed * s.speed);
   }
 }
 
 void AnimationController::Step(int layer, float step) {
   LayerPlay& play = layers_[layer];
-  const AnimatorState& s = bound_->layers[layer].states[play.state];
+  const GraphState& s = bound_->layers[layer].states[play.state];
   const AnimationClip* clip = s.clip;
   if (!clip) return;
   float length = clip->Length();

@@ -1,5 +1,5 @@
 #pragma once
-// AnimationController (component "AnimationController"): plays an AnimatorController asset on
+// AnimationController (component "AnimationController"): plays an AnimationGraph asset on
 // its object. Once per frame (frame step 7) each layer first takes at most one transition, then
 // its playhead moves by frame time × speed × the state's speed, the clip's events that the
 // playhead passed fire in the order it passed them, and the clip's pose is written. At speed 0
@@ -13,17 +13,17 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/service.h"
-#include "engine/motion/animator_controller.h"
+#include "engine/motion/animation_graph.h"
 
 namespace engine {
 
 class AnimationController : public Component {
  public:
-  AnimatorController* controller = nullptr;
+  AnimationGraph* graph = nullptr;
   float speed = 1;  // playback speed, on top of each state's own
 
   void Describe(Fields& f) override {
-    f("controller", controller);
+    f("graph", graph);
     f("speed", speed);
   }
   void Validate(FieldProblems& problems) const override;
@@ -63,9 +63,9 @@ class AnimationController : public Component {
   void FireEvents(const AnimationClip& clip, float from, float to, bool inclusive);
   void Fire(const AnimationEvent& e);
   void Pose(const LayerPlay& play, const AnimationClip& clip);
-  const AnimatorState* State(int layer) const;
+  const GraphState* State(int layer) const;
 
-  const AnimatorController* bound_ = nullptr;
+  const AnimationGraph* bound_ = nullptr;
   std::vector<LayerPlay> layers_;
   std::vector<uint8_t> params_;
 };

@@ -5,7 +5,7 @@
 namespace engine {
 
 void RegisterMotionTypes(Registry& registry) {
-  registry.AddAsset<AnimatorController>("AnimatorController");
+  registry.AddAsset<AnimationGraph>("AnimationGraph");
   registry.AddAsset<AnimationClip>("AnimationClip");
   registry.AddComponent<AnimationController>("AnimationController");
 }

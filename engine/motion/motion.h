@@ -1,9 +1,9 @@
 #pragma once
 // The motion module: ease curves, critically damped smoothing, tweens, and animation
-// controllers with their clip and controller assets.
+// controllers with the clip and animation graph assets they play.
 #include "engine/motion/animation_clip.h"
 #include "engine/motion/animation_controller.h"
-#include "engine/motion/animator_controller.h"
+#include "engine/motion/animation_graph.h"
 #include "engine/motion/ease.h"
 #include "engine/motion/smooth_damp.h"
 #include "engine/motion/tween.h"
@@ -13,7 +13,7 @@ namespace engine {
 
 class Registry;
 
-// Content names: assets "AnimatorController" and "AnimationClip", component
+// Content names: assets "AnimationGraph" and "AnimationClip", component
 // "AnimationController".
 void RegisterMotionTypes(Registry& registry);
 

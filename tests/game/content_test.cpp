@@ -43,7 +43,7 @@ class OwnContent : public testing::Test {
   test::TestWorld run{test::RepoContent()};
 };
 
-TEST_F(OwnContent, TheZombieCarriesItsIceCubeAtChildThreeAndItsAnimatorParameters) {
+TEST_F(OwnContent, TheZombieCarriesItsIceCubeAtChildThreeAndItsAnimationGraphParameters) {
   engine::TemplateRef zombie = run.content().LoadTemplate("templates/zombie.json");
   ASSERT_TRUE(zombie);
   SceneObject& root = *zombie.root;
@@ -55,9 +55,9 @@ TEST_F(OwnContent, TheZombieCarriesItsIceCubeAtChildThreeAndItsAnimatorParameter
   EXPECT_EQ(machine->rend.Get(), At(root, {0}).Get<engine::MeshRenderer>());
   EXPECT_TRUE(machine->bloodParticle);
   auto* animator = root.Get<engine::AnimationController>();
-  ASSERT_TRUE(animator && animator->controller);
+  ASSERT_TRUE(animator && animator->graph);
   std::vector<std::string> names;
-  for (const auto& p : animator->controller->parameters) names.push_back(p.name);
+  for (const auto& p : animator->graph->parameters) names.push_back(p.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Run", "Idle"}));
 }
 

@@ -10,9 +10,9 @@
 
 using engine::AnimationClip;
 using engine::AnimationController;
-using engine::AnimatorController;
-using engine::AnimatorState;
-using engine::AnimatorTransition;
+using engine::AnimationGraph;
+using engine::GraphState;
+using engine::GraphTransition;
 using engine::ParameterType;
 using engine::SceneObject;
 using engine::Vec3;
@@ -45,30 +45,30 @@ std::unique_ptr<AnimationClip> Reach(std::string path = "", bool loop = false) {
   return clip;
 }
 
-AnimatorTransition On(std::string to, std::string trigger) {
-  AnimatorTransition t;
+GraphTransition On(std::string to, std::string trigger) {
+  GraphTransition t;
   t.to = std::move(to);
   t.trigger = std::move(trigger);
   return t;
 }
 
-AnimatorTransition When(std::string to, std::string boolName, bool value) {
-  AnimatorTransition t;
+GraphTransition When(std::string to, std::string boolName, bool value) {
+  GraphTransition t;
   t.to = std::move(to);
   t.conditions.push_back({std::move(boolName), value});
   return t;
 }
 
-AnimatorTransition AtEnd(std::string to) {
-  AnimatorTransition t;
+GraphTransition AtEnd(std::string to) {
+  GraphTransition t;
   t.to = std::move(to);
   t.atEnd = true;
   return t;
 }
 
-AnimatorState State(std::string name, AnimationClip* clip, float speed = 1,
-                    std::vector<AnimatorTransition> transitions = {}) {
-  AnimatorState s;
+GraphState State(std::string name, AnimationClip* clip, float speed = 1,
+                 std::vector<GraphTransition> transitions = {}) {
+  GraphState s;
   s.name = std::move(name);
   s.clip = clip;
   s.speed = speed;
@@ -80,14 +80,14 @@ AnimatorState State(std::string name, AnimationClip* clip, float speed = 1,
 // where the arm stopped.
 struct ArmRig {
   std::unique_ptr<AnimationClip> reach = Reach();
-  AnimatorController controller;
+  AnimationGraph graph;
   ArmRig() {
-    controller.parameters = {{"Throw", ParameterType::Trigger},
-                             {"Pull", ParameterType::Trigger},
-                             {"Idle", ParameterType::Bool, true}};
-    AnimatorTransition pull = On("Pull", "Pull");
+    graph.parameters = {{"Throw", ParameterType::Trigger},
+                        {"Pull", ParameterType::Trigger},
+                        {"Idle", ParameterType::Bool, true}};
+    GraphTransition pull = On("Pull", "Pull");
     pull.keepTime = true;
-    controller.layers.push_back(
+    graph.layers.push_back(
         {"Base",
          "Idle",
          {State("Idle", nullptr, 1, {On("Throw", "Throw")}), State("Throw", reach.get(), 1, {pull}),
@@ -100,11 +100,11 @@ struct AnimationTest : testing::Test {
   World world;
   SceneObject& arm = world.CreateObject("Arm");
   ArmRig rig;
-  AnimationController& anim = Attach(arm, rig.controller);
+  AnimationController& anim = Attach(arm, rig.graph);
 
-  static AnimationController& Attach(SceneObject& o, AnimatorController& c) {
+  static AnimationController& Attach(SceneObject& o, AnimationGraph& c) {
     auto& a = o.Add<AnimationController>();
-    a.controller = &c;
+    a.graph = &c;
     return a;
   }
   float Z() const { return arm.transform().LocalPosition().z; }
@@ -129,7 +129,7 @@ TEST_F(AnimationTest, ATriggerTakesItsTransitionOnceAndIsUsedUp) {
 
 TEST_F(AnimationTest, BoolConditionsSwitchStatesWhileTheyHold) {
   auto walk = Reach("", true);
-  AnimatorController c;
+  AnimationGraph c;
   c.parameters = {{"Idle", ParameterType::Bool, false}};
   c.layers.push_back({"Base",
                       "",
@@ -188,9 +188,9 @@ TEST_F(AnimationTest, CurvesReachChildrenByPathAndSpeedZeroHoldsThePose) {
   spin.property = engine::CurveProperty::Rotation;
   spin.keys = {{0, Vec3(0)}, {1, Vec3(0, 90, 0)}};
   clip->curves.push_back(spin);
-  AnimatorController c;
+  AnimationGraph c;
   c.layers.push_back({"Base", "", {State("Open", clip.get())}, {}});
-  anim.controller = &c;
+  anim.graph = &c;
   Frames(world, 30);
   EXPECT_NEAR(claw.transform().LocalPosition().z, 5, 1e-3f);
   EXPECT_NEAR(claw.transform().LocalEulerAngles().y, 45, 1e-2f);
@@ -232,11 +232,11 @@ TEST_P(AnimationEvents, FireOnceEachTimeThePlayheadPassesThem) {
     e.intArg = i;
     clip->events.push_back(e);
   }
-  AnimatorController c;
+  AnimationGraph c;
   c.layers.push_back({"Base", "", {State("Play", clip.get(), p.speed)}, {}});
   SceneObject& o = world.CreateObject("O");
   o.Add<EventProbe>();
-  o.Add<AnimationController>().controller = &c;
+  o.Add<AnimationController>().graph = &c;
   engine::Time::SetScale(p.timeScale);
   int frames = static_cast<int>(p.seconds / p.frame + 0.5f);
   for (int i = 0; i < frames; ++i) world.Frame(p.frame);
@@ -275,7 +275,7 @@ TEST_F(AnimationTest, EventArgumentsFollowTheOperationAndAMissingOneIsLoggedOnce
   clip->events[0] = {0.1f, "Say", 0, 0, "close"};
   clip->events[1] = {0.2f, "Open", 7, 0, ""};
   clip->events[2] = {0.3f, "Checkpoint", 2, 0, ""};
-  AnimatorController c;
+  AnimationGraph c;
   c.layers.push_back({"Base", "", {State("Play", clip.get())}, {}});
   SceneObject& head = world.CreateObject("Head");
   Attach(head, c);
@@ -293,7 +293,7 @@ TEST_F(AnimationTest, EventArgumentsFollowTheOperationAndAMissingOneIsLoggedOnce
 
 struct BadAsset {
   const char* name;
-  void (*spoil)(AnimatorController&, AnimationClip&);
+  void (*spoil)(AnimationGraph&, AnimationClip&);
   const char* field;  // where the problem is reported
 };
 
@@ -303,13 +303,13 @@ TEST_P(AnimationValidation, ReportsWhereTheContentIsWrong) {
   ArmRig rig;
   rig.reach->events.push_back({0.5f, "Checkpoint", 1, 0, ""});
   engine::FieldProblems clean;
-  rig.controller.Validate(clean);
+  rig.graph.Validate(clean);
   rig.reach->Validate(clean);
   ASSERT_TRUE(clean.empty()) << clean[0].field << ": " << clean[0].reason;
 
-  GetParam().spoil(rig.controller, *rig.reach);
+  GetParam().spoil(rig.graph, *rig.reach);
   engine::FieldProblems problems;
-  rig.controller.Validate(problems);
+  rig.graph.Validate(problems);
   rig.reach->Validate(problems);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].field, GetParam().field) << problems[0].reason;
@@ -318,42 +318,42 @@ TEST_P(AnimationValidation, ReportsWhereTheContentIsWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Table, AnimationValidation,
     testing::Values(BadAsset{"TransitionToMissingState",
-                             [](AnimatorController& c, AnimationClip&) {
+                             [](AnimationGraph& c, AnimationClip&) {
                                c.layers[0].states[1].transitions[0].to = "Pul";
                              },
                              "layers/0/states/1/transitions/0/to"},
                     BadAsset{"UnknownDefaultState",
-                             [](AnimatorController& c, AnimationClip&) {
+                             [](AnimationGraph& c, AnimationClip&) {
                                c.layers[0].defaultState = "Rest";
                              },
                              "layers/0/defaultState"},
                     BadAsset{"UndeclaredTrigger",
-                             [](AnimatorController& c, AnimationClip&) {
+                             [](AnimationGraph& c, AnimationClip&) {
                                c.layers[0].states[0].transitions[0].trigger = "Fling";
                              },
                              "layers/0/states/0/transitions/0/trigger"},
                     BadAsset{"ConditionOnATrigger",
-                             [](AnimatorController& c, AnimationClip&) {
+                             [](AnimationGraph& c, AnimationClip&) {
                                c.layers[0].anyState.push_back(When("Idle", "Throw", true));
                              },
                              "layers/0/anyState/0/conditions/0/bool"},
                     BadAsset{"TransitionWithNothingToWaitFor",
-                             [](AnimatorController& c, AnimationClip&) {
+                             [](AnimationGraph& c, AnimationClip&) {
                                c.layers[0].states[2].transitions[0].atEnd = false;
                              },
                              "layers/0/states/2/transitions/0"},
                     BadAsset{"DuplicateState",
-                             [](AnimatorController& c, AnimationClip&) {
+                             [](AnimationGraph& c, AnimationClip&) {
                                c.layers[0].states.push_back(State("Idle", nullptr));
                              },
                              "layers/0/states/3/name"},
                     BadAsset{"UnsortedKeys",
-                             [](AnimatorController&, AnimationClip& clip) {
+                             [](AnimationGraph&, AnimationClip& clip) {
                                clip.curves[0].keys.push_back({0.5f, Vec3(0)});
                              },
                              "curves/0/keys/2"},
                     BadAsset{"UndeclaredOperation",
-                             [](AnimatorController&, AnimationClip& clip) {
+                             [](AnimationGraph&, AnimationClip& clip) {
                                clip.events[0].operation = "CheckMaxLenght";
                              },
                              "events/0/operation"}),

@@ -1,17 +1,17 @@
-#include "engine/motion/animator_controller.h"
+#include "engine/motion/animation_graph.h"
 
 #include <cmath>
 #include <set>
 
 namespace engine {
 
-int AnimatorController::FindParameter(std::string_view name) const {
+int AnimationGraph::FindParameter(std::string_view name) const {
   for (size_t i = 0; i < parameters.size(); ++i)
     if (parameters[i].name == name) return static_cast<int>(i);
   return -1;
 }
 
-int AnimatorController::FindState(int layer, std::string_view name) const {
+int AnimationGraph::FindState(int layer, std::string_view name) const {
   if (layer < 0 || layer >= static_cast<int>(layers.size())) return -1;
   const auto& states = layers[layer].states;
   for (size_t i = 0; i < states.size(); ++i)
@@ -19,23 +19,23 @@ int AnimatorController::FindState(int layer, std::string_view name) const {
   return -1;
 }
 
-const std::vector<AnimatorController::Layer>& AnimatorController::Resolved() const {
+const std::vector<AnimationGraph::Layer>& AnimationGraph::Resolved() const {
   if (resolved_) return resolvedLayers_;
   resolvedLayers_.clear();
   for (size_t li = 0; li < layers.size(); ++li) {
-    const AnimatorLayer& layer = layers[li];
+    const GraphLayer& layer = layers[li];
     int layerIndex = static_cast<int>(li);
     Layer out;
     out.defaultState = layer.defaultState.empty() ? 0 : FindState(layerIndex, layer.defaultState);
     if (out.defaultState < 0) out.defaultState = 0;
-    auto resolve = [&](const AnimatorTransition& t, bool any) {
+    auto resolve = [&](const GraphTransition& t, bool any) {
       Transition r;
       r.to = FindState(layerIndex, t.to);
       if (!t.trigger.empty()) {
         r.trigger = FindParameter(t.trigger);
         if (r.trigger < 0) r.to = -1;
       }
-      for (const AnimatorCondition& c : t.conditions) {
+      for (const GraphCondition& c : t.conditions) {
         int p = FindParameter(c.parameter);
         if (p < 0) r.to = -1;
         r.conditions.push_back({p, c.value});
@@ -45,10 +45,10 @@ const std::vector<AnimatorController::Layer>& AnimatorController::Resolved() con
       r.fromAnyState = any;
       return r;
     };
-    for (const AnimatorState& s : layer.states) {
+    for (const GraphState& s : layer.states) {
       std::vector<Transition> list;
-      for (const AnimatorTransition& t : s.transitions) list.push_back(resolve(t, false));
-      for (const AnimatorTransition& t : layer.anyState) list.push_back(resolve(t, true));
+      for (const GraphTransition& t : s.transitions) list.push_back(resolve(t, false));
+      for (const GraphTransition& t : layer.anyState) list.push_back(resolve(t, true));
       out.transitions.push_back(std::move(list));
     }
     resolvedLayers_.push_back(std::move(out));
@@ -57,7 +57,7 @@ const std::vector<AnimatorController::Layer>& AnimatorController::Resolved() con
   return resolvedLayers_;
 }
 
-void AnimatorController::Validate(FieldProblems& problems) const {
+void AnimationGraph::Validate(FieldProblems& problems) const {
   std::set<std::string> names;
   for (size_t i = 0; i < parameters.size(); ++i) {
     if (parameters[i].name.empty())
@@ -66,9 +66,9 @@ void AnimatorController::Validate(FieldProblems& problems) const {
       problems.push_back({"parameters/" + std::to_string(i) + "/name",
                           "the parameter \"" + parameters[i].name + "\" is declared twice"});
   }
-  if (layers.empty()) problems.push_back({"layers", "a controller needs at least one layer"});
+  if (layers.empty()) problems.push_back({"layers", "an animation graph needs at least one layer"});
 
-  auto checkTransition = [&](int layer, const AnimatorTransition& t, const std::string& at) {
+  auto checkTransition = [&](int layer, const GraphTransition& t, const std::string& at) {
     if (FindState(layer, t.to) < 0)
       problems.push_back({at + "/to", "the transition leads to a missing state \"" + t.to + "\""});
     if (!t.trigger.empty()) {
@@ -87,7 +87,7 @@ void AnimatorController::Validate(FieldProblems& problems) const {
   };
 
   for (size_t li = 0; li < layers.size(); ++li) {
-    const AnimatorLayer& layer = layers[li];
+    const GraphLayer& layer = layers[li];
     int layerIndex = static_cast<int>(li);
     std::string at = "layers/" + std::to_string(li);
     if (layer.states.empty())
@@ -97,7 +97,7 @@ void AnimatorController::Validate(FieldProblems& problems) const {
           {at + "/defaultState", "there is no state \"" + layer.defaultState + "\" in this layer"});
     std::set<std::string> stateNames;
     for (size_t si = 0; si < layer.states.size(); ++si) {
-      const AnimatorState& s = layer.states[si];
+      const GraphState& s = layer.states[si];
       std::string sat = at + "/states/" + std::to_string(si);
       if (!stateNames.insert(s.name).second)
         problems.push_back({sat + "/name", "the state \"" + s.name + "\" is declared twice"});

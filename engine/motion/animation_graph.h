@@ -1,5 +1,5 @@
 #pragma once
-// AnimatorController (data asset "AnimatorController"): the state machines an
+// AnimationGraph (data asset "AnimationGraph"): the state machines an
 // AnimationController component plays. Each layer has states (a clip at a speed) and
 // transitions that fire on a trigger, on bool conditions, or when the state's clip has played to
 // its end. Transitions are instant. The JSON shape is in content/README.md.
@@ -21,7 +21,7 @@ struct EnumNames<ParameterType> {
   static constexpr std::span<const char* const> names{kParameterTypeNames};
 };
 
-struct AnimatorParameter {
+struct GraphParameter {
   std::string name;
   ParameterType type = ParameterType::Bool;
   bool value = false;  // a bool's value at the start
@@ -33,7 +33,7 @@ struct AnimatorParameter {
 };
 
 // Holds while the bool parameter has the given value.
-struct AnimatorCondition {
+struct GraphCondition {
   std::string parameter;
   bool value = true;
   void Describe(Fields& f) {
@@ -42,10 +42,10 @@ struct AnimatorCondition {
   }
 };
 
-struct AnimatorTransition {
+struct GraphTransition {
   std::string to;
   std::string trigger;  // empty: no trigger needed
-  std::vector<AnimatorCondition> conditions;
+  std::vector<GraphCondition> conditions;
   bool atEnd = false;  // only once the clip has played to its end (in its direction of play)
   // The new state starts at the point (as a fraction of the clip) where the old one stopped,
   // so a pull-back can play the throw backward from wherever the arm got to.
@@ -59,12 +59,12 @@ struct AnimatorTransition {
   }
 };
 
-struct AnimatorState {
+struct GraphState {
   std::string name;
   AnimationClip* clip = nullptr;  // none: the state holds the pose
   float speed = 1;                // negative plays backward, from the clip's end
   bool events = true;             // whether the clip's events fire in this state
-  std::vector<AnimatorTransition> transitions;
+  std::vector<GraphTransition> transitions;
   void Describe(Fields& f) {
     f("name", name);
     f("clip", clip);
@@ -74,11 +74,11 @@ struct AnimatorState {
   }
 };
 
-struct AnimatorLayer {
+struct GraphLayer {
   std::string name;
   std::string defaultState;  // empty: the first state
-  std::vector<AnimatorState> states;
-  std::vector<AnimatorTransition> anyState;  // checked from every state, after its own
+  std::vector<GraphState> states;
+  std::vector<GraphTransition> anyState;  // checked from every state, after its own
   void Describe(Fields& f) {
     f("name", name);
     f("defaultState", defaultState);
@@ -87,10 +87,10 @@ struct AnimatorLayer {
   }
 };
 
-class AnimatorController : public Asset {
+class AnimationGraph : public Asset {
  public:
-  std::vector<AnimatorParameter> parameters;
-  std::vector<AnimatorLayer> layers;
+  std::vector<GraphParameter> parameters;
+  std::vector<GraphLayer> layers;
 
   void Describe(Fields& f) override {
     f("parameters", parameters);
@@ -113,7 +113,7 @@ class AnimatorController : public Asset {
     std::vector<std::vector<Transition>> transitions;  // per state: its own, then any-state ones
   };
   const std::vector<Layer>& Resolved() const;
-  // Call after changing a controller that has already been played.
+  // Call after changing a graph that has already been played.
   void Invalidate() { resolved_ = false; }
   int FindParameter(std::string_view name) const;
   int FindState(int layer, std::string_view name) const;
