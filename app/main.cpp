@@ -11,8 +11,8 @@
 #include "app/window_loop.h"
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/pictures.h"
+#include "engine/ui/ui_service.h"
 #include "game/core/level_manager.h"
 
 namespace {

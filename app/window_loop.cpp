@@ -11,7 +11,7 @@
 #include "app/sdl_input.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/ui/canvas.h"
+#include "engine/ui/ui_service.h"
 #include "render/gl_context.h"
 #include "render/renderer.h"
 

@@ -18,9 +18,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/ui/camera.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/pictures.h"
+#include "engine/ui/ui_service.h"
+#include "engine/view/camera.h"
 #include "render/atlas.h"
 #include "render/icons.h"
 #include "render/scene_batches.h"

@@ -1,10 +1,10 @@
 #include "engine/input/input.h"
 
+#include "engine/core/live_list.h"
 #include "engine/core/world.h"
 #include "engine/input/joystick.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/live_list.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_service.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/input/joystick.h"
 
+#include "engine/core/live_list.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/ui/live_list.h"
 #include "engine/ui/pictures.h"
 #include "engine/ui/ui_rect.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/ui/canvas.h"
+#include "engine/ui/ui_service.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/core/live_list.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/ui/live_list.h"
 
 namespace engine {
 

@@ -7,13 +7,13 @@
 #include "engine/effects/mesh_renderer.h"
 #include "engine/effects/particle_effect.h"
 #include "engine/input/joystick.h"
-#include "engine/ui/camera.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
-#include "engine/ui/world_anchor.h"
+#include "engine/view/camera.h"
+#include "engine/view/world_anchor.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/motion/smooth_damp.h"
-#include "engine/ui/camera.h"
+#include "engine/view/camera.h"
 
 namespace game {
 

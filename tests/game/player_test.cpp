@@ -8,7 +8,7 @@
 #include "engine/input/joystick.h"
 #include "engine/motion/animation_controller.h"
 #include "engine/physics/physics.h"
-#include "engine/ui/camera.h"
+#include "engine/view/camera.h"
 #include "game/core/game_manager.h"
 #include "game/player/camera_controller.h"
 #include "game/player/multi_object_camera_controller.h"

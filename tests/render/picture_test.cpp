@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/effects/blend_shape_mesh.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/pictures.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_service.h"
 #include "engine/ui/ui_text.h"
 #include "tests/render/render_fixture.h"
 #include "tests/render/render_scenes.h"

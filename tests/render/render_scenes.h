@@ -6,7 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/effects/mesh_renderer.h"
-#include "engine/ui/camera.h"
+#include "engine/view/camera.h"
 
 namespace render_scenes {
 

@@ -9,7 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/input/joystick.h"
 #include "engine/physics/physics.h"
-#include "engine/ui/canvas.h"
+#include "engine/ui/ui_service.h"
 #include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
 #include "game/enemies/enemy_state_machine.h"

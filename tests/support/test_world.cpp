@@ -4,7 +4,7 @@
 #include "engine/effects/haptic_feedback.h"
 #include "engine/input/input.h"
 #include "engine/save/save_store.h"
-#include "engine/ui/canvas.h"
+#include "engine/ui/ui_service.h"
 
 namespace test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/ui/camera.h"
+#include "engine/view/camera.h"
 #include "ui_fixture.h"
 
 using engine::Camera;

@@ -4,8 +4,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_service.h"
 
 namespace uitest {
 

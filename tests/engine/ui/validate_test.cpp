@@ -8,12 +8,12 @@
 #include "engine/effects/mesh_renderer.h"
 #include "engine/effects/particle_effect.h"
 #include "engine/input/joystick.h"
-#include "engine/ui/camera.h"
 #include "engine/ui/pictures.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_types.h"
+#include "engine/view/camera.h"
 
 using namespace engine;
 

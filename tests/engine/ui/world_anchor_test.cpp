@@ -1,6 +1,6 @@
-#include "engine/ui/world_anchor.h"
+#include "engine/view/world_anchor.h"
 
-#include "engine/ui/camera.h"
+#include "engine/view/camera.h"
 #include "ui_fixture.h"
 
 namespace {

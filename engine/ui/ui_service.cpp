@@ -1,10 +1,10 @@
-#include "engine/ui/canvas.h"
+#include "engine/ui/ui_service.h"
 
 #include <algorithm>
 
+#include "engine/core/live_list.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/ui/live_list.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"

@@ -1,11 +1,11 @@
-#include "engine/ui/camera.h"
+#include "engine/view/camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/live_list.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/live_list.h"
+#include "engine/ui/ui_service.h"
 
 namespace engine {
 

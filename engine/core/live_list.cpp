@@ -1,4 +1,4 @@
-#include "engine/ui/live_list.h"
+#include "engine/core/live_list.h"
 
 #include "engine/core/world.h"
 

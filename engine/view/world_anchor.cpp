@@ -1,8 +1,8 @@
-#include "engine/ui/world_anchor.h"
+#include "engine/view/world_anchor.h"
 
 #include "engine/core/scene_object.h"
-#include "engine/ui/camera.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/view/camera.h"
 
 namespace engine {
 
