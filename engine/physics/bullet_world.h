@@ -2,6 +2,7 @@
 // Private to the physics module: how bodies and colliders map onto Bullet objects.
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,11 @@ inline btQuaternion ToBt(const Quat& q) {
 }
 inline Quat FromBt(const btQuaternion& q) {
   return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+// A size, mass or radius that content may give: finite and above zero.
+inline bool Positive(float v) {
+  return std::isfinite(v) && v > 0;
 }
 
 // Which record a Bullet object's user pointer holds.
