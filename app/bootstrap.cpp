@@ -2,14 +2,18 @@
 
 #include <memory>
 
-#include "engine/content/content_library.h"
-#include "engine/motion/motion.h"
+#include "engine/content/register_content_types.h"
+#include "engine/core/registry.h"
+#include "engine/effects/register_effects_types.h"
+#include "engine/input/register_input_types.h"
+#include "engine/motion/register_motion_types.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/register_physics_types.h"
 #include "engine/save/data_directory.h"
 #include "engine/save/save_store.h"
 #include "engine/save/tracking.h"
-#include "engine/ui/pictures.h"
-#include "engine/ui/ui_types.h"
+#include "engine/ui/register_ui_types.h"
+#include "engine/view/register_view_types.h"
 #include "game/registry.h"
 
 namespace app {
@@ -19,10 +23,14 @@ void RegisterAllTypes() {
   if (done) return;
   done = true;
   engine::Registry& r = engine::Registry::Global();
+  // Each engine folder names its own types; the game's registry names the game's.
   engine::RegisterContentTypes(r);
-  engine::RegisterUiTypes(r);
   engine::RegisterMotionTypes(r);
   engine::RegisterPhysicsTypes(r);
+  engine::RegisterUiTypes(r);
+  engine::RegisterInputTypes(r);
+  engine::RegisterEffectsTypes(r);
+  engine::RegisterViewTypes(r);
   game::RegisterGameTypes(r);
   engine::PhysicsWorld::SetDefaultSettings(GamePhysicsSettings());
 }

@@ -8,16 +8,13 @@
 
 #include "engine/content/content_paths.h"
 #include "engine/content/file_load.h"
+#include "engine/content/register_content_types.h"
 
 namespace engine {
 
 using content::FileLoad;
 using content::Json;
 using content::PointerJoin;
-
-void RegisterContentTypes(Registry& registry) {
-  registry.AddAsset<ProjectSettings>("ProjectSettings");
-}
 
 class ContentLibrary::Impl : public content::FileLinker {
  public:

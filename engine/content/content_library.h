@@ -27,9 +27,6 @@
 
 namespace engine {
 
-// The asset types the library itself reads: "ProjectSettings".
-void RegisterContentTypes(Registry& registry);
-
 class ContentLibrary : public SceneSource {
  public:
   // Opens a content folder: reads build.json ("scenes", optional "project"), checks that the

@@ -8,13 +8,3 @@
 #include "engine/motion/smooth_damp.h"
 #include "engine/motion/tween.h"
 #include "engine/motion/tween_service.h"
-
-namespace engine {
-
-class Registry;
-
-// Content names: assets "AnimationGraph" and "AnimationClip", component
-// "AnimationController".
-void RegisterMotionTypes(Registry& registry);
-
-}  // namespace engine

@@ -32,7 +32,6 @@
 
 namespace engine {
 
-class Registry;
 class World;
 class Body;
 class PhysicsWorld;
@@ -256,8 +255,5 @@ class Physics {
   static void OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask,
                             std::vector<Collider*>& out);
 };
-
-// Makes Body and the collider types known to content.
-void RegisterPhysicsTypes(Registry& registry);
 
 }  // namespace engine

@@ -1,3 +1,5 @@
+#include "engine/physics/register_physics_types.h"
+
 #include "engine/core/registry.h"
 #include "engine/physics/physics.h"
 

@@ -7,6 +7,7 @@
 #include "engine/effects/particle_effect.h"
 #include "engine/motion/animation_controller.h"
 #include "engine/motion/motion.h"
+#include "engine/motion/register_motion_types.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/event_manager.h"

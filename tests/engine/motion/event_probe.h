@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/motion/motion.h"
+#include "engine/motion/register_motion_types.h"
 
 namespace test {
 

@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/register_physics_types.h"
 
 namespace {
 

@@ -7,17 +7,29 @@
 #include "engine/effects/haptic_feedback.h"
 #include "engine/effects/mesh_renderer.h"
 #include "engine/effects/particle_effect.h"
+#include "engine/effects/register_effects_types.h"
 #include "engine/input/joystick.h"
+#include "engine/input/register_input_types.h"
 #include "engine/ui/pictures.h"
+#include "engine/ui/register_ui_types.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
-#include "engine/ui/ui_types.h"
 #include "engine/view/camera.h"
+#include "engine/view/register_view_types.h"
 
 using namespace engine;
 
 namespace {
+
+// The types a screen's content names: a button's operation is checked against all of them.
+void RegisterScreenTypes() {
+  Registry& r = Registry::Global();
+  RegisterUiTypes(r);
+  RegisterInputTypes(r);
+  RegisterEffectsTypes(r);
+  RegisterViewTypes(r);
+}
 
 // One bad value each; the problem must name the field.
 struct BadContent {
@@ -69,7 +81,7 @@ const BadContent kBad[] = {
 
 class Validation : public testing::TestWithParam<BadContent> {
  protected:
-  static void SetUpTestSuite() { RegisterUiTypes(Registry::Global()); }
+  static void SetUpTestSuite() { RegisterScreenTypes(); }
 };
 
 TEST_P(Validation, NamesTheFieldAndTheReason) {
@@ -85,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Ui, Validation, testing::ValuesIn(kBad),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Validation, DefaultsAndRegisteredOperationsPass) {
-  RegisterUiTypes(Registry::Global());
+  RegisterScreenTypes();
   FieldProblems problems;
   UIButton b;
   b.operation = "Play";  // declared by ParticleEffect and HapticFeedback
@@ -99,7 +111,7 @@ TEST(Validation, DefaultsAndRegisteredOperationsPass) {
 }
 
 TEST(Validation, ButtonTargetsAreCheckedOnceWired) {
-  RegisterUiTypes(Registry::Global());
+  RegisterScreenTypes();
   World world;
   SceneObject& target = world.CreateObject("Confetti");
   target.Add<ParticleEffect>();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/view/camera.h"
-#include "ui_fixture.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 using engine::Camera;
 using engine::Vec2;

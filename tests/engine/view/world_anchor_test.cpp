@@ -1,7 +1,7 @@
 #include "engine/view/world_anchor.h"
 
 #include "engine/view/camera.h"
-#include "ui_fixture.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/input/joystick.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
-#include "ui_fixture.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 using engine::Joystick;
 using engine::Key;

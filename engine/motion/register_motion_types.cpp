@@ -1,6 +1,9 @@
-#include "engine/motion/motion.h"
+#include "engine/motion/register_motion_types.h"
 
 #include "engine/core/registry.h"
+#include "engine/motion/animation_clip.h"
+#include "engine/motion/animation_controller.h"
+#include "engine/motion/animation_graph.h"
 
 namespace engine {
 
