@@ -18,7 +18,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
-#include "engine/ui/canvas.h"
+#include "engine/ui/ui_service.h"
 #include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
 #include "game/waves/pool_manager.h"

@@ -1,6 +1,6 @@
 #include "game/upgrades/generate_ui_money.h"
 
-#include "engine/ui/camera.h"
+#include "engine/view/camera.h"
 #include "game/core/event_manager.h"
 #include "game/upgrades/coin_manager.h"
 
