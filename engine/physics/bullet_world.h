@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/layers.h"
 #include "engine/physics/physics.h"
 
 namespace engine::physics_detail {
@@ -149,6 +150,7 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerPair> triggers, current;
   std::vector<TriggerEvent> triggerEvents, deliveringTriggers;
   btManifoldArray scratchManifolds;
+  uint32_t layerMasks[Layers::kCount] = {};  // the layer table the proxies' filters were set from
 
   explicit Impl(World& w) : world(w) {
     settings = PhysicsWorld::DefaultSettings();
@@ -194,7 +196,11 @@ struct PhysicsWorld::Impl {
   static Collider* Live(const Ref<Collider>& ref, uint32_t seq);
   void OnContactStarted(btPersistentManifold* m);
   ColliderRecord* PartOf(const btCollisionObject* o, int index) const;
-  bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+  static bool PairAllowed(const btBroadphaseProxy& a, const btBroadphaseProxy& b);
+  // The object's layer as its proxy's filter group and mask.
+  void SetFilter(btCollisionObject& o);
+  // The layer table is process-wide and may change under a running world.
+  void RefreshFiltersIfLayersChanged();
 
   void Query(const Vec3& centre, float radius, uint32_t mask, std::vector<Collider*>& out);
 };

@@ -130,11 +130,6 @@ const BodyRecord* OwnerOf(const btCollisionObject* o) {
   if (o->getUserIndex() == kBodyTag) return static_cast<const BodyRecord*>(o->getUserPointer());
   return static_cast<const ColliderRecord*>(o->getUserPointer())->owner;
 }
-bool StillThere(const btCollisionObject* o) {
-  if (o->getUserIndex() == kBodyTag)
-    return static_cast<const BodyRecord*>(o->getUserPointer())->body != nullptr;
-  return static_cast<const ColliderRecord*>(o->getUserPointer())->collider != nullptr;
-}
 int LayerOf(const btCollisionObject* o) {
   if (o->getUserIndex() == kBodyTag)
     return static_cast<const BodyRecord*>(o->getUserPointer())->body->object().layer();
@@ -158,11 +153,9 @@ class Filter : public btOverlapFilterCallback {
 
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                   const btDispatcherInfo& info) {
-  auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (g_stepping && !g_stepping->PairAllowed(a, b)) {
+  if (!PhysicsWorld::Impl::PairAllowed(*pair.m_pProxy0, *pair.m_pProxy1)) {
     // A pair that stopped colliding keeps its pair, but not its old contact points.
-    if (pair.m_algorithm) {
+    if (pair.m_algorithm && g_stepping) {
       btManifoldArray& manifolds = g_stepping->scratchManifolds;
       manifolds.resize(0);
       pair.m_algorithm->getAllContactManifolds(manifolds);
@@ -175,10 +168,43 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
 
 }  // namespace
 
-bool PhysicsWorld::Impl::PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
-  if (!a->getUserPointer() || !b->getUserPointer()) return true;
-  if (!StillThere(a) || !StillThere(b)) return false;
-  return Layers::Collides(LayerOf(a), LayerOf(b));
+// Every proxy carries its layer's bit as its filter group and the layers it collides with as its
+// mask (see SetFilter), so the per-step check reads the two proxies and nothing else. Every
+// object in the simulation belongs to a live body or collider while it steps: the ones that
+// left are taken out by the flush that starts the step.
+bool PhysicsWorld::Impl::PairAllowed(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+  return (a.m_collisionFilterGroup & b.m_collisionFilterMask) != 0 &&
+         (b.m_collisionFilterGroup & a.m_collisionFilterMask) != 0;
+}
+
+namespace {
+int FilterGroup(int layer) {
+  return layer >= 0 && layer < Layers::kCount ? static_cast<int>(1u << layer) : 0;
+}
+int FilterMask(int layer) {
+  return static_cast<int>(Layers::CollisionMask(layer));
+}
+}  // namespace
+
+void PhysicsWorld::Impl::SetFilter(btCollisionObject& o) {
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy) return;
+  int layer = LayerOf(&o);
+  proxy->m_collisionFilterGroup = FilterGroup(layer);
+  proxy->m_collisionFilterMask = FilterMask(layer);
+}
+
+void PhysicsWorld::Impl::RefreshFiltersIfLayersChanged() {
+  bool same = true;
+  for (int i = 0; i < Layers::kCount; ++i) {
+    uint32_t m = Layers::CollisionMask(i);
+    if (m != layerMasks[i]) same = false, layerMasks[i] = m;
+  }
+  if (same) return;
+  for (auto& b : bodies)
+    if (b->rigid && b->inWorld) SetFilter(*b->rigid);
+  for (auto& c : colliders)
+    if (c->loose) SetFilter(*c->loose);
 }
 
 void PhysicsWorld::Impl::Build() {
@@ -186,7 +212,11 @@ void PhysicsWorld::Impl::Build() {
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   dispatcher->setNearCallback(&NearCallback);
   if (settings.sweepBroadphase) {
-    broadphase = std::make_unique<btAxisSweep3>(ToBt(settings.sweepMin), ToBt(settings.sweepMax));
+    // Without the tree it keeps beside the sweep for ray casts: nothing casts rays, and keeping
+    // the tree up to date as the crowd moves costs every step. Sphere queries go through every
+    // proxy instead, which a crowd of a thousand does quickly.
+    broadphase = std::make_unique<btAxisSweep3>(ToBt(settings.sweepMin), ToBt(settings.sweepMax),
+                                                16384, nullptr, true);
   } else {
     broadphase = std::make_unique<btDbvtBroadphase>();
   }
@@ -324,11 +354,13 @@ void PhysicsWorld::Impl::OnLayerChanged(SceneObject& o) {
     Component& c = o.ComponentAt(i);
     if (auto* col = dynamic_cast<Collider*>(&c); col && col->record_) {
       col->record_->needsOwner = true;
+      if (col->record_->loose) SetFilter(*col->record_->loose);
       dirty = true;
     }
     if (auto* b = dynamic_cast<Body*>(&c); b && b->record_) {
       for (auto& r : colliders)
         if (r->owner == b->record_) r->needsOwner = true;
+      if (b->record_->rigid && b->record_->inWorld) SetFilter(*b->record_->rigid);
       dirty = true;
     }
   }
@@ -367,8 +399,8 @@ void PhysicsWorld::Impl::BuildLoose(ColliderRecord& r) {
   r.loose->setCollisionFlags(flags);
   // A static collider never needs its box refreshed by the step; one on a body moves with it.
   r.loose->forceActivationState(r.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-  dynamics->addCollisionObject(r.loose.get(), btBroadphaseProxy::StaticFilter,
-                               btBroadphaseProxy::AllFilter);
+  int layer = c.object().layer();
+  dynamics->addCollisionObject(r.loose.get(), FilterGroup(layer), FilterMask(layer));
   r.syncedStamp = c.transform().HierarchyStamp();
 }
 
@@ -458,7 +490,8 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
   r.rigid->forceActivationState(DISABLE_DEACTIVATION);
   r.applied = AppliedSettings{};  // everything applied again with the new shape
   ApplySettings(r, lastStep);
-  dynamics->addRigidBody(r.rigid.get());
+  int layer = b.object().layer();
+  dynamics->addRigidBody(r.rigid.get(), FilterGroup(layer), FilterMask(layer));
   r.inWorld = true;
   r.needsShape = false;
   r.lastPose = pose;
@@ -698,8 +731,15 @@ void PhysicsWorld::Impl::SyncOut() {
       rb.setLinearVelocity(r.lastVelocity);
       rb.setAngularVelocity(r.lastAngular);
     }
-    Quat rot = FromBt(pose.getRotation());
-    b.transform().SetPositionAndRotation(FromBt(pose.getOrigin()) - rot * r.origin, rot);
+    if (r.builtRotationFrozen && rb.getAngularVelocity().isZero()) {
+      // It cannot have turned: its rotation is the one it was given, and reading it back out
+      // of Bullet's matrix would only add rounding.
+      Transform& t = b.transform();
+      t.SetPosition(FromBt(pose.getOrigin()) - t.Rotation() * r.origin);
+    } else {
+      Quat rot = FromBt(pose.getRotation());
+      b.transform().SetPositionAndRotation(FromBt(pose.getOrigin()) - rot * r.origin, rot);
+    }
     r.syncedStamp = b.transform().HierarchyStamp();
     r.lastPose = pose;
     r.lastVelocity = rb.getLinearVelocity();
@@ -824,6 +864,7 @@ void PhysicsWorld::Impl::Step(float step) {
     }
   }
   Flush();
+  RefreshFiltersIfLayersChanged();
   SyncIn(step);
   g_stepping = this;
   dynamics->stepSimulation(step, 0, step);

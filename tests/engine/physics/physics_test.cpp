@@ -239,6 +239,29 @@ TEST_F(PhysicsTest, LayerMatrixDecidesContactsAtOnceWhenALayerChanges) {
   EXPECT_THAT(Reports(), ElementsAre("floor.collision ball", "ball.collision floor"));
 }
 
+// The layer table is process-wide: content loaded while a world runs may change it.
+TEST_F(PhysicsTest, LayerTableChangedUnderARunningWorldCountsAtTheNextStep) {
+  SceneObject& floor = Object("floor", {0, -0.5f, 0});
+  floor.SetLayer(6);
+  Box(floor, {10, 1, 10});
+  SceneObject& ball = Object("ball", {0, 0.5f, 0});
+  ball.SetLayer(8);
+  Ball(ball, 0.5f);
+  AddBody(ball);
+  Step(10);
+  EXPECT_THAT(Reports(), ElementsAre("floor.collision ball", "ball.collision floor"));
+  EXPECT_GT(ball.transform().Position().y, 0.4f) << "resting on the floor";
+
+  Layers::SetCollides(6, 8, false);
+  Step(20);
+  EXPECT_LT(ball.transform().Position().y, 0.3f) << "falls through once the layers part";
+  Reports().clear();
+  Layers::SetCollides(6, 8, true);
+  ball.transform().SetPosition({0, 0.45f, 0});
+  Step(2);
+  EXPECT_THAT(Reports(), ElementsAre("floor.collision ball", "ball.collision floor"));
+}
+
 TEST_F(PhysicsTest, ColliderUnderABodyOnAnotherLayerCollidesByItsOwnLayer) {
   Layers::SetName(6, "Enemy");
   Layers::SetName(7, "Hero");
@@ -292,6 +315,29 @@ TEST_F(PhysicsTest, OverlapSphereFiltersByLayerMaskInJoiningOrderWithTriggers) {
   EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 1, enemies)), ElementsAre("a"));
   a.SetActive(false);
   EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 1, enemies)), IsEmpty());
+}
+
+// A walking character turns by writing its rotation; the simulation must not wear it down.
+TEST_F(PhysicsTest, BodyThatCannotTurnKeepsTheRotationWrittenToItExactly) {
+  SceneObject& floor = Object("floor", {0, -0.5f, 0});
+  Box(floor, {40, 1, 40});
+  SceneObject& o = Object("walker", {0, 1.2f, 0});
+  auto& cap = o.Add<CapsuleCollider>();
+  cap.radius = 0.4f;
+  cap.height = 1.8f;
+  cap.center = {0, 0.2f, 0};
+  Body& body = AddBody(o);
+  body.constraints = BodyConstraints::FreezeRotation | BodyConstraints::FreezePositionY;
+  const Quat turned = glm::normalize(glm::angleAxis(0.7f, Vec3(0, 1, 0)));
+  o.transform().SetRotation(turned);
+  const Quat written = o.transform().Rotation();
+  for (int i = 0; i < 30; ++i) {
+    body.MoveTo(o.transform().Position() + Vec3(0.03f, 0, 0.01f));
+    Step();
+  }
+  EXPECT_GT(o.transform().Position().x, 0.5f);
+  EXPECT_EQ(o.transform().Rotation(), written);
+  EXPECT_FLOAT_EQ(o.transform().Position().y, 1.2f);
 }
 
 TEST_F(PhysicsTest, FrozenVerticalPositionHoldsUnderForceWhileOtherAxesMove) {
