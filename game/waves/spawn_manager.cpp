@@ -62,10 +62,12 @@ engine::Routine SpawnManager::CountDown(float duration) {
   if (IsOnboardingScene(engine::Scenes::ActiveIndex())) {
     while (!isUpgraded) co_await engine::Wait::NextFrame();
   }
+  // Each number stays up for a second, the first one too: a countdown of 3 reads 3, 2, 1 and
+  // spawns with the 0 three seconds after it began.
   SetCountTime(duration);
   while (countTime > 0) {
-    SetCountTime(countTime - 1);
     co_await engine::Wait::Seconds(1);
+    SetCountTime(countTime - 1);
   }
 }
 

@@ -28,8 +28,10 @@ void UpdateWaveCountText::ChangeText(float count) {
   } else if (count <= 0) {
     engine::Tween::Scale(transform(), engine::Vec3(0, 0, 0), kPopTime)
         .SetEase(engine::Ease::InBack);
-    if (waveIndexText) ShowWaveText();
   }
+  // The wave text sits on this display, so it is read while the countdown runs: it names the
+  // wave being counted down to (the spawner counts that wave only once it spawns).
+  if (waveIndexText) ShowWaveText();
   if (countTimeText) countTimeText->SetText(F0(count));
 }
 

@@ -103,7 +103,7 @@ TEST_P(StartOfPlay, TheFirstTapStartsPlayAndOnlyTheFirstLevelShowsItsFirstHint) 
   // The level that introduces the claw change holds its countdown for the claw panel.
   std::vector<std::string> counts(log.begin() + 2, log.end());
   const std::vector<std::string> expected =
-      scene == 2 ? std::vector<std::string>{} : std::vector<std::string>{"count 3", "count 2"};
+      scene == 2 ? std::vector<std::string>{} : std::vector<std::string>{"count 3"};
   EXPECT_EQ(counts, expected);
   EXPECT_EQ(spawner->isUpgraded, scene != 2);
   TapScreen();

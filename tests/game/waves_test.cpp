@@ -135,13 +135,18 @@ INSTANTIATE_TEST_SUITE_P(Table, EntryChoice,
                          testing::Values(EntryCase{1, 3, 0}, EntryCase{3, 3, 2}, EntryCase{7, 3, 0},
                                          EntryCase{6, 5, 0}, EntryCase{2, 1, 0}));
 
-TEST_F(WaveLevel, ACountdownOfThreeAnnouncesEachSecondAndSpawnsWithTheZero) {
+// Every number of a countdown is on screen for a second: a countdown of 3 lasts 3 seconds.
+TEST_F(WaveLevel, ACountdownOfThreeShowsEachNumberForASecondAndSpawnsWithTheZero) {
   Build({{{"Zombie", 1}}});
   spawner->CountAndSpawnNextWave();
-  EXPECT_EQ(log->lines, (std::vector<std::string>{"count 3", "count 2"}));
+  EXPECT_EQ(log->lines, (std::vector<std::string>{"count 3"}));
+  lw.Run(1.0f);
+  EXPECT_EQ(log->lines.back(), "count 2");
   lw.Run(1.0f);
   EXPECT_EQ(log->lines.back(), "count 1");
-  lw.Run(1.0f);
+  lw.Run(0.9f);
+  EXPECT_EQ(spawner->currentWaveIndex, 0);
+  lw.Run(0.1f);
   EXPECT_EQ(log->lines, (std::vector<std::string>{"count 3", "count 2", "count 1", "count 0",
                                                   "spawned 0 with 0"}))
       << "the wave is announced before its first zombie exists";
@@ -162,13 +167,14 @@ TEST_P(Durations, ShortAndFractionalCountdownsSpawnAtOnceOrBelowZero) {
   EXPECT_EQ(log->lines, GetParam().atOnce);
   lw.Run(1.1f);
   EXPECT_EQ(spawner->currentWaveIndex, 1) << "spawned exactly once";
+  EXPECT_EQ(log->lines.back(), "spawned 0 with 0");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, Durations,
-    testing::Values(DurationCase{0, {"count 0", "spawned 0 with 0"}},
-                    DurationCase{-2, {"count -2", "spawned 0 with 0"}},
-                    DurationCase{0.5f, {"count 0.5", "count -0.5", "spawned 0 with 0"}}));
+INSTANTIATE_TEST_SUITE_P(Values, Durations,
+                         testing::Values(DurationCase{0, {"count 0", "spawned 0 with 0"}},
+                                         DurationCase{-2, {"count -2", "spawned 0 with 0"}},
+                                         // -0.5 a second later spawns the wave.
+                                         DurationCase{0.5f, {"count 0.5"}}));
 
 TEST_F(WaveLevel, OneZombiePerEndOfFrameInEntryOrderAroundTheSpawnPoints) {
   Build({{{"Runner", 3}, {"Brute", 2}}}, 3, 0);
@@ -223,10 +229,9 @@ TEST_F(WaveLevel, ANewCountdownReplacesTheRunningOne) {
   spawner->CountAndSpawnNextWave();
   lw.Run(1.5f);
   spawner->CountAndSpawnNextWave();
-  lw.Run(2.2f);
-  EXPECT_EQ(log->lines,
-            (std::vector<std::string>{"count 3", "count 2", "count 1", "count 3", "count 2",
-                                      "count 1", "count 0", "spawned 0 with 0"}));
+  lw.Run(3.2f);
+  EXPECT_EQ(log->lines, (std::vector<std::string>{"count 3", "count 2", "count 3", "count 2",
+                                                  "count 1", "count 0", "spawned 0 with 0"}));
 }
 
 TEST_F(WaveLevel, TheLastRemovalClearsTheWaveOnceAndReportsIt) {
@@ -342,16 +347,19 @@ class WaveScreens : public WaveLevel {
   game::WaveTransition* transition = nullptr;
 };
 
-TEST_F(WaveScreens, TheWaveTextCountsTheWaveBeingSpawned) {
-  // A countdown of 2: "2" and "1" at once, "0" a second later, when the display is shown.
+// The wave text is seen only while its display counts down: it names the wave that is coming.
+TEST_F(WaveScreens, TheWaveTextNamesTheWaveCountedDownTo) {
   Build({{{"Zombie", 1}}, {{"Zombie", 1}}, {{"Zombie", 1}}}, 3, 2);
   Screens();
   std::vector<std::string> seen = {WaveText()};
   spawner->CountAndSpawnNextWave();
   for (int wave = 0; wave < 3; ++wave) {
-    lw.Run(1.1f);
+    lw.Run(0.5f);
+    ASSERT_FLOAT_EQ(Scale(*display), 1);
     seen.push_back(WaveText());
+    lw.Run(1.6f);
     EXPECT_EQ(display->countTimeText->Text(), "0");
+    EXPECT_EQ(WaveText(), seen.back()) << "the same wave as it pops out";
     ClearWave();
     lw.Run(1.0f);  // the transition, then the next countdown starts
   }
@@ -366,7 +374,7 @@ TEST_F(WaveScreens, TheDisplayPopsInWithTheFirstValueAndOutWithTheZero) {
   spawner->CountAndSpawnNextWave();
   lw.Run(0.5f);
   EXPECT_FLOAT_EQ(Scale(*display), 1);
-  lw.Run(1.6f);
+  lw.Run(2.0f);
   EXPECT_FLOAT_EQ(Scale(*display), 0);
 }
 
