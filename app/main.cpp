@@ -6,6 +6,7 @@
 
 #include "app/bootstrap.h"
 #include "app/headless_loop.h"
+#include "app/level_start.h"
 #include "app/options.h"
 #include "app/scripted_player.h"
 #include "app/window_loop.h"
@@ -13,7 +14,6 @@
 #include "engine/core/engine.h"
 #include "engine/ui/pictures.h"
 #include "engine/ui/ui_service.h"
-#include "game/core/level_manager.h"
 
 namespace {
 
@@ -93,14 +93,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return 2;
   }
-  if (options.level > 0) game::LevelManager::SetLevelOverride(options.level);
 
   try {
     engine::World world;
     world.SetSceneSource(content.get());
     world.GetService<engine::UiService>().SetScreenSize(
         {static_cast<float>(options.width), static_cast<float>(options.height)});
-    world.LoadSceneNow(0);
+    app::EnterLevel(world, options.level);
     if (options.headless) return app::RunHeadless(options, world);
 
     app::WindowOptions window;

@@ -23,24 +23,18 @@ constexpr float kThrowDistance = 9;
 constexpr float kFacing = 0.96f;  // cosine of the largest angle off the hero's nose
 // How long it walks about with a catch before hunting again (which opens the claw).
 constexpr int kCarryFrames = 150;
+// Frames between the start tap and the first hunt.
+constexpr int kHuntAfterTapFrames = 10;
 
 }  // namespace
 
 ScriptedPlayer::ScriptedPlayer(engine::World& world, const Options& options)
-    : world_(world), options_(options) {}
+    : world_(world), options_(options), start_(world) {}
 
 void ScriptedPlayer::BeforeFrame() {
-  if (world_.ActiveSceneIndex() < 1) return;  // still in the loading scene
-  ++levelFrames_;
-  // A tap in the middle of the screen after the level has settled for half a second.
-  if (!tapped_ && levelFrames_ == 30) {
-    auto& input = world_.GetService<engine::InputState>();
-    engine::Vec2 centre(options_.width * 0.5f, options_.height * 0.5f);
-    input.PointerDown(centre);
-    input.PointerUp(centre);
-    tapped_ = true;
-  }
-  if (options_.autoThrow && tapped_ && levelFrames_ > 40 &&
+  start_.BeforeFrame();
+  if (options_.autoThrow && start_.Tapped() &&
+      start_.FramesInLevel() > kSettleFrames + kHuntAfterTapFrames &&
       game::GameManager::GameState() == game::GameState::started)
     AutoThrow();
 }
@@ -125,11 +119,11 @@ void ScriptedPlayer::AutoThrow() {
 
 bool ScriptedPlayer::Finished() const {
   auto s = game::GameManager::GameState();
-  return tapped_ && (s == game::GameState::win || s == game::GameState::fail);
+  return start_.Tapped() && (s == game::GameState::win || s == game::GameState::fail);
 }
 
 const char* ScriptedPlayer::Outcome() const {
-  if (!tapped_) return "unfinished";
+  if (!start_.Tapped()) return "unfinished";
   switch (game::GameManager::GameState()) {
     case game::GameState::win:
       return "win";

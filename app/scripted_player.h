@@ -1,8 +1,10 @@
 #pragma once
-// Plays the game a little where no person does (headless and offscreen runs): it taps the
-// start panel once a level has loaded, and reports how the level ended. With autoThrow it also
-// hunts: it holds the stick toward the nearest free zombie, lifts the finger (throws) once the
-// zombie is within the claw's reach ahead, and carries what it caught for a while.
+// Plays the game a little where no person does (headless and offscreen runs): it starts the
+// level as a player does (LevelStart: the tap on the start panel), and reports how the level ended.
+// With autoThrow it also hunts: it holds the stick toward the nearest free zombie, lifts the finger
+// (throws) once the zombie is within the claw's reach ahead, and carries what it caught for a
+// while.
+#include "app/level_start.h"
 #include "app/options.h"
 #include "engine/core/world.h"
 
@@ -27,8 +29,7 @@ class ScriptedPlayer {
 
   engine::World& world_;
   Options options_;
-  int levelFrames_ = 0;
-  bool tapped_ = false;
+  LevelStart start_;
   Hunt hunt_ = Hunt::Seeking;
   bool fingerDown_ = false;
   int carryFrames_ = 0;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/bootstrap.h"
+#include "app/level_start.h"
 #include "bench/game/level_setup.h"
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
@@ -43,7 +43,7 @@ struct Crowd {
   Crowd() {
     engine::ContentLibrary& library = bench::GameContent();
     world.SetSceneSource(&library);
-    bench::LoadLevelAsInPlay(world, library, kLevelScene);
+    app::EnterLevel(world, kLevelScene, app::LevelEntry::Direct);
     world.Frame(kFrame);
     auto* pools = game::PoolManager::Instance();
     pools->spawnCount = kCrowd + 20;

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/bootstrap.h"
+#include "app/level_start.h"
 #include "app/options.h"
 #include "app/scripted_player.h"
 #include "bench/game/level_setup.h"
@@ -41,7 +41,7 @@ void BM_LevelStartWithContentPools(benchmark::State& state) {
   for (auto _ : state) {
     engine::World world;
     world.SetSceneSource(&library);
-    bench::LoadLevelAsInPlay(world, library, kLevelScene);
+    app::EnterLevel(world, kLevelScene, app::LevelEntry::Direct);
     world.Frame(kFrame);
     benchmark::DoNotOptimize(world.ObjectCount());
   }
@@ -58,7 +58,7 @@ void BM_LevelStartWithDefaultPools(benchmark::State& state) {
   for (auto _ : state) {
     engine::World world;
     world.SetSceneSource(&library);
-    bench::LoadLevelAsInPlay(world, library, kLevelScene);
+    app::EnterLevel(world, kLevelScene, app::LevelEntry::Direct);
     auto pools = engine::SceneObject::CreateDetached("Pools");
     auto& manager = pools->Add<game::PoolManager>();
     manager.ObjectsToPool = {zombie, second};
@@ -79,7 +79,7 @@ void BM_FrameWithWalkingZombies(benchmark::State& state) {
   engine::ContentLibrary& library = bench::GameContent();
   engine::World world;
   world.SetSceneSource(&library);
-  bench::LoadLevelAsInPlay(world, library, kLevelScene);
+  app::EnterLevel(world, kLevelScene, app::LevelEntry::Direct);
   world.Frame(kFrame);  // the spawn points hand the spawner their targets as they start
   auto* pools = game::PoolManager::Instance();
   pools->spawnCount = crowd + 20;
@@ -153,7 +153,6 @@ BENCHMARK(BM_FrameWithWalkingZombies)
 void BM_HeadlessRun(benchmark::State& state) {
   constexpr int kFrames = 3600;
   engine::ContentLibrary& library = bench::GameContent();
-  game::LevelManager::SetLevelOverride(1);
   app::Options options;
   options.headless = true;
   options.autoThrow = true;
@@ -165,7 +164,7 @@ void BM_HeadlessRun(benchmark::State& state) {
     world.SetSceneSource(&library);
     world.GetService<engine::UiService>().SetScreenSize(
         {static_cast<float>(options.width), static_cast<float>(options.height)});
-    world.LoadSceneNow(0);
+    app::EnterLevel(world, 1);
     app::ScriptedPlayer player(world, options);
     for (int i = 0; i < kFrames; ++i) {
       bool loading = world.ActiveSceneIndex() < 1;

@@ -1,8 +1,8 @@
 #pragma once
-// Levels in the benchmarks start as they do in play: the tuning object that the loading scene
-// keeps across loads is there before the level's own objects.
+// What the game benchmarks share: the shipped content and the level they play. Their levels are
+// entered straight into the level's scene (app::EnterLevel's Direct), with the tuning the
+// loading scene keeps, so that a level start measures the level and not the loading scene.
 #include <filesystem>
-#include <memory>
 
 #include "app/bootstrap.h"
 #include "engine/content/content_library.h"
@@ -25,15 +25,6 @@ inline engine::ContentLibrary& GameContent() {
     return new engine::ContentLibrary(std::filesystem::path(CLAWWARD_SOURCE_DIR) / "content");
   }();
   return *library;
-}
-
-inline void LoadLevelAsInPlay(engine::World& world, engine::ContentLibrary& library, int level) {
-  for (auto& root : library.BuildScene(0)) {
-    if (root->name != "SETTINGS") continue;
-    engine::SceneObject& kept = world.Adopt(std::move(root));
-    world.KeepAcrossLoads(kept);
-  }
-  world.LoadSceneNow(level);
 }
 
 }  // namespace bench

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/level_start.h"
 #include "engine/content/content_library.h"
 #include "engine/effects/blend_shape_mesh.h"
 #include "engine/effects/haptic_feedback.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/event_manager.h"
-#include "game/core/level_manager.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/landmark/base_structure.h"
 #include "game/landmark/health_bar_controller.h"
@@ -118,17 +118,12 @@ class ShippedLevel : public testing::Test {
   void SetUp() override {
     game::RegisterGameTypes(engine::Registry::Global());
     engine::RegisterMotionTypes(engine::Registry::Global());
-    game::LevelManager::SetLevelOverride(1);
-    run.world().LoadSceneNow(0);
-    ASSERT_TRUE(run.StepUntil([] { return engine::Scenes::ActiveIndex() == 1; }, 600));
+    ASSERT_TRUE(app::LoadLevel(run.world(), 1));
     run.Step(2);
     ui = engine::Scene::FindFirst<game::UIManager>();
     ASSERT_NE(ui, nullptr);
   }
-  void TearDown() override {
-    game::LevelManager::SetLevelOverride(0);
-    engine::Time::SetScale(1);
-  }
+  void TearDown() override { engine::Time::SetScale(1); }
   SceneObject& Under(std::initializer_list<size_t> path) { return At(ui->object(), path); }
 
   test::TestWorld run{test::RepoContent()};
@@ -139,7 +134,7 @@ TEST_F(ShippedLevel, TheFirstTapStartsPlayAndAWinShowsTheFirstUnlock) {
   EXPECT_EQ(ui->levelText->Text(), "LEVEL 1");
   EXPECT_TRUE(ui->startPanelGameObject->ActiveSelf());
   EXPECT_FALSE(Under({3, 0}).ActiveSelf());  // the unlock display waits for a win
-  run.Tap(run.ScreenCentre());
+  app::TapStartPanel(run.world());
   run.Step(1);
   EXPECT_FALSE(ui->startPanelGameObject->ActiveSelf());
   EXPECT_TRUE(ui->StartedGame);

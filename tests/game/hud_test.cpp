@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/level_start.h"
 #include "engine/input/input.h"
 #include "engine/motion/tween_service.h"
 #include "engine/save/tracking.h"
@@ -194,7 +195,6 @@ class HudInLevel : public testing::Test {
  protected:
   void Play(int level) {
     level_ = level;
-    game::LevelManager::SetLevelOverride(level);
     run.scenes.scenes.clear();
     run.scenes.scenes.push_back([] {
       gametest::Roots r;
@@ -213,15 +213,11 @@ class HudInLevel : public testing::Test {
         return r;
       });
     }
-    run.world.LoadSceneNow(0);
-    for (int i = 0; i < 5 && engine::Scenes::ActiveIndex() != level; ++i) run.Frames(1);
-    ASSERT_EQ(engine::Scenes::ActiveIndex(), level);
+    ASSERT_TRUE(app::LoadLevel(run.world, level));
     run.Frames(1);
     root = &engine::Scene::FindFirst<game::UIManager>()->object();
     ui = root->Get<game::UIManager>();
   }
-  void TearDown() override { game::LevelManager::SetLevelOverride(0); }
-
   SceneObject& Child(std::initializer_list<size_t> path) {
     engine::Transform* t = &root->transform();
     for (size_t i : path) t = &t->Child(i);

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "game/core/game_manager.h"
-#include "game/core/level_manager.h"
+#include "app/level_start.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -33,14 +32,8 @@ uint64_t StateHash(const engine::World& world) {
 // Level 3 from the loading scene with the start tap, then 40 seconds of play.
 uint64_t PlayLevelThree() {
   test::TestWorld t(test::RepoContent());
-  game::GameManager::gameState = game::GameState::loaded;
-  game::LevelManager::SetLevelOverride(3);
-  t.world().LoadSceneNow(0);
-  t.StepUntil([] { return engine::Scenes::ActiveIndex() == 3; }, 600);
-  t.Step(30);
-  t.Tap(t.ScreenCentre());
+  EXPECT_TRUE(app::StartLevel(t.world(), 3));
   t.Step(60 * 40);
-  game::LevelManager::SetLevelOverride(0);
   return StateHash(t.world());
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/level_start.h"
 #include "engine/save/tracking.h"
 #include "game/core/game_manager.h"
-#include "game/core/level_manager.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/ui/ui_manager.h"
 #include "game/waves/spawn_manager.h"
@@ -46,22 +46,34 @@ std::string LevelEvent(const char* event) {
   return Describe({event, kLevel, {}, -1});
 }
 
+// Counts the spawner's announcements of a new wave.
+struct WaveAnnouncements : engine::Component {
+  int count = 0;
+  void OnEnable() override { SpawnManager::OnWaveSpawned.Subscribe(this, &WaveAnnouncements::On); }
+  void OnDisable() override {
+    SpawnManager::OnWaveSpawned.Unsubscribe(this, &WaveAnnouncements::On);
+  }
+  void On(int) { ++count; }
+};
+
+// Counts the spawner's announcements that a wave was cleared.
+struct WaveClears : engine::Component {
+  int count = 0;
+  void OnEnable() override { SpawnManager::OnWaveCleared.Subscribe(this, &WaveClears::On); }
+  void OnDisable() override { SpawnManager::OnWaveCleared.Unsubscribe(this, &WaveClears::On); }
+  void On() { ++count; }
+};
+
 // The level entered through the loading scene, as the game starts it, with the start tap done.
 class LevelRun {
  public:
   LevelRun() : tw(test::RepoContent()) {
-    GameManager::gameState = GameState::loaded;
-    game::LevelManager::SetLevelOverride(kLevel);
-    tw.world().LoadSceneNow(0);
-    EXPECT_TRUE(tw.StepUntil([] { return engine::Scenes::ActiveIndex() == kLevel; }, 600));
-    tw.Step(30);
-    tw.Tap(tw.ScreenCentre());
-    tw.Step(2);
+    EXPECT_TRUE(app::StartLevel(tw.world(), kLevel));
     EXPECT_EQ(GameManager::GameState(), GameState::started);
     ui = tw.world().FindFirst<game::UIManager>();
     spawner = SpawnManager::Instance();
+    announced = &tw.world().CreateObject("Announcements").Add<WaveAnnouncements>();
   }
-  ~LevelRun() { game::LevelManager::SetLevelOverride(0); }
 
   bool Ready() const { return ui && spawner && ui->winPanelGameObject && ui->losePanelGameObject; }
   bool WinPanelShown() const { return ui->winPanelGameObject->ActiveSelf(); }
@@ -99,11 +111,13 @@ class LevelRun {
   test::TestWorld tw;
   game::UIManager* ui = nullptr;
   SpawnManager* spawner = nullptr;
+  WaveAnnouncements* announced = nullptr;
   bool loseEverShown = false;
 };
 
 // Zombies that reach the landmark wear it down; the lose panel comes at once and the publisher
-// hears of the failure after every wave that was started, naming the waves spawned so far.
+// hears of the failure after every wave that was started, naming the waves spawned so far. Each
+// of those waves was announced to the game once.
 TEST(LevelOutcome, AnIdlePlayerLosesWithTheLosePanelAndTheFailureReported) {
   LevelRun run;
   ASSERT_TRUE(run.Ready());
@@ -116,11 +130,39 @@ TEST(LevelOutcome, AnIdlePlayerLosesWithTheLosePanelAndTheFailureReported) {
 
   int spawned = run.spawner->currentWaveIndex;
   ASSERT_GE(spawned, 1);
+  EXPECT_EQ(run.announced->count, spawned);
   std::vector<std::string> expected{LevelEvent("level_start")};
   for (int wave = 1; wave <= spawned; ++wave) expected.push_back(WaveEvent(wave, "Started"));
   expected.push_back(LevelEvent("level_fail"));
   expected.push_back(WaveEvent(spawned, "Failed"));
   EXPECT_EQ(LevelRun::Tracked({"Started", "Failed"}, {"level_start", "level_fail"}), expected);
+}
+
+// The waves go on after the landmark falls; when the last of them is cleared the level is still
+// lost: no win panel over the lose panel, no completion reported after the failure.
+TEST(LevelOutcome, ALostLevelStaysLostThroughItsRemainingWaves) {
+  LevelRun run;
+  ASSERT_TRUE(run.Ready());
+  ASSERT_TRUE(run.tw.StepUntil(LevelRun::Over, 5 * kMinute));
+  ASSERT_EQ(GameManager::GameState(), GameState::fail);
+  const int total = run.spawner->GetLevelWaveCount();
+  auto& clears = run.tw.world().CreateObject("Clears").Add<WaveClears>();
+
+  // Every wave out and cleared, then the transition of the last one.
+  EXPECT_TRUE(run.tw.StepUntil(
+      [&] { return run.announced->count >= total && run.spawner->WaveEnemies().empty(); },
+      10 * kMinute));
+  EXPECT_GE(clears.count, 1);
+  run.tw.StepSeconds(10);
+  EXPECT_EQ(GameManager::GameState(), GameState::fail);
+  EXPECT_TRUE(run.LosePanelShown());
+  EXPECT_FALSE(run.WinPanelShown());
+  bool failed = false;
+  for (const engine::TrackedCall& call : run.tw.Analytics()) {
+    if (call.event == "level_fail") failed = true;
+    EXPECT_FALSE(failed && call.event == "level_complete") << "completed after the failure";
+  }
+  EXPECT_TRUE(failed);
 }
 
 // Every zombie of each wave dies as it would on the landmark, once the whole wave is out. After
@@ -166,6 +208,7 @@ TEST(LevelOutcome, ClearingEveryWaveWinsWithTheWinPanelAfterItsDelay) {
                               {"level_start", "level_complete", "level_fail"}),
             expected);
   EXPECT_EQ(run.spawner->currentWaveIndex, 0);
+  EXPECT_EQ(run.announced->count, waves);
 
   // A frame's margin either side of the delay.
   constexpr float kMargin = 2.f / 60.f;

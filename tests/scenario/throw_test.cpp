@@ -6,12 +6,11 @@
 #include <set>
 #include <vector>
 
+#include "app/level_start.h"
 #include "engine/input/input.h"
 #include "engine/input/joystick.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_service.h"
-#include "game/core/game_manager.h"
-#include "game/core/level_manager.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/default_grappler.h"
 #include "game/grappler/grab_manager.h"
@@ -34,18 +33,11 @@ constexpr float kEdge = 0.3f;
 class ThrowScript {
  public:
   ThrowScript() : tw(test::RepoContent()) {
-    game::GameManager::gameState = game::GameState::loaded;
-    game::LevelManager::SetLevelOverride(kFirstLevel);
-    tw.world().LoadSceneNow(0);
-    EXPECT_TRUE(tw.StepUntil([] { return engine::Scenes::ActiveIndex() == kFirstLevel; }, 600));
-    tw.Step(30);
-    tw.Tap(tw.ScreenCentre());
-    tw.Step(2);
+    EXPECT_TRUE(app::StartLevel(tw.world(), kFirstLevel));
     hero = tw.world().FindWithTag("Player");
     claw = tw.world().FindFirst<game::DefaultGrappler>();
     registry = game::GrabManager::Instance();
   }
-  ~ThrowScript() { game::LevelManager::SetLevelOverride(0); }
 
   std::vector<game::EnemyStateMachine*> FreeZombies() {
     std::vector<game::EnemyStateMachine*> all, free;
