@@ -113,7 +113,7 @@ void BM_GrabOf20Among300(benchmark::State& state) {
     crowd.Frame();
     crowd.Arrange();
     state.ResumeTiming();
-    crowd.controller->DetectGrabbedEnemies();
+    crowd.controller->GrabEnemiesInReach();
     state.PauseTiming();
     caught += static_cast<double>(game::GrabManager::Instance()->GrabbedEnemies->size());
     state.ResumeTiming();

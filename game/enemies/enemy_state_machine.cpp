@@ -81,6 +81,8 @@ engine::SceneObject* EnemyStateMachine::OtherObject(const engine::Collision& col
 void EnemyStateMachine::OnEnable() {
   iceEffectHandler = object().Get<EnemyIceEffect>();
   bodyHandler = object().Get<RigidbodyController>();
+  // Out of the pool nothing holds it any more.
+  ClawBase = nullptr;
   ChangeState(walking);
 }
 

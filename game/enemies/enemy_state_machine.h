@@ -51,6 +51,7 @@ class EnemyStateMachine : public engine::Component {
   engine::Ref<engine::AnimationController> enemyAnimator;
   engine::Ref<EnemyController> controller;
   const EnemyControlSettings* settings = nullptr;
+  // The grab point the zombie hangs on while held (set by the grabbed state), else null.
   engine::Ref<engine::SceneObject> ClawBase;
   engine::Ref<RigidbodyController> bodyHandler;
   bool isZombie = false;

@@ -17,7 +17,7 @@ void EnemyWalking::EnterState(EnemyStateMachine& machine) {
   machine.SetBodyColor(machine.zombieColor);
   machine.object().SetLayer(EnemyStateMachine::kZombieLayer);
   machine.isZombie = true;
-  machine.ClawBase = nullptr;
+  // A walking zombie stands on its own in the level: out of its spawn point or the pool.
   machine.transform().SetParent(nullptr, true);
   machine.controller->SpeedMultiplier = EnemyTuning::Current().zombieSpeed;
 }

@@ -15,7 +15,7 @@ void ClawController::CloseClawMounth() {
 }
 
 void ClawController::DetectEnemies() {
-  if (controller) controller->DetectGrabbedEnemies();
+  if (controller) controller->GrabEnemiesInReach();
 }
 
 void ClawController::PullGrapplerBack() {

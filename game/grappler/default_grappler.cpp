@@ -20,6 +20,11 @@ engine::Transform* DefaultGrappler::Detector() const {
   return d ? &d->transform() : nullptr;
 }
 
+engine::SceneObject* DefaultGrappler::Footing() const {
+  PlayerController* hero = playerController.Get();
+  return hero ? &hero->object() : nullptr;
+}
+
 engine::AnimationController* DefaultGrappler::ClawAnimator() const {
   engine::SceneObject* head = claw.Get();
   return head ? head->Get<engine::AnimationController>() : nullptr;
@@ -50,22 +55,8 @@ void DefaultGrappler::Pull(bool) {
 
 void DefaultGrappler::Release() {
   if (engine::AnimationController* a = ClawAnimator()) a->SetTrigger(clawReleaseTrigger);
-  GrabManager* registry = GrabManager::Instance();
-  if (!registry) return;
-  // The claw lifts what it holds; set it down on the hero's footing before it walks off, or a
-  // zombie (whose body keeps its height) would walk on in the air.
-  engine::Transform* point = Detector();
-  PlayerController* hero = playerController.Get();
-  if (point && hero) {
-    float ground = hero->transform().Position().y;
-    for (const auto& ref : *registry->GrabbedEnemies) {
-      EnemyStateMachine* enemy = ref.Get();
-      if (!enemy || !enemy->transform().IsChildOf(*point)) continue;
-      engine::Vec3 p = enemy->transform().Position();
-      enemy->transform().SetPosition({p.x, ground, p.z});
-    }
-  }
-  registry->ResetGrabList();
+  // Each zombie walks again; leaving its grabbed state sets it down on the hero's footing.
+  if (GrabManager* registry = GrabManager::Instance()) registry->ResetGrabList();
 }
 
 void DefaultGrappler::Grab() {
@@ -95,17 +86,16 @@ void DefaultGrappler::FreezeGrappler() {
       .OnComplete([this]() { Pull(); });
 }
 
-std::vector<engine::Ref<EnemyStateMachine>> DefaultGrappler::DetectGrabbedEnemies() {
+std::vector<engine::Ref<EnemyStateMachine>> DefaultGrappler::FindEnemiesInReach() {
   engine::Transform* point = Detector();
   float scale = grapplerController ? grapplerController->scaleLevel : 1.f;
-  grabbedEnemies =
-      point ? OverlapSphereEnemyDetector::GetEnemies(grabRadius * scale, point->Position())
-            : std::vector<engine::Ref<EnemyStateMachine>>{};
-  return grabbedEnemies;
+  caught = point ? OverlapSphereEnemyDetector::GetEnemies(grabRadius * scale, point->Position())
+                 : std::vector<engine::Ref<EnemyStateMachine>>{};
+  return caught;
 }
 
 void DefaultGrappler::HandleGrabbedEnemies() {
-  if (grabbedEnemies.empty()) Release();
+  if (caught.empty()) Release();
   StartRoutine(EnableMovement());
   if (GrapplerCoolDownHandler* cd = cdRespond.Get()) cd->StartCoolDownProcess();
 }
@@ -130,7 +120,7 @@ engine::Routine DefaultGrappler::StartThrowing() {
 
 engine::Routine DefaultGrappler::PullBackRoutine(float waitTime) {
   if (engine::ParticleEffect* p = Particle.Get()) p->Play();
-  if (GrabDisabledLevel() && grapplerController) grapplerController->DetectGrabbedEnemies();
+  if (GrabDisabledLevel() && grapplerController) grapplerController->GrabEnemiesInReach();
   if (engine::AnimationController* arm = grapplerAnimator.Get())
     arm->SetTrigger(grapplerIdleTrigger);
   co_await engine::Wait::EndOfFrame();

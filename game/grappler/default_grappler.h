@@ -2,6 +2,20 @@
 // The claw's cycle: throw, slow to a stop at the reach the length level allows, close, pull
 // back, let the hero walk again, cool down. The held zombies stay on the shut claw until it is
 // released (the hospital, the next throw).
+//
+// The cycle runs through the animations in content and back into code:
+//   tap -> GrapplerController::ThrowGrappler -> Throw: opens a shut claw (ForceRelease), stops
+//     the hero, sets the arm's "Throw" trigger (animations/grappler_controller.json).
+//   animations/grappler_throw.json calls CheckMaxLength(1, 2, ...) at its reach checkpoints; at
+//     the length level's one, FreezeGrappler sets the claw head's "Close" trigger
+//     (animations/claw_controller.json) and slows the arm to a stop, then Pull.
+//   animations/claw_close.json calls ClawController::DetectEnemies ->
+//     GrapplerController::GrabEnemiesInReach: each zombie FindEnemiesInReach returns is listed by
+//     the GrabManager and enters its grabbed state (EnemyGrab), which hangs it on the grab point.
+//   Pull sets the arm's "Pull" trigger; after kPullBackSeconds HandleGrabbedEnemies opens an
+//     empty claw (Release), gives the hero back and starts the cooldown.
+//   Release ("Open" on the claw head) empties the GrabManager: each zombie walks again, and
+//     leaving the grabbed state sets it down and detaches it.
 #include <string>
 #include <vector>
 
@@ -28,7 +42,8 @@ class DefaultGrappler : public engine::Component, public IGrappler {
   // How long the arm takes to come back before the hero may walk again.
   static constexpr float kPullBackSeconds = 0.5f;
 
-  std::vector<engine::Ref<EnemyStateMachine>> grabbedEnemies;
+  // What the last FindEnemiesInReach found: an empty catch opens the claw at the end of the pull.
+  std::vector<engine::Ref<EnemyStateMachine>> caught;
   float grabRadius = 5;
   engine::Ref<engine::SceneObject> claw;
   engine::Ref<engine::AnimationController> grapplerAnimator;
@@ -47,11 +62,8 @@ class DefaultGrappler : public engine::Component, public IGrappler {
   bool throwed = false;
   engine::Ref<game::Detector> detectorRespond;
 
-  std::vector<engine::Ref<EnemyStateMachine>>& GrabbedEnemies() override { return grabbedEnemies; }
-  void SetGrabbedEnemies(std::vector<engine::Ref<EnemyStateMachine>> enemies) override {
-    grabbedEnemies = std::move(enemies);
-  }
   engine::Transform* Detector() const override;
+  engine::SceneObject* Footing() const override;
   float GrabRadius() const override { return grabRadius; }
   void SetGrabRadius(float radius) override { grabRadius = radius; }
   engine::SceneObject* Claw() const override { return claw.Get(); }
@@ -64,7 +76,7 @@ class DefaultGrappler : public engine::Component, public IGrappler {
   void FreezeGrappler() override;
   void HandleGrabbedEnemies() override;
   void ForceRelease() override;
-  std::vector<engine::Ref<EnemyStateMachine>> DetectGrabbedEnemies() override;
+  std::vector<engine::Ref<EnemyStateMachine>> FindEnemiesInReach() override;
 
   engine::Routine StartThrowing();
   engine::Routine PullBackRoutine(float waitTime);

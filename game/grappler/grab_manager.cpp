@@ -8,8 +8,10 @@
 
 namespace game {
 
-void GrabManager::GrabEnemy(EnemyStateMachine& enemy) {
+void GrabManager::GrabEnemy(EnemyStateMachine& enemy, engine::SceneObject* grabPoint,
+                            engine::SceneObject* footing) {
   GrabbedEnemies->push_back(&enemy);
+  enemy.grabbed.HangOn(grabPoint, footing, GrabbedEnemies->size() - 1);
   enemy.ChangeState(enemy.grabbed);
   HandleOnBoarding();
 }
@@ -25,13 +27,6 @@ void GrabManager::HandleOnBoarding() {
 
 void GrabManager::OnboardingAbilityHandler(int waveIndex) {
   if (waveIndex == 0) firstGrabbed = false;
-}
-
-void GrabManager::ReleaseEnemy(EnemyStateMachine& enemy) {
-  auto it =
-      std::find_if(GrabbedEnemies->begin(), GrabbedEnemies->end(),
-                   [&](const engine::Ref<EnemyStateMachine>& e) { return e.Get() == &enemy; });
-  if (it != GrabbedEnemies->end()) GrabbedEnemies->erase(it);
 }
 
 void GrabManager::ResetGrabList() {

@@ -1,7 +1,9 @@
 #pragma once
-// The zombies hanging on the claw, in grab order. The list is shared by reference: emptying the
-// registry puts a fresh list in place and leaves the old one to whoever holds it (the hospital
-// takes the list, empties the registry, then admits the zombies of the old list).
+// The registry of the zombies hanging on the claw: a list, in grab order. Holding itself belongs
+// to the zombie's grabbed state (EnemyGrab): it hangs on entry, and any change out of it sets
+// the zombie down and detaches it. The list is shared by reference: emptying the registry puts a
+// fresh list in place and leaves the old one to whoever holds it (the hospital takes the list,
+// empties the registry, then admits the zombies of the old list).
 #include <memory>
 #include <vector>
 
@@ -26,11 +28,13 @@ class GrabManager : public MonoSingleton<GrabManager> {
   bool onboardingDone = false;
   int i = 0;
 
-  void GrabEnemy(EnemyStateMachine& enemy);
+  // Lists the zombie and puts it in its grabbed state, hung under `grabPoint` at the next spot
+  // of the bunch and to be set down at the height of `footing` (the hero) when it leaves it.
+  void GrabEnemy(EnemyStateMachine& enemy, engine::SceneObject* grabPoint = nullptr,
+                 engine::SceneObject* footing = nullptr);
   // Tells the onboarding about the first grab of the first level, once per run of its waves.
   void HandleOnBoarding();
   void OnboardingAbilityHandler(int waveIndex);
-  void ReleaseEnemy(EnemyStateMachine& enemy);
   // Every held zombie walks again, in grab order; the registry then starts a new list.
   void ResetGrabList();
   bool Holds(const EnemyStateMachine& enemy) const;

@@ -1,9 +1,6 @@
 #include "game/grappler/grappler_controller.h"
 
-#include <cmath>
-
 #include "engine/input/input.h"
-#include "engine/motion/tween.h"
 #include "game/core/game_manager.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/grab_manager.h"
@@ -18,21 +15,6 @@
 #include "game/upgrades/upgradeable_object.h"
 
 namespace game {
-
-namespace {
-
-// Held zombies are drawn in under the claw, each to its own spot on a widening spiral so that a
-// bunch of them hangs side by side instead of inside one another.
-constexpr float kHangSeconds = 0.3f;
-constexpr float kHangDrop = 1.1f;
-
-engine::Vec3 HangingSpot(size_t k) {
-  float turn = static_cast<float>(k) * 2.39996f;  // the golden angle, in radians
-  float radius = 0.25f + 0.22f * std::sqrt(static_cast<float>(k));
-  return {radius * std::sin(turn), -kHangDrop, radius * std::cos(turn)};
-}
-
-}  // namespace
 
 namespace {
 
@@ -86,22 +68,23 @@ void GrapplerController::CloseClaw() {
   if (grappler) grappler->Grab();
 }
 
-void GrapplerController::DetectGrabbedEnemies() {
+void GrapplerController::GrabEnemiesInReach() {
   if (!grappler) return;
   GameManager* game = GameManager::Instance();
   bool grabEnabled = !game || game->GameType == GameType::GrabEnabled;
   engine::Transform* point = grappler->Detector();
   if (grabEnabled && point) {
     GrabManager* registry = GrabManager::Instance();
-    for (const auto& ref : grappler->DetectGrabbedEnemies()) {
+    engine::SceneObject* footing = grappler->Footing();
+    for (const auto& ref : grappler->FindEnemiesInReach()) {
       EnemyStateMachine* enemy = ref.Get();
       if (!enemy) continue;
-      if (registry) registry->GrabEnemy(*enemy);
-      enemy->transform().SetParent(point, true);
-      enemy->ClawBase = &point->object();
-      size_t place = registry ? registry->GrabbedEnemies->size() - 1 : 0;
-      engine::Tween::MoveLocal(enemy->transform(), HangingSpot(place), kHangSeconds)
-          .SetEase(engine::Ease::OutQuad);
+      if (registry) {
+        registry->GrabEnemy(*enemy, &point->object(), footing);
+      } else {
+        enemy->grabbed.HangOn(&point->object(), footing, 0);
+        enemy->ChangeState(enemy->grabbed);
+      }
     }
   }
   // The haptics may sit on the UI root, created after the hero in the scene file.
@@ -171,7 +154,7 @@ void GrapplerController::Operations(engine::OperationList& ops) {
   ops.Add("BlockGrappler", &GrapplerController::BlockGrappler);
   ops.Add("OpenClaw", &GrapplerController::OpenClaw);
   ops.Add("CloseClaw", &GrapplerController::CloseClaw);
-  ops.Add("DetectGrabbedEnemies", &GrapplerController::DetectGrabbedEnemies);
+  ops.Add("GrabEnemiesInReach", &GrapplerController::GrabEnemiesInReach);
   ops.Add("CheckMaxLength", &GrapplerController::CheckMaxLength);
   ops.Add("ChangeLength", &GrapplerController::ChangeLength);
   ops.Add("ChangeSize", &GrapplerController::ChangeSize);

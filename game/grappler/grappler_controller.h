@@ -36,9 +36,10 @@ class GrapplerController : public engine::Component {
   void BlockGrappler();
   void OpenClaw();
   void CloseClaw();
-  // The grab: every zombie within reach of the grab point is hung on it (unless the level's
-  // claw grabs nobody), then the claw type's effect is applied there.
-  void DetectGrabbedEnemies();
+  // The grab: every zombie within reach of the grab point is listed by the GrabManager and
+  // enters its grabbed state, which hangs it on the point (unless the level's claw grabs
+  // nobody); then the claw type's effect is applied there.
+  void GrabEnemiesInReach();
   // Called by the throw animation at each of its reach checkpoints, 1, 2, 3... outward.
   void CheckMaxLength(int checkPoint);
   void ChangeLength();

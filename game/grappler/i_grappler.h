@@ -12,11 +12,10 @@ class IGrappler {
  public:
   virtual ~IGrappler() = default;
 
-  // The enemies found by the last grab.
-  virtual std::vector<engine::Ref<EnemyStateMachine>>& GrabbedEnemies() = 0;
-  virtual void SetGrabbedEnemies(std::vector<engine::Ref<EnemyStateMachine>> enemies) = 0;
   // The grab point at the claw head.
   virtual engine::Transform* Detector() const = 0;
+  // What held zombies are set down on when they leave the claw: the hero.
+  virtual engine::SceneObject* Footing() const = 0;
   virtual float GrabRadius() const = 0;
   virtual void SetGrabRadius(float radius) = 0;
   // The claw head.
@@ -29,7 +28,8 @@ class IGrappler {
   virtual void FreezeGrappler() = 0;
   virtual void HandleGrabbedEnemies() = 0;
   virtual void ForceRelease() = 0;
-  virtual std::vector<engine::Ref<EnemyStateMachine>> DetectGrabbedEnemies() = 0;
+  // The free zombies within the claw's reach of the grab point now, kept as this throw's catch.
+  virtual std::vector<engine::Ref<EnemyStateMachine>> FindEnemiesInReach() = 0;
 };
 
 }  // namespace game

@@ -268,7 +268,7 @@ TEST(ClawThrow, ScaleLevelWidensTheGrabRadius) {
     s.arena.Spawn({p.x - 6.9f, 0, p.z});
     s.arena.Spawn({p.x, 0, p.z - 8.2f});
     s.arena.Frames(1);
-    s.controller->DetectGrabbedEnemies();
+    s.controller->GrabEnemiesInReach();
     EXPECT_EQ(static_cast<int>(s.registry->GrabbedEnemies->size()), c.grabbed) << c.scale;
   }
 }
