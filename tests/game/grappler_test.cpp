@@ -248,6 +248,26 @@ TEST(ClawThrow, TwoGrabbedZombiesHangFromTheGrabPoint) {
   EXPECT_TRUE(s.registry->GrabbedEnemies->empty());
 }
 
+TEST(ClawThrow, AZombieLetGoWhileStillBeingDrawnInStaysWhereItWasPutDown) {
+  ClawScene s;
+  Vec3 p = s.GrabPoint();
+  game::EnemyStateMachine& z = s.arena.Spawn({p.x + 1, 0, p.z});
+  s.arena.Frames(1);
+  s.controller->GrabEnemiesInReach();
+  ASSERT_TRUE(s.Hangs(z));
+  // Let go within the 0.3 s the claw takes to draw it in: the pull toward its hanging spot must
+  // not go on in the world once it walks again.
+  s.arena.Frames(2);
+  s.registry->ResetGrabList();
+  Vec3 released = z.transform().Position();
+  EXPECT_EQ(z.transform().Parent(), nullptr);
+  EXPECT_NEAR(released.y, 0, 0.05f);
+  s.arena.Run(0.4f);
+  Vec3 now = z.transform().Position();
+  EXPECT_LT(glm::length(engine::Vec2(now.x - released.x, now.z - released.z)), 1.f);
+  EXPECT_NEAR(now.y, 0, 0.05f);
+}
+
 TEST(ClawThrow, ScaleLevelWidensTheGrabRadius) {
   struct Case {
     float scale;
