@@ -1,7 +1,14 @@
 # Warnings and sanitizers for our own targets, through one interface target.
 add_library(clawward_options INTERFACE)
-target_compile_options(clawward_options INTERFACE -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor
+target_compile_options(clawward_options INTERFACE -Wall -Wextra -Wnon-virtual-dtor
                        -Wno-missing-field-initializers)
+# GCC's local-only shadow check has no clang spelling; the GCC builds keep it, and clang
+# passes over the pragmas that name it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(clawward_options INTERFACE -Wshadow=local)
+else()
+  target_compile_options(clawward_options INTERFACE -Wno-unknown-warning-option)
+endif()
 if(CLAWWARD_WERROR)
   target_compile_options(clawward_options INTERFACE -Werror)
 endif()

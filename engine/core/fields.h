@@ -130,6 +130,9 @@ void CopyAssign(void* dst, const void* src) {
 }
 
 Object* ObjectAsObject(SceneObject& o);
+// Whether `o` is a scene object; defined where SceneObject is complete, since a cast to an
+// incomplete type is not portable.
+bool IsSceneObject(Object* o);
 
 // The object type is a template parameter only so that its members are looked up where the
 // field type is first used, by which time SceneObject is complete.
@@ -170,7 +173,7 @@ FieldType MakeFieldType() {
     if constexpr (std::is_same_v<Target, SceneObject>) {
       t.wantsObject = true;
       t.refFromObject = &ObjectAsObject;
-      t.refAccepts = [](Object* o) { return dynamic_cast<SceneObject*>(o) != nullptr; };
+      t.refAccepts = &IsSceneObject;
     } else {
       t.refFromObject = &ComponentAsObject<Target>;
       t.target = &typeid(Target);

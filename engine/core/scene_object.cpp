@@ -23,6 +23,9 @@ namespace detail {
 Object* ObjectAsObject(SceneObject& o) {
   return &o;
 }
+bool IsSceneObject(Object* o) {
+  return dynamic_cast<SceneObject*>(o) != nullptr;
+}
 }  // namespace detail
 
 // ---- Transform ----
