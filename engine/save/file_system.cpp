@@ -16,6 +16,10 @@ FsStatus FsStatus::Failed(int code, const std::string& what, const std::string& 
 
 namespace {
 
+FsStatus TooLarge(const std::string& path, size_t maxBytes) {
+  return {EFBIG, "read " + path + ": larger than " + std::to_string(maxBytes) + " bytes"};
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   FsStatus Open(const std::string& path, OpenMode mode, FileHandle& file) override {
@@ -46,6 +50,21 @@ class PosixFileSystem final : public FileSystem {
     return FsStatus::Ok();
   }
 
+  FsStatus Size(const FileHandle& file, uint64_t& size) override {
+    struct stat st;
+    if (::fstat(file.fd, &st) != 0) return FsStatus::Failed(errno, "stat", file.path);
+    size = static_cast<uint64_t>(st.st_size);
+    return FsStatus::Ok();
+  }
+
+  FsStatus Truncate(const FileHandle& file, uint64_t size) override {
+    int rc;
+    do rc = ::ftruncate(file.fd, static_cast<off_t>(size));
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) return FsStatus::Failed(errno, "truncate", file.path);
+    return FsStatus::Ok();
+  }
+
   FsStatus Close(FileHandle& file) override {
     // No retry on EINTR: the descriptor is released either way on Linux.
     const int rc = ::close(file.fd);
@@ -70,13 +89,23 @@ class PosixFileSystem final : public FileSystem {
     return status;
   }
 
-  FsStatus ReadFile(const std::string& path, std::string& contents) override {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  FsStatus ReadFile(const std::string& path, std::string& contents, size_t maxBytes) override {
+    // Non-blocking, so that opening a pipe does not wait for a writer; the flag is irrelevant to
+    // the regular files that get read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return FsStatus::Failed(errno, "open", path);
     contents.clear();
-    char buffer[4096];
+    struct stat st;
     FsStatus status;
-    for (;;) {
+    if (::fstat(fd, &st) != 0) {
+      status = FsStatus::Failed(errno, "stat", path);
+    } else if (!S_ISREG(st.st_mode)) {
+      status = {EINVAL, "read " + path + ": not a regular file"};
+    } else if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+      status = TooLarge(path, maxBytes);
+    }
+    char buffer[4096];
+    while (status.ok()) {
       const ssize_t n = ::read(fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
@@ -84,9 +113,15 @@ class PosixFileSystem final : public FileSystem {
         break;
       }
       if (n == 0) break;
+      // The file may grow while it is read.
+      if (contents.size() + static_cast<size_t>(n) > maxBytes) {
+        status = TooLarge(path, maxBytes);
+        break;
+      }
       contents.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);  // read-only: nothing can be lost here
+    if (!status.ok()) contents.clear();
     return status;
   }
 

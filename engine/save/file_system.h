@@ -2,6 +2,7 @@
 // The few file operations the save store and the analytics log need, behind a seam so tests can
 // make any one of them fail. Every call reports its own failure; none throws.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -35,14 +36,21 @@ class FileSystem {
   virtual FsStatus Write(const FileHandle& file, const char* data, size_t size,
                          size_t& written) = 0;
   virtual FsStatus Sync(const FileHandle& file) = 0;
+  // The open file's length in bytes.
+  virtual FsStatus Size(const FileHandle& file, uint64_t& size) = 0;
+  // Cuts the open file back to `size` bytes.
+  virtual FsStatus Truncate(const FileHandle& file, uint64_t size) = 0;
   // The handle is spent even when closing fails.
   virtual FsStatus Close(FileHandle& file) = 0;
   // Replaces `to` atomically.
   virtual FsStatus Rename(const std::string& from, const std::string& to) = 0;
   // Makes a rename inside `dir` survive a power cut.
   virtual FsStatus SyncDirectory(const std::string& dir) = 0;
-  // A missing file fails with code ENOENT.
-  virtual FsStatus ReadFile(const std::string& path, std::string& contents) = 0;
+  // Reads a whole regular file of at most `maxBytes`. A missing file fails with code ENOENT;
+  // anything else at the path (a pipe, a device, a directory) fails with EINVAL without being
+  // waited on or read, and a longer file fails with EFBIG, so neither can stall the caller or
+  // fill its memory.
+  virtual FsStatus ReadFile(const std::string& path, std::string& contents, size_t maxBytes) = 0;
   virtual FsStatus Remove(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
   // Creates `dir` and its missing parents; an existing directory is fine.

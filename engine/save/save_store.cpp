@@ -74,7 +74,7 @@ bool SaveStore::Save() {
     return false;
   }
   const json doc = {{"version", kVersion}, {"values", values_}};
-  const FsStatus status = WriteFile(doc.dump(2) + "\n");
+  const FsStatus status = WriteFile(path_, doc.dump(2) + "\n");
   if (!status.ok()) {
     WarnOnce("could not save progress to " + path_ + " (" + status.message +
              "); the game goes on with the values in memory");
@@ -87,19 +87,27 @@ bool SaveStore::Save() {
 
 void SaveStore::Load() {
   std::string text;
-  const FsStatus read = fs_->ReadFile(path_, text);
+  const FsStatus read = fs_->ReadFile(path_, text, kMaxFileBytes);
   if (read.code == ENOENT) return;  // first run
-  if (!read.ok()) return KeepAside("cannot be read: " + read.message);
+  if (!read.ok()) {
+    // Not a sign of damage: a file we may not read, a device error, or something that is no save
+    // at all (a pipe, a device, a huge file) may still hold the player's progress, or belong to
+    // someone else. Replacing it could lose that, so this run keeps its progress in memory.
+    readOnly_ = true;
+    Log::Warning("save file ", path_, " cannot be read (", read.message,
+                 "); starting from defaults, and progress will not be saved this run");
+    return;
+  }
 
   json doc;
   try {
     doc = json::parse(text);
   } catch (const json::exception& e) {
-    return KeepAside(std::string("not valid JSON: ") + e.what());
+    return KeepAside(std::string("not valid JSON: ") + e.what(), text);
   }
   const json* version = doc.is_object() && doc.contains("version") ? &doc["version"] : nullptr;
   if (!version || !version->is_number_integer()) {
-    return KeepAside("no whole-number \"version\" at the top");
+    return KeepAside("no whole-number \"version\" at the top", text);
   }
   if (version->is_number_unsigned() ? version->get<uint64_t>() > kVersion
                                     : version->get<int64_t>() > kVersion) {
@@ -110,9 +118,11 @@ void SaveStore::Load() {
                  "); starting from defaults and leaving the file untouched");
     return;
   }
-  if (version->get<int64_t>() < 1) return KeepAside("unknown format version " + version->dump());
+  if (version->get<int64_t>() < 1)
+    return KeepAside("unknown format version " + version->dump(), text);
   auto values = doc.find("values");
-  if (values == doc.end() || !values->is_object()) return KeepAside("\"values\" is not an object");
+  if (values == doc.end() || !values->is_object())
+    return KeepAside("\"values\" is not an object", text);
 
   std::string unreadable;
   for (auto& [key, value] : values->items()) {
@@ -123,27 +133,31 @@ void SaveStore::Load() {
       unreadable += (unreadable.empty() ? "" : ", ") + key;
     }
   }
-  if (!unreadable.empty()) KeepAside("not whole numbers in the int range: " + unreadable);
+  if (!unreadable.empty()) KeepAside("not whole numbers in the int range: " + unreadable, text);
 }
 
-void SaveStore::KeepAside(const std::string& reason) {
+void SaveStore::KeepAside(const std::string& reason, const std::string& text) {
+  // A copy, not a move: the damaged file stays where it is until a durable replacement is
+  // renamed over it, so a crash or a full disk at any moment leaves save.json with the old bytes
+  // or the new values, never without a save.json.
   const std::string kept = path_ + ".corrupt";
-  const FsStatus moved = fs_->Rename(path_, kept);
-  if (!moved.ok()) {
+  const FsStatus copied = WriteFile(kept, text);
+  if (!copied.ok()) {
     // Without a copy the damaged file is the only record of the player's progress: keep it.
     readOnly_ = true;
     Log::Warning("save file ", path_, " is damaged (", reason, ") and could not be kept aside (",
-                 moved.message, "); progress will not be saved this run");
+                 copied.message, "); progress will not be saved this run");
     return;
   }
-  dirty_ = !values_.empty();
+  // Rewritten even when nothing could be read, so the next start finds a sound file.
+  dirty_ = true;
   Log::Warning(
-      "save file ", path_, " is damaged (", reason, "); kept it as ", kept,
+      "save file ", path_, " is damaged (", reason, "); kept a copy as ", kept,
       values_.empty() ? " and started from defaults" : " and kept the values that could be read");
 }
 
-FsStatus SaveStore::WriteFile(const std::string& text) {
-  const std::string temp = path_ + ".tmp";
+FsStatus SaveStore::WriteFile(const std::string& target, const std::string& text) {
+  const std::string temp = target + ".tmp";
   FileHandle file;
   FsStatus status = fs_->Open(temp, FileSystem::OpenMode::Truncate, file);
   if (status.ok()) {
@@ -156,12 +170,12 @@ FsStatus SaveStore::WriteFile(const std::string& text) {
     // A device can report success and still keep other bytes; only a file we have read back
     // replaces the good copy.
     std::string back;
-    status = fs_->ReadFile(temp, back);
+    status = fs_->ReadFile(temp, back, text.size());
     if (status.ok() && back != text) {
       status = {EIO, "read back " + temp + ": the file does not hold what was written"};
     }
   }
-  if (status.ok()) status = fs_->Rename(temp, path_);
+  if (status.ok()) status = fs_->Rename(temp, target);
   if (!status.ok()) {
     // Best effort: the next write truncates the temporary file anyway.
     (void)fs_->Remove(temp);

@@ -7,8 +7,11 @@
 // and warns once until a write succeeds again; Save() retries.
 //
 // Loading: a missing file gives defaults quietly. A damaged file gives defaults for what cannot
-// be read, one warning, and is kept aside as save.json.corrupt first. A file from a newer version
-// of the game is left alone: defaults, one warning, and nothing is ever written over it.
+// be read, one warning, and a copy kept as save.json.corrupt before the file is rewritten (at no
+// moment is there no save.json). A file from a newer version of the game, one that cannot be read
+// (no permission, a device error) and anything that is not a small regular file are left alone:
+// defaults, one warning, and nothing is written over them this run.
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +24,8 @@ class SaveStore {
  public:
   static constexpr int kVersion = 1;
   static constexpr const char* kFileName = "save.json";
+  // A save is a few hundred bytes; anything much larger is not one.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
 
   // Kept in memory only: nothing is read or written.
   SaveStore();
@@ -46,8 +51,9 @@ class SaveStore {
 
  private:
   void Load();
-  void KeepAside(const std::string& reason);
-  FsStatus WriteFile(const std::string& text);
+  void KeepAside(const std::string& reason, const std::string& text);
+  // Replaces `target` atomically and durably with `text`.
+  FsStatus WriteFile(const std::string& target, const std::string& text);
   void WarnOnce(const std::string& line);
 
   FileSystem* fs_ = nullptr;

@@ -16,6 +16,7 @@ struct TrackingState {
   std::string path;
   std::vector<TrackedCall> recorded;
   bool warned = false;
+  bool fragment = false;  // the file may end in part of a line
 };
 
 TrackingState& State() {
@@ -30,7 +31,18 @@ void Append(const std::string& line) {
   // Analytics are not worth an fsync per call; losing the last lines in a power cut is fine.
   FsStatus status = s.fs->Open(s.path, FileSystem::OpenMode::Append, file);
   if (status.ok()) {
-    status = WriteAll(*s.fs, file, line);
+    uint64_t before = 0;
+    status = s.fs->Size(file, before);
+    if (status.ok()) {
+      // A failed write (a full disk) may leave half a line: it is cut off, so every line stays
+      // one JSON value. If even that fails, the next line starts on a line of its own.
+      status = WriteAll(*s.fs, file, s.fragment ? "\n" + line : line);
+      if (status.ok()) {
+        s.fragment = false;
+      } else if (!s.fs->Truncate(file, before).ok()) {
+        s.fragment = true;
+      }
+    }
     const FsStatus closed = s.fs->Close(file);
     if (status.ok()) status = closed;
   }

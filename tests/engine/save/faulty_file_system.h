@@ -14,7 +14,20 @@
 
 namespace test {
 
-enum class Op { None, Open, Write, Sync, Close, Rename, SyncDirectory, ReadFile, MakeDirectories };
+enum class Op {
+  None,
+  Open,
+  Write,
+  Sync,
+  Size,
+  Truncate,
+  Close,
+  Rename,
+  SyncDirectory,
+  ReadFile,
+  MakeDirectories,
+  kCount
+};
 
 enum class Damage {
   None,
@@ -63,6 +76,14 @@ class FaultyFileSystem final : public engine::FileSystem {
     if (Fails(Op::Sync)) return engine::FsStatus::Failed(fault.error, "fsync", file.path);
     return real_.Sync(file);
   }
+  engine::FsStatus Size(const engine::FileHandle& file, uint64_t& size) override {
+    if (Fails(Op::Size)) return engine::FsStatus::Failed(fault.error, "stat", file.path);
+    return real_.Size(file, size);
+  }
+  engine::FsStatus Truncate(const engine::FileHandle& file, uint64_t size) override {
+    if (Fails(Op::Truncate)) return engine::FsStatus::Failed(fault.error, "truncate", file.path);
+    return real_.Truncate(file, size);
+  }
   engine::FsStatus Close(engine::FileHandle& file) override {
     // The descriptor is released even when closing reports an error.
     engine::FsStatus s = real_.Close(file);
@@ -77,9 +98,10 @@ class FaultyFileSystem final : public engine::FileSystem {
     if (Fails(Op::SyncDirectory)) return engine::FsStatus::Failed(fault.error, "fsync", dir);
     return real_.SyncDirectory(dir);
   }
-  engine::FsStatus ReadFile(const std::string& path, std::string& contents) override {
+  engine::FsStatus ReadFile(const std::string& path, std::string& contents,
+                            size_t maxBytes) override {
     if (Fails(Op::ReadFile)) return engine::FsStatus::Failed(fault.error, "read", path);
-    return real_.ReadFile(path, contents);
+    return real_.ReadFile(path, contents, maxBytes);
   }
   engine::FsStatus Remove(const std::string& path) override { return real_.Remove(path); }
   bool Exists(const std::string& path) override { return real_.Exists(path); }
@@ -95,7 +117,7 @@ class FaultyFileSystem final : public engine::FileSystem {
   }
 
   engine::FileSystem& real_ = engine::FileSystem::Real();
-  int calls_[9] = {};
+  int calls_[static_cast<int>(Op::kCount)] = {};
 };
 
 // A fresh directory for one test, removed with everything in it afterwards.

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -198,6 +203,126 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"level", 3}},
                  true}),
     [](const auto& p) { return std::string(p.param.name); });
+
+struct DamagedReplaceCase {
+  const char* name;
+  Fault fault;
+  bool copyKept;  // save.json.corrupt holds the damaged bytes
+};
+
+void PrintTo(const DamagedReplaceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DamagedReplaceTest : public SaveStoreTest,
+                           public ::testing::WithParamInterface<DamagedReplaceCase> {};
+
+// The damaged file is the only record of what could be read from it until its replacement is
+// on disk: whichever step fails, save.json is still there with its old bytes, and the next
+// start reads the same values again.
+TEST_P(DamagedReplaceTest, TheDamagedFileStaysUntilItsReplacementIsDurable) {
+  const DamagedReplaceCase& c = GetParam();
+  const std::string damaged = R"({"version": 1, "values": {"level": 3, "Coin": "lots"}})";
+  test::WriteText(dir / "save.json", damaged);
+  fs.fault = c.fault;
+
+  SaveStore store(dir.path(), fs);
+  EXPECT_EQ(store.Values(), (Values{{"level", 3}}));
+  ASSERT_TRUE(fs.Exists(dir / "save.json"));
+  EXPECT_EQ(test::ReadText(dir / "save.json"), damaged);
+  EXPECT_EQ(fs.Exists(dir / "save.json.corrupt"), c.copyKept);
+  if (c.copyKept) {
+    EXPECT_EQ(test::ReadText(dir / "save.json.corrupt"), damaged);
+  }
+  EXPECT_FALSE(fs.Exists(dir / "save.json.tmp"));
+  EXPECT_FALSE(fs.Exists(dir / "save.json.corrupt.tmp"));
+
+  fs.fault = {};
+  EXPECT_EQ(FreshLoad(), (Values{{"level", 3}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, DamagedReplaceTest,
+    ::testing::Values(
+        // Nothing can be written: not even the copy, so nothing is replaced.
+        DamagedReplaceCase{"DiskFull", {Op::Write, ENOSPC}, false},
+        DamagedReplaceCase{"CopyNotRenamed", {Op::Rename, EIO}, false},
+        // The copy is made, then writing the replacement fails.
+        DamagedReplaceCase{"ReplacementNotOpened", {Op::Open, EACCES, 1}, true},
+        DamagedReplaceCase{"ReplacementDiskFull", {Op::Write, ENOSPC, 1}, true},
+        DamagedReplaceCase{"ReplacementNotRenamed", {Op::Rename, EIO, 1}, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct NotASaveCase {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+};
+
+void PrintTo(const NotASaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NotASaveTest : public SaveStoreTest, public ::testing::WithParamInterface<NotASaveCase> {};
+
+// Whatever sits at save.json, the start neither waits on it nor reads it without end, and
+// nothing replaces it: it may be something the player put there.
+TEST_P(NotASaveTest, IsLeftAloneWithOneWarningAndTheGameRunsWithoutSaving) {
+  const std::string path = dir / "save.json";
+  GetParam().make(path);
+
+  SaveStore store(dir.path(), fs);
+  EXPECT_TRUE(store.Values().empty());
+  EXPECT_FALSE(store.Writable());
+  ASSERT_EQ(test::WarningCount(), 1);
+  EXPECT_NE(engine::Log::Captured()[0].find(path), std::string::npos);
+
+  store.SetInt("level", 2);
+  EXPECT_EQ(store.GetInt("level", 1), 2);
+  EXPECT_FALSE(fs.Exists(dir / "save.json.corrupt"));
+  EXPECT_FALSE(fs.Exists(dir / "save.json.tmp"));
+  std::error_code ec;
+  EXPECT_FALSE(std::filesystem::is_regular_file(path, ec) &&
+               std::filesystem::file_size(path, ec) < SaveStore::kMaxFileBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtThePath, NotASaveTest,
+    ::testing::Values(
+        NotASaveCase{"Pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        NotASaveCase{"EndlessDevice",
+                     [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        NotASaveCase{"Directory",
+                     [](const std::string& p) { std::filesystem::create_directory(p); }},
+        NotASaveCase{"HugeFile",
+                     [](const std::string& p) {
+                       // A valid save padded past the limit: the size alone refuses it.
+                       test::WriteText(p, R"({"version": 1, "values": {"level": 3}})" +
+                                              std::string(SaveStore::kMaxFileBytes, ' '));
+                     }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A read error says nothing about the file's contents: the good save stays as it is, not kept
+// aside as damaged and replaced with a fresh start.
+TEST_F(SaveStoreTest, AFileThatCannotBeReadIsNeitherKeptAsideNorReplaced) {
+  const std::string good = R"({"version": 1, "values": {"level": 3}})";
+  for (int error : {EACCES, EIO}) {
+    SCOPED_TRACE(std::strerror(error));
+    engine::Log::StartCapture();
+    test::WriteText(dir / "save.json", good);
+    fs.fault = {Op::ReadFile, error};
+    {
+      SaveStore store(dir.path(), fs);
+      EXPECT_FALSE(store.Writable());
+      ASSERT_EQ(test::WarningCount(), 1);
+      EXPECT_NE(engine::Log::Captured()[0].find(std::strerror(error)), std::string::npos);
+      store.SetInt("level", 1);
+    }
+    fs.fault = {};
+    EXPECT_EQ(test::ReadText(dir / "save.json"), good);
+    EXPECT_FALSE(fs.Exists(dir / "save.json.corrupt"));
+    EXPECT_EQ(FreshLoad(), (Values{{"level", 3}}));
+  }
+}
 
 TEST_F(SaveStoreTest, NeverWritesOverAFileFromANewerGame) {
   const std::string newer = R"({"version": 2, "values": {"level": 30, "gems": 5}})";

@@ -94,6 +94,24 @@ TEST_F(TrackingTest, AFailedWriteWarnsOnceAndTheGameGoesOn) {
   EXPECT_EQ(Lines()[0]["level"], 2);
 }
 
+// A full disk that takes half a line: the half is cut off, so the file stays one JSON value a
+// line and the next run's lines read.
+TEST_F(TrackingTest, AWriteThatStopsHalfwayLeavesNoFragment) {
+  Tracking::Open(dir.path(), fs);
+  Tracking::TrackLevelStart(1);
+  fs.fault = {test::Op::Write, ENOSPC, 1, test::Damage::ShortWrites};
+  Tracking::TrackLevelComplete(1, "a long enough text to take more than one write");
+  fs.fault = {};
+  Tracking::Reset();
+  Tracking::Open(dir.path(), fs);
+  Tracking::TrackLevelStart(2);
+
+  const std::vector<json> lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["level"], 1);
+  EXPECT_EQ(lines[1]["level"], 2);
+}
+
 TEST_F(TrackingTest, WithoutADirectoryCallsStayInMemory) {
   Tracking::TrackEvent("Level :1", "Wave :1", "", "Completed");
   EXPECT_EQ(Tracking::Recorded().size(), 1u);
