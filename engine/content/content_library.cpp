@@ -1,13 +1,12 @@
 #include "engine/content/content_library.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/content/content_paths.h"
 #include "engine/content/file_load.h"
+#include "engine/content/json_text.h"
 #include "engine/content/register_content_types.h"
 
 namespace engine {
@@ -80,7 +79,8 @@ class ContentLibrary::Impl : public content::FileLinker {
     CheckFile(normal, file, pointer);
     return normal;
   }
-  Json ReadJson(const std::string& path) const;
+  // The parsed file, once its path is known to stay inside the folder.
+  Json ReadJson(const std::string& path);
   void LoadTemplateFile(const std::string& path, TemplateEntry& entry);
   void LoadAssetFile(const std::string& path, AssetEntry& entry);
   void ValidateAssets();
@@ -92,6 +92,9 @@ class ContentLibrary::Impl : public content::FileLinker {
   std::unordered_map<std::string, std::unique_ptr<AssetEntry>> assets_;
   std::vector<AssetEntry*> unvalidated_;
   int depth_ = 0;
+  // A file CheckAll has parsed to tell what it is, handed to the load that follows so no file is
+  // parsed twice.
+  std::optional<std::pair<std::string, Json>> parsed_;
 };
 
 ContentLibrary::Impl::Impl(const std::filesystem::path& dir) : directory(dir) {
@@ -122,20 +125,16 @@ void ContentLibrary::Impl::CheckFile(const std::string& normal, const std::strin
                            (std::filesystem::exists(full, ec) ? " (it is not a file)" : ""));
 }
 
-Json ContentLibrary::Impl::ReadJson(const std::string& path) const {
-  std::ifstream in(canonicalDirectory / path, std::ios::binary);
-  if (!in) throw ContentError(path, "", "cannot read the file");
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::exception& e) {
-    // Keep nlohmann's "parse error at line 3, column 7: ..." (or "number overflow ...") and drop
-    // its exception id.
-    std::string what = e.what();
-    auto close = what.find("] ");
-    throw ContentError(path, "", close == std::string::npos ? what : what.substr(close + 2));
+Json ContentLibrary::Impl::ReadJson(const std::string& path) {
+  if (parsed_ && parsed_->first == path) {
+    Json doc = std::move(parsed_->second);
+    parsed_.reset();
+    return doc;
   }
+  // Before anything is opened: a link out of the folder must not even be read.
+  std::string problem = content::CheckInside(canonicalDirectory, path);
+  if (!problem.empty()) throw ContentError(path, "", problem);
+  return content::ParseContentJson(path, content::ReadContentText(canonicalDirectory / path, path));
 }
 
 std::string ContentLibrary::Impl::Chain(const std::string& path) const {
@@ -355,9 +354,15 @@ void ContentLibrary::Impl::CheckAll() {
       throw ContentError(f, "",
                          "expected a scene, a template or an asset (a JSON object), found " +
                              content::JsonKind(doc));
-    if (doc.contains("objects")) {
+    const bool scene = doc.contains("objects"), asset = doc.contains("type");
+    parsed_.emplace(f, std::move(doc));
+    struct Forget {
+      std::optional<std::pair<std::string, Json>>& parsed;
+      ~Forget() { parsed.reset(); }  // also when the file was loaded before through another
+    } forget{parsed_};
+    if (scene) {
       BuildScene(f);
-    } else if (doc.contains("type")) {
+    } else if (asset) {
       AssetAt(f, f, "");
     } else {
       TemplateAt(f, f, "", true);

@@ -108,8 +108,14 @@ class FileLoad {
 [[noreturn]] void FailProblem(const FileLoad& load, const std::string& pointer,
                               const FieldProblem& problem);
 
-// Object trees (scenes and templates): one <object> entry, built detached with no hooks run.
+// How deep object trees may nest, counting the root and the trees of placed templates. The
+// game's deepest is under ten; the bound keeps every walk of a tree (building, copying, the
+// world's hooks) far from the end of the stack.
+constexpr int kMaxObjectDepth = 64;
+
+// Object trees (scenes and templates): one <object> entry at `depth` (1 for a root), built
+// detached with no hooks run.
 std::unique_ptr<SceneObject> BuildObject(FileLoad& load, const Json& entry,
-                                         const std::string& pointer);
+                                         const std::string& pointer, int depth = 1);
 
 }  // namespace engine::content

@@ -1,5 +1,7 @@
 // Object trees from content: scene entries, template files and placed templates with overrides.
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "engine/content/file_load.h"
@@ -135,16 +137,34 @@ void ApplyOverride(FileLoad& load, SceneObject& root, const Json& entry, const s
   }
 }
 
+// Levels of objects in the tree under `o`, itself included. Only for trees built under the depth
+// bound, so the recursion stays shallow.
+int TreeDepth(const SceneObject& o) {
+  int deepest = 0;
+  const Transform& t = o.transform();
+  for (size_t i = 0; i < t.ChildCount(); ++i)
+    deepest = std::max(deepest, TreeDepth(t.Child(i).object()));
+  return deepest + 1;
+}
+
+std::string TooDeep() {
+  return "nested too deeply, at most " + std::to_string(kMaxObjectDepth) + " levels of objects";
+}
+
 }  // namespace
 
 std::unique_ptr<SceneObject> BuildObject(FileLoad& load, const Json& entry,
-                                         const std::string& pointer) {
+                                         const std::string& pointer, int depth) {
+  if (depth > kMaxObjectDepth) load.Fail(pointer, TooDeep());
   if (!entry.is_object()) load.Fail(pointer, "expected an object, found " + JsonKind(entry));
   std::unique_ptr<SceneObject> o;
   auto placed = entry.find("template");
   if (placed != entry.end()) {
     std::string at = PointerJoin(pointer, "template");
     TemplateRef t = load.linker().TemplateAt(String(load, *placed, at), load.file(), at, true);
+    if (depth - 1 + TreeDepth(*t.root) > kMaxObjectDepth)
+      load.Fail(at, TooDeep() + " (this template is " + std::to_string(TreeDepth(*t.root)) +
+                        " levels deep)");
     o = CopyTree(*t.root);
   } else {
     o = SceneObject::CreateDetached("Object");
@@ -163,7 +183,7 @@ std::unique_ptr<SceneObject> BuildObject(FileLoad& load, const Json& entry,
     } else if (key == "children") {
       if (!value.is_array()) load.Fail(at, "expected an array, found " + JsonKind(value));
       for (size_t i = 0; i < value.size(); ++i)
-        o->AddChild(BuildObject(load, value[i], PointerJoin(at, i)));
+        o->AddChild(BuildObject(load, value[i], PointerJoin(at, i), depth + 1));
     } else if (key == "overrides") {
       if (placed == entry.end()) load.Fail(at, "only a placed template takes overrides");
       if (!value.is_array()) load.Fail(at, "expected an array, found " + JsonKind(value));

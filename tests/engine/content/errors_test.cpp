@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 
 #include "content_fixture.h"
+#include "engine/content/file_load.h"
+#include "engine/content/json_text.h"
 
 using content_test::ContentDir;
 using engine::ContentError;
@@ -31,6 +33,28 @@ std::string SceneWith(const std::string& fields) {
 }
 
 const std::string kComponent = "/objects/0/components/0";
+
+// `leaf` under `levels - 1` objects of one child each.
+std::string NestedAround(int levels, const std::string& leaf) {
+  std::string open, close;
+  for (int i = 1; i < levels; ++i) {
+    open += R"({"children": [)";
+    close += "]}";
+  }
+  return open + leaf + close;
+}
+std::string Nested(int levels) {
+  return NestedAround(levels, "{}");
+}
+// The pointer of the object at `level` of such a tree whose root is at `root`.
+std::string ChildPointer(const std::string& root, int level) {
+  std::string p = root;
+  for (int i = 1; i < level; ++i) p += "/children/0";
+  return p;
+}
+std::string Brackets(int levels) {
+  return std::string(levels, '[') + std::string(levels, ']');
+}
 
 std::vector<BadCase> Cases() {
   auto at = [](const std::string& rest) { return kComponent + rest; };
@@ -312,6 +336,58 @@ std::vector<BadCase> Cases() {
        "assets/project.json",
        "/ignoreCollisions/0",
        "no layer is named \"A\""},
+      {"ObjectsNestedTooDeeply",
+       {{"scenes/main.json",
+         R"({"objects": [)" + Nested(engine::content::kMaxObjectDepth + 1) + "]}"}},
+       Load::Scene,
+       "scenes/main.json",
+       ChildPointer("/objects/0", engine::content::kMaxObjectDepth + 1),
+       "nested too deeply, at most 64 levels of objects"},
+      {"ATemplatePlacedTooDeep",
+       {{"templates/tall.json", Nested(40)},
+        {"scenes/main.json",
+         R"({"objects": [)" + NestedAround(31, R"({"template": "templates/tall.json"})") + "]}"}},
+       Load::Scene,
+       "scenes/main.json",
+       ChildPointer("/objects/0", 31) + "/template",
+       "nested too deeply"},
+      // Far beyond any stack: refused while parsing, before anything walks it.
+      {"ThirtyThousandLevels",
+       {{"scenes/main.json", R"({"objects": [)" + Nested(30000) + "]}"}},
+       Load::Scene,
+       "scenes/main.json",
+       ChildPointer("/objects/0", 256),
+       "nested too deeply, at most 512 levels"},
+      {"ArraysNestedTooDeeply",
+       {{"scenes/main.json", SceneWith(R"("numbers": )" + Brackets(100000))}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/numbers") +
+           [] {
+             std::string p;
+             for (int i = 0; i < 507; ++i) p += "/0";
+             return p;
+           }(),
+       "nested too deeply"},
+      {"AKeyGivenTwice",
+       {{"scenes/main.json", SceneWith(R"("count": 1, "speed": 2, "count": 3)")}},
+       Load::Scene,
+       "scenes/main.json",
+       at("/count"),
+       "the key \"count\" is given twice"},
+      {"ATopLevelKeyGivenTwice",
+       {{"scenes/main.json", R"({"objects": [], "objects": [{}]})"}},
+       Load::Scene,
+       "scenes/main.json",
+       "/objects",
+       "given twice"},
+      {"AFileTooLarge",
+       {{"scenes/main.json",
+         R"({"objects": [)" + std::string(engine::content::kMaxFileBytes, ' ') + "]}"}},
+       Load::Scene,
+       "scenes/main.json",
+       "",
+       "larger than 16 MB"},
       {"CheckAllFindsAStrayTemplate",
        {{"scenes/main.json", R"({"objects": []})"},
         {"templates/unused.json", R"({"components": [{"type": "Nope"}]})"}},
@@ -407,6 +483,40 @@ TEST(ContentErrors, ASymbolicLinkOutOfTheFolderIsRefused) {
     FAIL() << "read a file outside the content folder";
   } catch (const ContentError& e) {
     EXPECT_THAT(e.reason(), testing::HasSubstr("outside the content folder"));
+  }
+}
+
+// A link out of the folder is refused before the file behind it is opened: the build file
+// itself, and a file the full check finds while walking the folder. The outside files here are
+// not even JSON, so reading them first would give a parse error instead.
+TEST(ContentErrors, NothingBehindALinkOutOfTheFolderIsRead) {
+  {
+    ContentDir content;
+    content.Write("../build.json", "not json");
+    std::filesystem::remove(content.dir() / "build.json");
+    std::filesystem::create_symlink(content.outside() / "build.json", content.dir() / "build.json");
+    try {
+      ContentLibrary library(content.dir());
+      FAIL() << "used a build file outside the content folder";
+    } catch (const ContentError& e) {
+      EXPECT_EQ(e.file(), "build.json");
+      EXPECT_THAT(e.reason(), testing::HasSubstr("outside the content folder"));
+    }
+  }
+  {
+    ContentDir content;
+    content.Write("../secret.json", "not json");
+    std::filesystem::create_directories(content.dir() / "templates");
+    std::filesystem::create_symlink(content.outside() / "secret.json",
+                                    content.dir() / "templates/link.json");
+    ContentLibrary library(content.dir());
+    try {
+      library.CheckAll();
+      FAIL() << "checked a file outside the content folder";
+    } catch (const ContentError& e) {
+      EXPECT_EQ(e.file(), "templates/link.json");
+      EXPECT_THAT(e.reason(), testing::HasSubstr("outside the content folder"));
+    }
   }
 }
 
