@@ -1,5 +1,6 @@
 #include "game/waves/level_enemies.h"
 
+#include <cstdint>
 #include <string>
 
 namespace game {
@@ -21,6 +22,9 @@ void LevelEnemies::Validate(engine::FieldProblems& problems) const {
     if (Levels[l].Waves.empty()) {
       problems.push_back({level + "/Waves", "a level entry needs at least one wave"});
     }
+    // The level's zombies are counted in an int (its progress); summed wide, so the check
+    // itself cannot overflow.
+    int64_t total = 0;
     for (size_t w = 0; w < Levels[l].Waves.size(); ++w) {
       const WaveInfo& wave = Levels[l].Waves[w];
       for (size_t e = 0; e < wave.Wave.size(); ++e) {
@@ -30,6 +34,13 @@ void LevelEnemies::Validate(engine::FieldProblems& problems) const {
         }
         if (wave.Wave[e].countInWave < 0) {
           problems.push_back({entry + "/countInWave", "a count cannot be negative"});
+        }
+        total += wave.Wave[e].countInWave;
+        if (total > kMaxZombiesPerLevel &&
+            total - wave.Wave[e].countInWave <= kMaxZombiesPerLevel) {
+          problems.push_back({entry + "/countInWave", "the level's waves hold more than " +
+                                                          std::to_string(kMaxZombiesPerLevel) +
+                                                          " zombies in all"});
         }
       }
     }

@@ -39,13 +39,17 @@ struct LevelWaves {
 
 class LevelEnemies : public engine::Asset {
  public:
+  // Far more than any arena holds; bounds the level's count of zombies.
+  static constexpr int kMaxZombiesPerLevel = 100000;
+
   std::vector<LevelWaves> Levels;
 
   // The entry a level number plays: (level - 1) mod the number of entries; null when empty.
   const LevelWaves* EntryForLevel(int levelNumber) const;
 
   void Describe(engine::Fields& f) override { f("Levels", Levels); }
-  // An empty table, a level without waves or a wave entry without a template cannot be played.
+  // An empty table, a level without waves, a wave entry without a template or a level of more
+  // than kMaxZombiesPerLevel zombies cannot be played.
   void Validate(engine::FieldProblems& problems) const override;
 };
 

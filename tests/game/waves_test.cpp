@@ -474,3 +474,25 @@ TEST_F(WaveScreens, ALostLevelStaysLostWhenItsLastWaveIsCleared) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts that each fit an int but whose sum does not: the level's zombie count is refused at
+// load time, at the entry that passes the bound, instead of overflowing in play.
+TEST(WaveTable, ALevelsZombiesInAllAreBounded) {
+  game::LevelEnemies table;
+  table.Levels.resize(2);
+  for (game::LevelWaves& level : table.Levels) level.Waves.resize(2);
+  for (game::WaveInfo& wave : table.Levels[0].Waves)
+    wave.Wave = {{{}, 2000000000}, {{}, 2000000000}};
+  table.Levels[1].Waves[0].Wave = {{{}, game::LevelEnemies::kMaxZombiesPerLevel}};
+  engine::FieldProblems problems;
+  table.Validate(problems);
+  std::vector<std::string> counts;
+  for (const engine::FieldProblem& p : problems)
+    if (p.field.ends_with("countInWave")) counts.push_back(p.field + ": " + p.reason);
+  EXPECT_EQ(counts, std::vector<std::string>{"Levels/0/Waves/0/Wave/0/countInWave: the level's "
+                                             "waves hold more than 100000 zombies in all"});
+}
+
+}  // namespace
