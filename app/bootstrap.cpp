@@ -48,6 +48,14 @@ engine::PhysicsSettings GamePhysicsSettings() {
   return s;
 }
 
+void CheckPlayableBuild(const engine::ContentLibrary& content) {
+  if (content.SceneCount() < 2)
+    throw engine::ContentError("build.json", "/scenes",
+                               "a build needs the loading scene and at least one level; it has " +
+                                   std::to_string(content.SceneCount()) + " scene" +
+                                   (content.SceneCount() == 1 ? "" : "s"));
+}
+
 std::string OpenUserData(const std::string& dataDir) {
   engine::DataDirectoryResult dir = engine::DataDirectory(dataDir);
   if (!dir.ok()) return dir.error;

@@ -3,6 +3,7 @@
 // store and analytics in the data directory.
 #include <string>
 
+#include "engine/content/content_library.h"
 #include "engine/physics/physics.h"
 
 namespace app {
@@ -14,6 +15,10 @@ void RegisterAllTypes();
 // The physics the game plays with: the crowd only has to push apart on a flat arena, so the
 // solver does fewer passes and a sweep-and-prune over the arena replaces the general tree.
 engine::PhysicsSettings GamePhysicsSettings();
+
+// Throws ContentError unless the build can be played: the loading scene and at least one level.
+// Anything less would run frames with nothing in them.
+void CheckPlayableBuild(const engine::ContentLibrary& content);
 
 // Opens the save store and analytics in the data directory (`dataDir`, or the user's).
 // Returns an error line for the player, or an empty string.

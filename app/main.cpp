@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   try {
     engine::Pictures::SetContentRoot(options.contentDir);
     content = std::make_unique<engine::ContentLibrary>(options.contentDir);
+    app::CheckPlayableBuild(*content);
     if (options.checkContent) {
       content->CheckAll();
       std::printf("content ok: %d scenes in %s\n", content->SceneCount(),
