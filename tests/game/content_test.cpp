@@ -9,6 +9,7 @@
 #include "engine/motion/animation_controller.h"
 #include "engine/motion/motion.h"
 #include "engine/motion/register_motion_types.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/event_manager.h"
@@ -155,6 +156,37 @@ TEST_F(ShippedLevel, ALandmarkHitShowsOnTheGaugeAndFeelsMedium) {
   EXPECT_EQ(ui->DurabilityText->Text(), "93/100");
   EXPECT_EQ(run.HapticPlays(), before + 1);
   EXPECT_NEAR(engine::Scene::FindFirst<game::HealthBarController>()->TargetFill(), 0.93f, 1e-5f);
+}
+
+// The follow camera looks from behind and above: a hero just beyond the landmark stands
+// behind the tower, which fades while it is in the way so the hero and its catch stay in sight.
+TEST_F(ShippedLevel, TheLandmarkNeverHidesTheHero) {
+  app::TapStartPanel(run.world());
+  run.Step(1);
+  SceneObject* hero = engine::Scene::FindWithTag("Player");
+  ASSERT_NE(hero, nullptr);
+  engine::Body* body = hero->Get<engine::Body>();
+  ASSERT_NE(body, nullptr);
+  auto* landmark = engine::Scene::FindFirst<game::BaseStructure>();
+  ASSERT_NE(landmark, nullptr);
+  engine::Transform* tower = landmark->transform().Find("Tower");
+  ASSERT_NE(tower, nullptr);
+  auto opacity = [&] { return tower->object().Get<engine::MeshRenderer>()->color.a; };
+  struct Spot {
+    engine::Vec3 at;
+    bool behind;
+  } spots[] = {{{0, 0, 3.4f}, true}, {{2, 0, 3.2f}, true}, {{0, 0, 5}, true},
+               {{0, 0, -8}, false},  {{9, 0, 0}, false},   {{0, 0, 14}, false}};
+  for (const Spot& s : spots) {
+    body->MoveTo(s.at);
+    hero->transform().SetPosition(s.at);
+    run.StepSeconds(1.5f);
+    if (s.behind) {
+      EXPECT_LT(opacity(), 0.5f) << s.at.x << ", " << s.at.z;
+    } else {
+      EXPECT_FLOAT_EQ(opacity(), 1) << s.at.x << ", " << s.at.z;
+    }
+  }
 }
 
 }  // namespace
