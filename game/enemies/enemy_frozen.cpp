@@ -1,14 +1,14 @@
 #include "game/enemies/enemy_frozen.h"
 
+#include "game/core/tuning.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_ice_effect.h"
 #include "game/enemies/enemy_state_machine.h"
-#include "game/enemies/enemy_tuning.h"
 
 namespace game {
 
 void EnemyFrozen::EnterState(EnemyStateMachine& machine) {
-  machine.StartUnfreeze(EnemyTuning::Current().freezeDuration);
+  machine.StartUnfreeze(Tuning::Current().freezeDuration);
   machine.SetAnimationSpeed(0);
   machine.controller->SpeedMultiplier = 0;
   if (EnemyIceEffect* ice = machine.iceEffectHandler.Get()) ice->ApplyIceEffect();

@@ -1,8 +1,8 @@
 #include "game/enemies/enemy_magnetizing.h"
 
 #include "engine/physics/physics.h"
+#include "game/core/tuning.h"
 #include "game/enemies/enemy_state_machine.h"
-#include "game/enemies/enemy_tuning.h"
 #include "game/enemies/rigidbody_controller.h"
 
 namespace game {
@@ -14,7 +14,7 @@ void EnemyMagnetizing::EnterState(EnemyStateMachine&) {
 void EnemyMagnetizing::UpdateState(EnemyStateMachine& machine) {
   if (!isMagnetizing || !machine.ClawBase || !machine.bodyHandler) return;
   engine::Vec3 pull = (machine.ClawBase->transform().Position() - machine.transform().Position()) *
-                      EnemyTuning::Current().magnetPullPower;
+                      Tuning::Current().magnetPullPower;
   machine.bodyHandler->Body().AddForce(pull, engine::ForceMode::Force);
 }
 

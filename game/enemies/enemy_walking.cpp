@@ -1,9 +1,9 @@
 #include "game/enemies/enemy_walking.h"
 
 #include "game/core/event_manager.h"
+#include "game/core/tuning.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_state_machine.h"
-#include "game/enemies/enemy_tuning.h"
 #include "game/landmark/i_base_structure.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/waves/spawn_manager.h"
@@ -19,7 +19,7 @@ void EnemyWalking::EnterState(EnemyStateMachine& machine) {
   machine.isZombie = true;
   // A walking zombie stands on its own in the level: out of its spawn point or the pool.
   machine.transform().SetParent(nullptr, true);
-  machine.controller->SpeedMultiplier = EnemyTuning::Current().zombieSpeed;
+  machine.controller->SpeedMultiplier = Tuning::Current().zombieSpeed;
 }
 
 void EnemyWalking::UpdateState(EnemyStateMachine& machine) {
@@ -34,7 +34,7 @@ void EnemyWalking::Collide(EnemyStateMachine& machine, const engine::Collision& 
   engine::SceneObject* other = EnemyStateMachine::OtherObject(collision);
   IBaseStructure* landmark = other ? other->Get<IBaseStructure>() : nullptr;
   if (!landmark) return;
-  landmark->GetDamage(EnemyTuning::Current().zombieDamagePower);
+  landmark->GetDamage(Tuning::Current().zombieDamagePower);
   machine.ChangeState(machine.died);
 }
 
