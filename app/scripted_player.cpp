@@ -7,6 +7,7 @@
 #include "engine/input/joystick.h"
 #include "engine/ui/ui_service.h"
 #include "game/core/game_manager.h"
+#include "game/core/layers.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/default_grappler.h"
 #include "game/grappler/grab_manager.h"
@@ -91,7 +92,7 @@ void ScriptedPlayer::AutoThrow() {
   game::EnemyStateMachine* nearest = nullptr;
   float best = std::numeric_limits<float>::max();
   for (game::EnemyStateMachine* e : enemies) {
-    if (e->object().layer() != game::EnemyStateMachine::kZombieLayer) continue;
+    if (e->object().layer() != game::kZombieLayer) continue;
     engine::Vec3 d = e->transform().Position() - at;
     float distance = glm::length(engine::Vec2(d.x, d.z));
     if (distance < best) best = distance, nearest = e;

@@ -16,6 +16,7 @@
 #include "engine/save/save_store.h"
 #include "engine/ui/ui_service.h"
 #include "game/core/game_manager.h"
+#include "game/core/layers.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/default_grappler.h"
 #include "game/grappler/grab_manager.h"
@@ -71,7 +72,7 @@ struct Crowd {
     int placed = 0;
     for (const auto& ref : spawner->waveEnemies) {
       game::EnemyStateMachine* z = ref.Get();
-      if (!z || z->object().layer() != game::EnemyStateMachine::kZombieLayer) continue;
+      if (!z || z->object().layer() != game::kZombieLayer) continue;
       engine::Vec3 at;
       if (placed < kCaught) {
         float turn = static_cast<float>(placed) * 2.4f;

@@ -1,4 +1,5 @@
 #include "game/enemies/enemy_grab.h"
+#include "game/core/layers.h"
 
 #include <cmath>
 
@@ -34,7 +35,7 @@ void EnemyGrab::HangOn(engine::SceneObject* grabPoint, engine::SceneObject* foot
 void EnemyGrab::EnterState(EnemyStateMachine& machine) {
   SpawnManager::OnWaveCleared.Subscribe(this, &EnemyGrab::DestroyOnWaveCleared);
   myMachine = machine;
-  machine.object().SetLayer(engine::Layers::ByName(EnemyStateMachine::kGrabbedLayerName));
+  machine.object().SetLayer(engine::Layers::ByName(kGrabbedLayerName));
   if (machine.bodyHandler) machine.bodyHandler->ResetBody();
   machine.controller->SpeedMultiplier = 0;
   engine::SceneObject* point = grabPoint_.Get();

@@ -28,10 +28,6 @@ class RigidbodyController;
 
 class EnemyStateMachine : public engine::Component {
  public:
-  // Layers fixed by number in the project settings, and the one looked up by name.
-  static constexpr int kZombieLayer = 6;
-  static constexpr int kAllyLayer = 13;
-  static constexpr const char* kGrabbedLayerName = "Grabbed";
   static constexpr const char* kRunTrigger = "Run";
   static constexpr const char* kIdleBool = "Idle";
 

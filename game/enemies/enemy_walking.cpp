@@ -1,4 +1,5 @@
 #include "game/enemies/enemy_walking.h"
+#include "game/core/layers.h"
 
 #include "game/core/event_manager.h"
 #include "game/core/tuning.h"
@@ -15,7 +16,7 @@ void EnemyWalking::EnterState(EnemyStateMachine& machine) {
   SpawnManager::OnWaveCleared.Subscribe(this, &EnemyWalking::DestroyOnWaveCleared);
   machine.SetAnimationSpeed(engine::Random::Range(0.75f, 1.15f));
   machine.SetBodyColor(machine.zombieColor);
-  machine.object().SetLayer(EnemyStateMachine::kZombieLayer);
+  machine.object().SetLayer(kZombieLayer);
   machine.isZombie = true;
   // A walking zombie stands on its own in the level: out of its spawn point or the pool.
   machine.transform().SetParent(nullptr, true);

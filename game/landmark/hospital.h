@@ -1,18 +1,19 @@
 #pragma once
-// The hospital's zone. For now it announces the hero walking in and out, which forbids throwing
-// inside and opens a shut claw on the way in; taking in and healing the held zombies comes later.
+// The hospital's zone. It announces the hero walking in and out, which forbids throwing inside
+// and opens a shut claw on the way in.
+// Waiting for: the hospital taking in and healing the held zombies.
 #include "engine/core/engine.h"
+#include "game/player/hero_zone.h"
 
 namespace game {
 
-class Hospital : public engine::Component {
+class Hospital : public HeroZone {
  public:
   // True when the hero walks in (after its zombies are handed over), false when it walks out.
   static inline engine::Event<bool> OnHospital;
-  static constexpr int kPlayerLayer = 7;
 
-  void OnTriggerEnter(engine::Collider& other) override;
-  void OnTriggerExit(engine::Collider& other) override;
+ protected:
+  void OnHero(bool inside) override { OnHospital.Raise(inside); }
 };
 
 }  // namespace game

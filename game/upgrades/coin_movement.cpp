@@ -3,6 +3,7 @@
 #include "engine/motion/tween.h"
 #include "engine/physics/physics.h"
 #include "game/core/event_manager.h"
+#include "game/core/layers.h"
 #include "game/waves/object_pool.h"
 #include "game/waves/pool_manager.h"
 
@@ -24,7 +25,7 @@ void CoinMovement::OnEnable() {
 }
 
 void CoinMovement::OnTriggerEnter(engine::Collider& other) {
-  if (other.object().layer() != kPlayerLayer || pickedUp_) return;
+  if (other.object().layer() != kHeroLayer || pickedUp_) return;
   pickedUp_ = true;
   engine::Tween::Hop(transform(), other.object().transform().Position(), kPickUpPeak, 1,
                      kHopSeconds)

@@ -7,7 +7,6 @@ namespace game {
 
 class CoinMovement : public engine::Component {
  public:
-  static constexpr int kPlayerLayer = 7;
   static constexpr float kDropHeight = 2.5f;
   static constexpr float kDropSpread = 3;
   static constexpr float kDropPeak = 3;

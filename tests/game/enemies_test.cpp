@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "enemy_scene.h"
+#include "game/core/layers.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST(Enemies, AZombieReusedFromThePoolStartsAsAWalkingZombie) {
   EnemyArena arena;
   EnemyStateMachine& first = arena.Spawn({0, 0, 5}, false);
   first.ChangeState(first.idle);  // a bystander: other layer, colour and speed
-  ASSERT_EQ(first.object().layer(), EnemyStateMachine::kAllyLayer);
+  ASSERT_EQ(first.object().layer(), game::kAllyLayer);
   first.ClawBase = arena.landmark->object();
   first.ChangeState(first.died);
   arena.Frames(1);
@@ -123,7 +124,7 @@ TEST(Enemies, AZombieReusedFromThePoolStartsAsAWalkingZombie) {
   EnemyStateMachine& again = arena.Spawn({0, 0, 5}, false);
   EXPECT_EQ(&again, &first);
   EXPECT_EQ(again.currentState, &again.walking);
-  EXPECT_EQ(again.object().layer(), EnemyStateMachine::kZombieLayer);
+  EXPECT_EQ(again.object().layer(), game::kZombieLayer);
   EXPECT_EQ(again.rend->color, again.zombieColor);
   EXPECT_TRUE(again.isZombie);
   EXPECT_FALSE(again.ClawBase);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -10,10 +11,14 @@
 #include "engine/physics/physics.h"
 #include "engine/view/camera.h"
 #include "game/core/game_manager.h"
+#include "game/core/layers.h"
+#include "game/landmark/hospital.h"
 #include "game/player/camera_controller.h"
 #include "game/player/multi_object_camera_controller.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_movement.h"
+#include "game/upgrades/claw_change_station.h"
+#include "game/upgrades/upgrade_station.h"
 
 namespace {
 
@@ -340,6 +345,47 @@ TEST(GroupCamera, NothingToFollowLeavesTheCameraAlone) {
   for (int i = 0; i < 10; ++i) s.world.Frame(kFrame);
   EXPECT_EQ(s.cam->transform().Position(), Vec3(1, 2, 3));
   EXPECT_EQ(s.camera->fieldOfView, 40);
+}
+
+// --- the hero's trigger zones
+
+// The hospital and both stations answer the hero walking in and out, and nobody else.
+TEST(HeroZone, AnnouncesOnlyTheHeroWalkingInAndOut) {
+  struct Case {
+    const char* zone;
+    engine::Event<bool>* event;
+    game::HeroZone& (*add)(engine::SceneObject&);
+  } cases[] = {
+      {"hospital", &game::Hospital::OnHospital,
+       [](engine::SceneObject& o) -> game::HeroZone& { return o.Add<game::Hospital>(); }},
+      {"upgrade station", &game::UpgradeStation::OnUpgradeStation,
+       [](engine::SceneObject& o) -> game::HeroZone& { return o.Add<game::UpgradeStation>(); }},
+      {"claw change station", &game::ClawChangeStation::OnClawChangeStation,
+       [](engine::SceneObject& o) -> game::HeroZone& { return o.Add<game::ClawChangeStation>(); }},
+  };
+  for (const Case& c : cases) {
+    engine::World world;
+    game::HeroZone& zone = c.add(world.CreateObject("Zone"));
+    engine::SceneObject& hero = world.CreateObject("Hero");
+    hero.SetLayer(game::kHeroLayer);
+    engine::Collider& heroCollider = hero.Add<engine::SphereCollider>();
+    engine::SceneObject& zombie = world.CreateObject("Zombie");
+    zombie.SetLayer(game::kZombieLayer);
+    engine::Collider& zombieCollider = zombie.Add<engine::SphereCollider>();
+
+    std::vector<bool> heard;
+    struct Listener {
+      std::vector<bool>* heard;
+      void Hear(bool inside) { heard->push_back(inside); }
+    } listener{&heard};
+    c.event->Subscribe(&listener, &Listener::Hear);
+    zone.OnTriggerEnter(zombieCollider);
+    zone.OnTriggerEnter(heroCollider);
+    zone.OnTriggerExit(zombieCollider);
+    zone.OnTriggerExit(heroCollider);
+    c.event->Unsubscribe(&listener, &Listener::Hear);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false})) << c.zone;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/input/joystick.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_service.h"
+#include "game/core/layers.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/default_grappler.h"
 #include "game/grappler/grab_manager.h"
@@ -43,7 +44,7 @@ class ThrowScript {
     std::vector<game::EnemyStateMachine*> all, free;
     tw.world().FindAll<game::EnemyStateMachine>(all);
     for (auto* e : all)
-      if (e->object().layer() == game::EnemyStateMachine::kZombieLayer) free.push_back(e);
+      if (e->object().layer() == game::kZombieLayer) free.push_back(e);
     return free;
   }
   // Holds the finger down (once) and points the stick along `dir` on the ground.
