@@ -2,6 +2,7 @@
 // The landmark in the middle of the arena. Zombies wear its durability down; at 0 the level is
 // lost. Its health bar and the HUD gauge show the durability.
 #include "engine/core/engine.h"
+#include "game/landmark/durability.h"
 #include "game/landmark/i_base_structure.h"
 
 namespace game {
@@ -12,9 +13,6 @@ class UIManager;
 
 class BaseStructure : public engine::Component, public IBaseStructure {
  public:
-  // A full landmark; also the bar length that one point of damage is measured against.
-  static constexpr float kFullDurability = 100;
-
   float CurrentHealth() const override { return currentHealth; }
   void SetCurrentHealth(float value) override { currentHealth = value; }
   void GetDamage(float damage) override;

@@ -2,6 +2,7 @@
 // The health bar over the landmark. It tracks the durability it was last told about and moves
 // the bar's target fill by the fraction that changed.
 #include "engine/core/engine.h"
+#include "game/landmark/durability.h"
 
 namespace engine {
 class ProgressBar;
@@ -35,8 +36,8 @@ class HealthBarController : public engine::Component {
   void MinusPercentage(float percentage);
 
   engine::Ref<engine::ProgressBar> progressBar;
-  float _maxHealth = 100;
-  float _currentHealth = 100;
+  float _maxHealth = kFullDurability;
+  float _currentHealth = kFullDurability;
 };
 
 }  // namespace game

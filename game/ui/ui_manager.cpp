@@ -1,6 +1,7 @@
 #include "game/ui/ui_manager.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/effects/particle_effect.h"
 #include "engine/input/input.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/core/event_manager.h"
 #include "game/core/level_manager.h"
+#include "game/landmark/durability.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/unlock_controller.h"
 #include "game/upgrades/claw_upgrade_manager.h"
@@ -22,9 +24,11 @@
 namespace game {
 
 namespace {
-// The durability is out of this many points; the gauge fills one hundredth per point.
-constexpr float kGaugeFull = 100;
-const char* const kGaugeSuffix = "/100";
+// The gauge reads "<durability>/<full durability>" and fills in proportion.
+std::string GaugeText(float durability) {
+  return std::to_string(static_cast<int>(std::trunc(durability))) + "/" +
+         std::to_string(static_cast<int>(kFullDurability));
+}
 
 void SetAnchoredY(engine::SceneObject* panel, float y) {
   if (!panel) return;
@@ -98,7 +102,7 @@ void UIManager::OnCreate() {
     DurabiltyImage->SetFillAmount(1);
     DurabiltyImage->SetColor(gradient.Evaluate(1));
   }
-  if (DurabilityText) DurabilityText->SetText("100" + std::string(kGaugeSuffix));
+  if (DurabilityText) DurabilityText->SetText(GaugeText(kFullDurability));
 
   size_t sprite = LandmarkSpriteIndex(engine::Scenes::ActiveIndex());
   if (Building && sprite < LandmarkSprites.size()) Building->SetPicture(LandmarkSprites[sprite]);
@@ -171,13 +175,12 @@ engine::Routine UIManager::OpenWinPanelWithConfetti(bool condition) {
 void UIManager::GetDamageDurability(float damage, float CurrentHealth) {
   // A fallen landmark reads 0, not a debt.
   float v = std::max(CurrentHealth - damage, 0.f);
-  float fraction = v / kGaugeFull;
+  float fraction = v / kFullDurability;
   if (DurabiltyImage) {
     DurabiltyImage->SetFillAmount(fraction);
     DurabiltyImage->SetColor(gradient.Evaluate(fraction));
   }
-  if (DurabilityText)
-    DurabilityText->SetText(std::to_string(static_cast<int>(std::trunc(v))) + kGaugeSuffix);
+  if (DurabilityText) DurabilityText->SetText(GaugeText(v));
 }
 
 void UIManager::IncreaseLevelProgress() {
