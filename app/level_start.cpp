@@ -4,6 +4,7 @@
 #include "engine/ui/ui_service.h"
 #include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
+#include "game/core/levels.h"
 #include "game/core/settings.h"
 
 namespace app {
@@ -19,10 +20,10 @@ void EnterLevel(engine::World& world, int level, LevelEntry entry) {
   game::GameManager::gameState = game::GameState::loaded;
   if (entry == LevelEntry::ThroughLoadingScene) {
     game::LevelManager::SetLevelOverride(level);
-    world.LoadSceneNow(0);
+    world.LoadSceneNow(game::kLoadingScene);
     return;
   }
-  for (auto& root : world.sceneSource()->BuildScene(0)) {
+  for (auto& root : world.sceneSource()->BuildScene(game::kLoadingScene)) {
     if (!root->Get<game::SETTINGS>()) continue;
     world.KeepAcrossLoads(world.Adopt(std::move(root)));
   }
@@ -37,7 +38,7 @@ void TapStartPanel(engine::World& world) {
 }
 
 void LevelStart::BeforeFrame() {
-  if (world_.ActiveSceneIndex() < 1) return;  // still in the loading scene
+  if (world_.ActiveSceneIndex() < game::kFirstLevelScene) return;  // still in the loading scene
   if (!tapped_ && framesInLevel_ == kSettleFrames) {
     TapStartPanel(world_);
     tapped_ = true;

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/save/save_store.h"
+#include "game/core/levels.h"
 
 namespace game {
 
@@ -54,8 +55,8 @@ void LevelManager::LoadNextLevel() {
   // (a scene reached some other way) wraps as well rather than asking for a scene that is not
   // there.
   if (engine::Scenes::ActiveIndex() == last || _level > last) {
-    _level = 1;
-    engine::Scenes::Load(1);
+    _level = kFirstLevelScene;
+    engine::Scenes::Load(kFirstLevelScene);
   } else {
     engine::Scenes::Load(_level);
   }

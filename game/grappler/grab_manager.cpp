@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/levels.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/ui/button_manager.h"
 #include "game/waves/spawn_manager.h"

@@ -19,9 +19,6 @@ using EnemyList = std::vector<engine::Ref<EnemyStateMachine>>;
 
 class GrabManager : public MonoSingleton<GrabManager> {
  public:
-  // The level that teaches the game.
-  static constexpr int kFirstLevelScene = 1;
-
   std::shared_ptr<EnemyList> GrabbedEnemies = std::make_shared<EnemyList>();
   engine::Ref<ButtonManager> buttonManager;
   bool firstGrabbed = false;

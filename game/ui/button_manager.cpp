@@ -2,15 +2,13 @@
 
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
+#include "game/core/levels.h"
 #include "game/grappler/grappler_cool_down_handler.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
 
 namespace {
-
-// The level that teaches the game shows its first hint as play starts.
-constexpr int kFirstLevelScene = 1;
 
 void ShowFirstHint() {
   engine::SceneObject* onboarding = engine::Scene::FindWithTag(ButtonManager::kOnboardingTag);

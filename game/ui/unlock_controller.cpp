@@ -5,6 +5,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/levels.h"
 
 namespace game {
 
@@ -24,10 +25,6 @@ T* ComponentUnder(engine::Transform& root, std::initializer_list<size_t> path) {
   engine::SceneObject* o = Under(root, path);
   return o ? o->Get<T>() : nullptr;
 }
-
-// The scene with build index 1 unlocks picture 0, the one with index 2 picture 1.
-constexpr int kFirstUnlockScene = 1;
-constexpr int kLastUnlockScene = 2;
 }  // namespace
 
 void UnlockController::Describe(engine::Fields& f) {
@@ -62,10 +59,11 @@ void UnlockController::OnStart() {
 
 void UnlockController::PlaceUnlockImages() {
   int scene = engine::Scenes::ActiveIndex();
-  if (scene >= kFirstUnlockScene && scene <= kLastUnlockScene)
-    StartRoutine(UnlockNewCat(scene - kFirstUnlockScene));
-  else
+  if (IsOnboardingScene(scene)) {
+    StartRoutine(UnlockNewCat(scene - kFirstLevelScene));
+  } else {
     CloseUnlockPanels();
+  }
 }
 
 void UnlockController::CloseUnlockPanels() {

@@ -5,20 +5,12 @@
 
 #include "engine/save/tracking.h"
 #include "game/core/level_manager.h"
+#include "game/core/levels.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/waves/pool_manager.h"
 
 namespace game {
-
-namespace {
-
-// The two onboarding levels hold their countdown until the claw panel lets them go.
-bool IsOnboardingScene(int buildIndex) {
-  return buildIndex == 1 || buildIndex == 2;
-}
-
-}  // namespace
 
 void SpawnManager::OnCreate() {
   currentWaveIndex = 0;

@@ -24,7 +24,7 @@ class SpawnManager : public MonoSingleton<SpawnManager> {
   // The countdown value has just been set, in seconds.
   static inline engine::Event<float> OnCountDown;
 
-  // Holds the countdown in the two onboarding levels (build index 1 and 2) while false.
+  // Holds the countdown in the onboarding levels (IsOnboardingScene) while false.
   bool isUpgraded = true;
   const LevelEnemies* LevelEnemyInfo = nullptr;
   engine::Ref<engine::SceneObject> SpawnPointHolder;

@@ -1,14 +1,10 @@
 #include "game/waves/spawn_points.h"
 
+#include "game/core/levels.h"
 #include "game/ui/ui_manager.h"
 #include "game/waves/spawn_manager.h"
 
 namespace game {
-
-namespace {
-// The level that introduces the claw change waits for its panel to close before counting.
-constexpr int kClawChangeLevelScene = 2;
-}  // namespace
 
 void SpawnPoints::OnCreate() {
   _UIManager = engine::Scene::FindFirst<UIManager>();
