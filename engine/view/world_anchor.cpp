@@ -1,7 +1,11 @@
 #include "engine/view/world_anchor.h"
 
+#include <algorithm>
+
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_service.h"
 #include "engine/view/camera.h"
 
 namespace engine {
@@ -22,6 +26,14 @@ void WorldAnchor::Place() {
   Vec3 screen = camera->WorldToScreenPoint(anchor->Position() + offset);
   // Behind the camera the projection mirrors; leave the element where it last was.
   if (screen.z <= 0) return;
+  if (topMargin > 0) {
+    if (UiService* ui = World::Require().FindService<UiService>()) {
+      // Kept under the margin by the part of the element above its pivot.
+      float above = rect->GetScreenRect().max.y - rect->ScreenPosition().y;
+      float top = ui->ScreenSize().y - topMargin * ui->CanvasScale();
+      screen.y = std::min(screen.y, top - above);
+    }
+  }
   rect->SetScreenPosition({screen.x, screen.y});
 }
 

@@ -10,8 +10,13 @@ namespace engine {
 class WorldAnchor : public Component {
  public:
   Vec3 offset{0, 0, 0};  // world units from the position of the nearest non-UI ancestor
+  // Canvas units at the top of the screen that the element stays below (a HUD bar there).
+  float topMargin = 0;
 
-  void Describe(Fields& f) override { f("offset", offset); }
+  void Describe(Fields& f) override {
+    f("offset", offset);
+    f("topMargin", topMargin);
+  }
   void OnLateFrameUpdate() override;
   // Moves the element now (the late update does this every frame).
   void Place();

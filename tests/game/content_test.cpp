@@ -11,6 +11,8 @@
 #include "engine/motion/register_motion_types.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_service.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/event_manager.h"
 #include "game/enemies/enemy_state_machine.h"
@@ -186,6 +188,37 @@ TEST_F(ShippedLevel, TheLandmarkNeverHidesTheHero) {
     } else {
       EXPECT_FLOAT_EQ(opacity(), 1) << s.at.x << ", " << s.at.z;
     }
+  }
+}
+
+// The level title and the coin count sit on a backing of their own, and the bar over the
+// landmark stays clear of it, wherever the landmark is seen.
+TEST_F(ShippedLevel, TheTopBarHasABackingThatTheLandmarksBarKeepsClearOf) {
+  SceneObject& topBar = Under({0, 0});
+  ASSERT_EQ(topBar.name, "TopBar");
+  auto* backing = topBar.Get<engine::UIImage>();
+  ASSERT_NE(backing, nullptr) << "the white title and coin count need something dark behind them";
+  EXPECT_GE(backing->color.a, 0.5f);
+  EXPECT_LT(backing->color.r + backing->color.g + backing->color.b, 1.2f);
+  auto& screen = run.world().GetService<engine::UiService>();
+  screen.Layout();
+  engine::ScreenRect bar = topBar.Get<engine::UIRect>()->GetScreenRect();
+  engine::ScreenRect coins = Under({2, 1}).Get<engine::UIRect>()->GetScreenRect();
+  EXPECT_GE(coins.min.y, bar.min.y) << "the coin count is on the backing";
+
+  SceneObject* hero = engine::Scene::FindWithTag("Player");
+  ASSERT_NE(hero, nullptr);
+  auto* landmark = engine::Scene::FindFirst<game::BaseStructure>();
+  engine::Transform* health = landmark->transform().Find("HealthBar");
+  ASSERT_NE(health, nullptr);
+  // At the start, and with the hero far south so that the landmark is seen near the top.
+  for (engine::Vec3 at : {hero->transform().Position(), engine::Vec3(0, 0, -20)}) {
+    hero->Get<engine::Body>()->MoveTo(at);
+    hero->transform().SetPosition(at);
+    run.StepSeconds(1.5f);
+    screen.Layout();
+    engine::ScreenRect r = health->object().Get<engine::UIRect>()->GetScreenRect();
+    EXPECT_LE(r.max.y, bar.min.y + 0.5f) << at.z;
   }
 }
 

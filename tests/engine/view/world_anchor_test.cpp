@@ -37,4 +37,35 @@ TEST_F(WorldAnchorTest, KeepsTheElementOverItsThreeDimensionalParent) {
   EXPECT_NEAR(kept.y, at.y, 0.5f);
 }
 
+// A top margin keeps the element under a HUD bar at the top of the screen, however high its
+// point is seen; below the margin it follows its point as before.
+TEST_F(WorldAnchorTest, StaysUnderTheTopMargin) {
+  engine::SceneObject& eye = world.CreateObject("Camera");
+  eye.transform().SetPosition({0, 10, -10});
+  eye.transform().SetEulerAngles({45, 0, 0});
+  auto& camera = eye.Add<engine::Camera>();
+  camera.isMain = true;
+  engine::SceneObject& tower = world.CreateObject("Tower");
+  engine::SceneObject& bar =
+      Element("Bar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 40}}, &tower);
+  auto& anchor = bar.Add<engine::WorldAnchor>();
+  anchor.topMargin = 300;
+  struct Case {
+    engine::Vec3 at;
+    bool clamped;
+  } cases[] = {{{0, 0, 0}, false}, {{0, 0, 30}, true}, {{0, 14, 10}, true}};
+  for (const Case& c : cases) {
+    tower.transform().SetPosition(c.at);
+    world.Frame(uitest::kFrame);
+    ui.Layout();
+    engine::Vec3 seen = camera.WorldToScreenPoint(c.at);
+    engine::ScreenRect r = bar.Get<engine::UIRect>()->GetScreenRect();
+    EXPECT_LE(r.max.y, 1920 - 300 + 0.5f) << c.at.z;
+    EXPECT_NEAR(bar.Get<engine::UIRect>()->ScreenPosition().x, seen.x, 0.5f);
+    if (!c.clamped) {
+      EXPECT_NEAR(bar.Get<engine::UIRect>()->ScreenPosition().y, seen.y, 0.5f);
+    }
+  }
+}
+
 }  // namespace
