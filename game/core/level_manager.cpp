@@ -1,6 +1,7 @@
 #include "game/core/level_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/save/save_store.h"
 #include "game/core/levels.h"
@@ -43,9 +44,20 @@ int LevelManager::PlayableLevel(int levelNumber) const {
   return playable;
 }
 
+namespace {
+
+// A level left with a panel open would start slowed (0.01) or stopped (0) by it: every level
+// begins at full speed.
+void LoadScene(int buildIndex) {
+  engine::Time::SetScale(1);
+  engine::Scenes::Load(buildIndex);
+}
+
+}  // namespace
+
 engine::Routine LevelManager::LoadLastLevel(float waitTime) {
   co_await engine::Wait::Seconds(waitTime);
-  engine::Scenes::Load(_level);
+  LoadScene(_level);
 }
 
 void LevelManager::LoadNextLevel() {
@@ -56,15 +68,15 @@ void LevelManager::LoadNextLevel() {
   // there.
   if (engine::Scenes::ActiveIndex() == last || _level > last) {
     _level = kFirstLevelScene;
-    engine::Scenes::Load(kFirstLevelScene);
+    LoadScene(kFirstLevelScene);
   } else {
-    engine::Scenes::Load(_level);
+    LoadScene(_level);
   }
   engine::SaveStore::Current().SetInt(kLevelKey, _level);
 }
 
 void LevelManager::LoadCurrentLevel() {
-  engine::Scenes::Load(_level);
+  LoadScene(_level);
 }
 
 void LevelManager::Describe(engine::Fields& f) {

@@ -203,6 +203,25 @@ TEST_F(LevelFlow, RestartReplaysWithoutStoring) {
   EXPECT_EQ(Stored(), 4);
 }
 
+// A level is left with a panel open (the upgrade panel slows the game to 0.01, the claw panel
+// stops it): whichever way the next one is loaded, it plays at full speed.
+TEST_F(LevelFlow, EveryLevelStartsAtFullSpeed) {
+  for (bool next : {false, true}) {
+    LevelManager& lm = Boot();
+    for (float slowed : {0.01f, 0.f}) {
+      engine::Time::SetScale(slowed);
+      if (next) {
+        lm.LoadNextLevel();
+      } else {
+        lm.LoadCurrentLevel();
+      }
+      lw.Frames(1);
+      EXPECT_FLOAT_EQ(engine::Time::Scale(), 1) << slowed << (next ? " next" : " restart");
+    }
+  }
+  engine::Time::SetScale(1);
+}
+
 TEST_F(LevelFlow, ASecondLevelManagerRemovesItsObjectAndLoadsNothing) {
   LevelManager& first = Boot();
   SceneObject& dup = lw.world.CreateObject("Second");
