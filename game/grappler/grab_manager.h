@@ -9,13 +9,12 @@
 
 #include "engine/core/engine.h"
 #include "game/core/mono_singleton.h"
+#include "game/enemies/enemy_list.h"
 
 namespace game {
 
 class ButtonManager;
 class EnemyStateMachine;
-
-using EnemyList = std::vector<engine::Ref<EnemyStateMachine>>;
 
 class GrabManager : public MonoSingleton<GrabManager> {
  public:

@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "game/core/mono_singleton.h"
+#include "game/enemies/enemy_list.h"
 #include "game/waves/level_enemies.h"
 
 namespace game {
@@ -15,7 +16,6 @@ class EnemyStateMachine;
 
 class SpawnManager : public MonoSingleton<SpawnManager> {
  public:
-  using EnemyList = std::vector<engine::Ref<EnemyStateMachine>>;
 
   // A wave is about to spawn; the argument is its 0-based index in the level.
   static inline engine::Event<int> OnWaveSpawned;

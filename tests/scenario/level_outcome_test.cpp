@@ -188,7 +188,7 @@ TEST(LevelOutcome, ClearingEveryWaveWinsWithTheWinPanelAfterItsDelay) {
         },
         kMinute));
     // The list shrinks under us as each death takes its zombie out.
-    SpawnManager::EnemyList zombies = run.spawner->WaveEnemies();
+    game::EnemyList zombies = run.spawner->WaveEnemies();
     for (const auto& zombie : zombies)
       if (game::EnemyStateMachine* m = zombie.Get()) m->ChangeState(m->died);
     EXPECT_TRUE(run.spawner->WaveEnemies().empty());
