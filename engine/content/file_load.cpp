@@ -179,6 +179,20 @@ void FileLoad::ReadColor(const Json& j, Color& out, const std::string& pointer) 
   out = {v[0], v[1], v[2], v[3]};
 }
 
+void FileLoad::ReadColor32(const Json& j, Color32& out, const std::string& pointer) {
+  // A record of whole bytes; a channel left out keeps the value it had.
+  static constexpr const char* kChannels[4] = {"r", "g", "b", "a"};
+  uint8_t* channels[4] = {&out.r, &out.g, &out.b, &out.a};
+  int v[4] = {out.r, out.g, out.b, out.a};
+  ReadFields(j, pointer, [&](Fields& f) {
+    for (size_t i = 0; i < 4; ++i) f(kChannels[i], v[i]);
+  });
+  for (size_t i = 0; i < 4; ++i)
+    if (v[i] < 0 || v[i] > 255)
+      Fail(PointerJoin(pointer, kChannels[i]), "colour bytes are in 0..255");
+  for (size_t i = 0; i < 4; ++i) *channels[i] = static_cast<uint8_t>(v[i]);
+}
+
 void FileLoad::ReadEnum(const Json& j, void* value, const FieldType& type,
                         const std::string& pointer) {
   const auto& names = type.enumNames;
@@ -262,6 +276,9 @@ void FileLoad::ReadValue(const Json& j, void* value, const FieldType& type,
     }
     case FieldKind::Color:
       ReadColor(j, *static_cast<Color*>(value), pointer);
+      return;
+    case FieldKind::Color32:
+      ReadColor32(j, *static_cast<Color32*>(value), pointer);
       return;
     case FieldKind::Enum:
       ReadEnum(j, value, type, pointer);

@@ -90,6 +90,7 @@ class FileLoad {
   void ReadVector(const Json& j, float* out, size_t n, const std::string& pointer,
                   const char* expected);
   void ReadColor(const Json& j, Color& out, const std::string& pointer);
+  void ReadColor32(const Json& j, Color32& out, const std::string& pointer);
   void ReadEnum(const Json& j, void* value, const FieldType& type, const std::string& pointer);
   const Json& OnlyKey(const Json& j, const char* key, const FieldType& type,
                       const std::string& pointer) const;

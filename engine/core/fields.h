@@ -47,6 +47,7 @@ enum class FieldKind {
   Vec4,
   Quat,
   Color,
+  Color32,
   Enum,
   Ref,
   Asset,
@@ -163,6 +164,8 @@ FieldType MakeFieldType() {
     t.kind = FieldKind::Quat, t.name = "rotation (3 Euler degrees)";
   } else if constexpr (std::is_same_v<T, Color>) {
     t.kind = FieldKind::Color, t.name = "colour (3 or 4 numbers in 0..1, or #rrggbb[aa])";
+  } else if constexpr (std::is_same_v<T, Color32>) {
+    t.kind = FieldKind::Color32, t.name = "byte colour ({\"r\", \"g\", \"b\", \"a\"} in 0..255)";
   } else if constexpr (std::is_enum_v<T>) {
     static_assert(sizeof(T) == sizeof(int), "enums in content must be int-sized");
     t.kind = FieldKind::Enum, t.name = "enum";

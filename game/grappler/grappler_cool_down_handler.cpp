@@ -4,7 +4,7 @@
 
 namespace game {
 
-void GrapplerCoolDownHandler::SetCircleColor(const ByteColor& color) {
+void GrapplerCoolDownHandler::SetCircleColor(const engine::Color32& color) {
   if (engine::UIImage* circle = coolDownCircle.Get()) circle->SetColor(color.ToColor());
 }
 

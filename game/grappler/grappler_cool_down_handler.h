@@ -11,25 +11,13 @@ class UIImage;
 
 namespace game {
 
-// A colour given in bytes (0..255) in content.
-struct ByteColor {
-  int r = 255, g = 255, b = 255, a = 255;
-  engine::Color ToColor() const { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
-  void Describe(engine::Fields& f) {
-    f("r", r);
-    f("g", g);
-    f("b", b);
-    f("a", a);
-  }
-};
-
 class GrapplerCoolDownHandler : public engine::Component {
  public:
   float CoolDown = 2;
   engine::Ref<engine::UIImage> coolDownCircle;
   bool onCoolDown = false;
-  ByteColor onCDColor{230, 80, 60, 255};
-  ByteColor CDCompletedColor{90, 210, 110, 255};
+  engine::Color32 onCDColor{230, 80, 60, 255};
+  engine::Color32 CDCompletedColor{90, 210, 110, 255};
   float passedDuration = 0;
 
   // Starts a cooldown from zero. One cooldown runs at a time: a new one replaces the one under
@@ -44,7 +32,7 @@ class GrapplerCoolDownHandler : public engine::Component {
   void Validate(engine::FieldProblems& problems) const override;
 
  private:
-  void SetCircleColor(const ByteColor& color);
+  void SetCircleColor(const engine::Color32& color);
   engine::RoutineHandle running;
 };
 

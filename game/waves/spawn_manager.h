@@ -16,7 +16,6 @@ class EnemyStateMachine;
 
 class SpawnManager : public MonoSingleton<SpawnManager> {
  public:
-
   // A wave is about to spawn; the argument is its 0-based index in the level.
   static inline engine::Event<int> OnWaveSpawned;
   // The wave list has become empty. Raised from inside the removal of the last zombie.

@@ -127,7 +127,7 @@ class ClawScene {
   engine::UIImage* circle = nullptr;
 };
 
-bool SameColor(const engine::Color& a, const game::ByteColor& b) {
+bool SameColor(const engine::Color& a, const engine::Color32& b) {
   engine::Color c = b.ToColor();
   return std::abs(a.r - c.r) < 1e-4f && std::abs(a.g - c.g) < 1e-4f && std::abs(a.b - c.b) < 1e-4f;
 }

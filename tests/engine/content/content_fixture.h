@@ -49,6 +49,7 @@ struct Everything : engine::Component {
   engine::Vec4 v4{0, 0, 0, 0};
   engine::Quat turn{1, 0, 0, 0};
   engine::Color color;
+  engine::Color32 bytes;
   Mood mood = Mood::Calm;
   Slot slot = Slot::First;
   engine::Ref<engine::SceneObject> target;
@@ -71,6 +72,7 @@ struct Everything : engine::Component {
     f("v4", v4);
     f("turn", turn);
     f("color", color);
+    f("bytes", bytes);
     f("mood", mood);
     f("slot", slot);
     f("target", target);

@@ -19,7 +19,8 @@ TEST(ContentFields, EveryKindLoadsFromJson) {
           {"type": "Everything", "enabled": false,
            "flag": true, "count": 7, "speed": 2.5, "text": "hi",
            "v2": [1, 2], "v3": [1, 2, 3], "v4": [1, 2, 3, 4], "turn": [0, 90, 0],
-           "color": [0.5, 0.25, 1], "mood": "Angry", "slot": 1,
+           "color": [0.5, 0.25, 1], "bytes": {"r": 235, "g": 84, "b": 0, "a": 128},
+           "mood": "Angry", "slot": 1,
            "target": {"ref": "Holder/Child"}, "peer": {"ref": "Other"},
            "knobs": {"asset": "assets/knobs.json"}, "spawn": {"template": "templates/thing.json"},
            "numbers": [3, 1, 2], "targets": [{"ref": "Other"}, null, {"ref": "Holder"}],
@@ -50,6 +51,10 @@ TEST(ContentFields, EveryKindLoadsFromJson) {
   engine::Vec3 turned = e->turn * engine::Vec3(0, 0, 1);
   EXPECT_NEAR(turned.x, 1, 1e-5) << "+90 about y turns +z toward +x";
   EXPECT_EQ(e->color, (engine::Color{0.5f, 0.25f, 1, 1}));
+  EXPECT_EQ(e->bytes.r, 235);
+  EXPECT_EQ(e->bytes.g, 84);
+  EXPECT_EQ(e->bytes.b, 0);
+  EXPECT_EQ(e->bytes.a, 128);
   EXPECT_EQ(e->mood, content_test::Mood::Angry);
   EXPECT_EQ(e->slot, content_test::Slot::Second);
   EXPECT_EQ(e->target.Get(), &holder.transform().Child(0).object());
@@ -78,6 +83,8 @@ TEST(ContentFields, EveryKindLoadsFromJson) {
   EXPECT_EQ(o->color.g, 0);
   EXPECT_NEAR(o->color.a, 128 / 255.f, 1e-6);
   EXPECT_EQ(o->mood, content_test::Mood::Sleepy);
+  EXPECT_EQ(o->bytes.r, 255) << "byte channels left out keep the code's defaults";
+  EXPECT_EQ(o->bytes.a, 255);
   EXPECT_EQ(o->count, 2) << "2.0 is a whole number";
 }
 
