@@ -79,7 +79,8 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyQueued_ = false;
-  uint32_t hookIndex_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
+  // Place in the world's list of each frame hook; UINT32_MAX when not listed.
+  uint32_t hookIndex_[kFrameHookCount] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
   std::vector<uint32_t> routines_;  // scheduler slots owned by this component
 };
 
@@ -92,11 +93,11 @@ ComponentType& ComponentTypeOf() {
       t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     }
     if (!std::is_same_v<decltype(&T::OnFrameUpdate), void (Component::*)()>)
-      t.hooks |= kHookFrameUpdate;
+      t.hooks |= HookBit(FrameHook::FrameUpdate);
     if (!std::is_same_v<decltype(&T::OnLateFrameUpdate), void (Component::*)()>)
-      t.hooks |= kHookLateFrameUpdate;
+      t.hooks |= HookBit(FrameHook::LateFrameUpdate);
     if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>)
-      t.hooks |= kHookPhysicsStep;
+      t.hooks |= HookBit(FrameHook::PhysicsStep);
     if constexpr (requires(OperationList & l) { T::Operations(l); }) {
       OperationList list;
       T::Operations(list);

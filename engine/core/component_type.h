@@ -71,16 +71,20 @@ class OperationList {
   std::vector<Operation> ops_;
 };
 
-enum HookFlags : unsigned {
-  kHookFrameUpdate = 1,
-  kHookLateFrameUpdate = 2,
-  kHookPhysicsStep = 4,
-};
+// The per-frame hooks a component type may override. The world keeps one list per hook, so a
+// frame calls only the components that have it.
+enum class FrameHook : int { FrameUpdate, LateFrameUpdate, PhysicsStep };
+inline constexpr int kFrameHookCount = 3;
+static_assert(static_cast<int>(FrameHook::PhysicsStep) + 1 == kFrameHookCount);
+// The hook's bit in ComponentType::hooks.
+constexpr unsigned HookBit(FrameHook hook) {
+  return 1u << static_cast<int>(hook);
+}
 
 struct ComponentType {
   std::string name;
   std::unique_ptr<Component> (*create)() = nullptr;
-  unsigned hooks = 0;
+  unsigned hooks = 0;  // HookBit of each frame hook the type overrides
   std::vector<Operation> operations;
 
   const Operation* FindOperation(std::string_view op) const {

@@ -10,6 +10,17 @@ namespace engine {
 namespace {
 World* g_current = nullptr;
 
+// At most this many physics steps a frame: a frame that fell further behind drops the rest
+// instead of spiralling.
+constexpr int kMaxStepsPerFrame = 5;
+// Rounding slack on the step accumulator, so that a frame exactly one step long runs its step.
+constexpr double kStepSlack = 1e-7;
+// The newest frame's weight in the running average of frame times.
+constexpr float kFrameTimeSmoothing = 0.1f;
+// Sweeps of the old scene's roots on a scene load: its hooks may create more roots as it goes,
+// and a hook that keeps spawning must not keep the load from finishing.
+constexpr int kMaxLoadSweeps = 8;
+
 // ---- copying described fields between two components of one type ----
 
 struct FieldRecord {
@@ -212,8 +223,8 @@ void World::DeactivateTree(SceneObject& o) {
 void World::EnableComponent(Component& c) {
   c.live_ = true;
   unsigned hooks = c.type_->hooks;
-  for (int h = 0; h < 3; ++h) {
-    if (!(hooks & (1u << h))) continue;
+  for (int h = 0; h < kFrameHookCount; ++h) {
+    if (!(hooks & HookBit(static_cast<FrameHook>(h)))) continue;
     c.hookIndex_[h] = static_cast<uint32_t>(hookLists_[h].items.size());
     hookLists_[h].items.push_back(&c);
     ++hookLists_[h].live;
@@ -227,7 +238,7 @@ void World::EnableComponent(Component& c) {
 
 void World::DisableComponent(Component& c) {
   c.live_ = false;
-  for (int h = 0; h < 3; ++h) {
+  for (int h = 0; h < kFrameHookCount; ++h) {
     if (c.hookIndex_[h] == UINT32_MAX) continue;
     hookLists_[h].items[c.hookIndex_[h]] = nullptr;
     c.hookIndex_[h] = UINT32_MAX;
@@ -248,8 +259,8 @@ void World::StartPhase() {
   startQueue_.clear();
 }
 
-void World::RunHook(int hook) {
-  HookList& list = hookLists_[hook];
+void World::RunHook(FrameHook hook) {
+  HookList& list = hookLists_[static_cast<int>(hook)];
   size_t n = list.items.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list.items[i];
@@ -257,13 +268,13 @@ void World::RunHook(int hook) {
     // for its start before any frame hook.
     if (!c || !c->started_) continue;
     switch (hook) {
-      case 0:
+      case FrameHook::FrameUpdate:
         c->OnFrameUpdate();
         break;
-      case 1:
+      case FrameHook::LateFrameUpdate:
         c->OnLateFrameUpdate();
         break;
-      default:
+      case FrameHook::PhysicsStep:
         c->OnPhysicsStep();
         break;
     }
@@ -271,7 +282,7 @@ void World::RunHook(int hook) {
 }
 
 void World::CompactHookLists() {
-  for (int h = 0; h < 3; ++h) {
+  for (int h = 0; h < kFrameHookCount; ++h) {
     HookList& list = hookLists_[h];
     if (list.live == list.items.size()) continue;
     size_t out = 0;
@@ -293,7 +304,7 @@ void World::Frame(float realDt) {
   float dt = realDt * t.scale;
   t.unscaledFrameTime = realDt;
   t.frameTime = dt;
-  t.smoothedFrameTime += (dt - t.smoothedFrameTime) * 0.1f;
+  t.smoothedFrameTime += (dt - t.smoothedFrameTime) * kFrameTimeSmoothing;
   ++t.frameCount;
   t.now += dt;
   routines_.BeginFrame(t.now);
@@ -304,13 +315,13 @@ void World::Frame(float realDt) {
   physicsAccumulator_ += dt;
   int steps = 0;
   const double step = t.stepTime;
-  while (physicsAccumulator_ + 1e-7 >= step && steps < 5) {
+  while (physicsAccumulator_ + kStepSlack >= step && steps < kMaxStepsPerFrame) {
     physicsAccumulator_ -= step;
     ++steps;
     t.inPhysicsStep = true;
     t.frameTime = t.stepTime;
     t.physicsTime += step;
-    RunHook(2);
+    RunHook(FrameHook::PhysicsStep);
     ForEachService([&](Service& s) { s.PhysicsStep(t.stepTime); });
     ForEachService([&](Service& s) { s.DeliverContacts(); });
     t.inPhysicsStep = false;
@@ -320,11 +331,11 @@ void World::Frame(float realDt) {
   // A frame that fell far behind drops the steps it could not afford instead of spiralling.
   if (physicsAccumulator_ >= step) physicsAccumulator_ = std::fmod(physicsAccumulator_, step);
 
-  RunHook(0);
+  RunHook(FrameHook::FrameUpdate);
   routines_.ResumeFrame(t.now);
   ForEachService([&](Service& s) { s.AdvanceTweens(dt); });
   ForEachService([&](Service& s) { s.AdvanceAnimation(dt); });
-  RunHook(1);
+  RunHook(FrameHook::LateFrameUpdate);
   ForEachService([&](Service& s) { s.Render(); });
   routines_.ResumeEndOfFrame();
   EndOfFrame();
@@ -523,9 +534,9 @@ void World::LoadSceneNow(int index) {
 
 void World::PerformSceneLoad(int index) {
   std::vector<SceneObject*> doomed;
-  // Again for what the old scene's hooks create at the root as it goes (bounded, in case a hook
-  // keeps spawning): none of it belongs to the new scene.
-  for (int pass = 0; pass < 8; ++pass) {
+  // Again for what the old scene's hooks create at the root as it goes: none of it belongs to
+  // the new scene.
+  for (int pass = 0; pass < kMaxLoadSweeps; ++pass) {
     doomed.clear();
     for (auto& r : roots_)
       if (!r->keepAcrossLoads_ && !r->removePending_) doomed.push_back(r.get());

@@ -154,7 +154,7 @@ class World {
     for (size_t i = 0; i < services_.size(); ++i) f(*services_[i].service);
   }
   void StartPhase();
-  void RunHook(int hook);
+  void RunHook(FrameHook hook);
   void EndOfFrame();
   void ProcessDestroys();
   void DestroyNow(SceneObject& object);
@@ -170,7 +170,7 @@ class World {
   RoutineScheduler routines_;
   std::vector<ServiceEntry> services_;
   std::vector<std::unique_ptr<SceneObject>> roots_;
-  HookList hookLists_[3];
+  HookList hookLists_[kFrameHookCount];
   std::vector<Ref<Component>> startQueue_;
   std::vector<RefBase> pendingDestroys_;
   // Objects destroyed and waiting to leave their parent's list: taken out together, one pass
