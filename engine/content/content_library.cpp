@@ -381,10 +381,6 @@ ContentLibrary::ContentLibrary(const std::filesystem::path& directory)
 
 ContentLibrary::~ContentLibrary() = default;
 
-const std::filesystem::path& ContentLibrary::Directory() const {
-  return impl_->directory;
-}
-
 const ProjectSettings& ContentLibrary::Project() const {
   return *impl_->project;
 }

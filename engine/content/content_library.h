@@ -36,7 +36,6 @@ class ContentLibrary : public SceneSource {
   ContentLibrary(const ContentLibrary&) = delete;
   ContentLibrary& operator=(const ContentLibrary&) = delete;
 
-  const std::filesystem::path& Directory() const;
   const ProjectSettings& Project() const;  // defaults when build.json names none
 
   // Scenes, by build index. BuildScene makes fresh detached trees each time (no hooks run);

@@ -55,8 +55,4 @@ Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 // Wraps an angle difference into (-180, 180].
 float DeltaAngle(float from, float to);
 
-inline bool IsFinite(const Vec3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 }  // namespace engine

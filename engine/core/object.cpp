@@ -63,8 +63,4 @@ Object* Object::Lookup(uint32_t slot, uint32_t generation) {
   return s.generation == generation ? s.object : nullptr;
 }
 
-uint32_t Object::LiveCount() {
-  return Table().live;
-}
-
 }  // namespace engine

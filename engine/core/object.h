@@ -21,8 +21,6 @@ class Object {
 
   // The live object in a slot, or null when that generation has died.
   static Object* Lookup(uint32_t slot, uint32_t generation);
-  // Live objects right now (for tests and the debug overlay).
-  static uint32_t LiveCount();
 
  private:
   friend class World;

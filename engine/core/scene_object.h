@@ -138,8 +138,6 @@ class SceneObject : public Object {
   size_t ComponentCount() const { return components_.size(); }
   Component& ComponentAt(size_t i) const { return *components_[i]; }
 
-  bool KeptAcrossLoads() const { return keepAcrossLoads_; }
-
   // Detaches a child (to move it elsewhere); the child keeps its subtree.
   std::unique_ptr<SceneObject> TakeChild(SceneObject& child);
   SceneObject& AddChild(std::unique_ptr<SceneObject> child);

@@ -118,8 +118,6 @@ class World {
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
 
-  // Components in each hook list right now (for the debug overlay and benchmarks).
-  size_t LiveHookCount(int hook) const { return hookLists_[hook].live; }
   size_t ObjectCount() const;
 
  private:

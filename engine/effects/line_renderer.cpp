@@ -25,10 +25,6 @@ void LineRenderer::SetPosition(int index, const Vec3& p) {
   if (index >= 0 && index < PositionCount()) points[index] = p;
 }
 
-Vec3 LineRenderer::GetPosition(int index) const {
-  return index >= 0 && index < PositionCount() ? points[index] : Vec3(0);
-}
-
 std::vector<Vec3> LineRenderer::WorldPoints() const {
   if (useWorldSpace) return points;
   std::vector<Vec3> out;

@@ -23,7 +23,6 @@ class LineRenderer : public Component {
   void SetPositionCount(int n);
   // Out-of-range indices are ignored.
   void SetPosition(int index, const Vec3& p);
-  Vec3 GetPosition(int index) const;
   // The points in world space, for the renderer.
   std::vector<Vec3> WorldPoints() const;
 };

@@ -31,8 +31,6 @@ class MeshRenderer : public Component {
   void Validate(FieldProblems& problems) const override;
 
   void SetColor(const Color& c) { color = c; }
-  const Color& GetColor() const { return color; }
-  void SetVisible(bool on) { visible = on; }
 };
 
 }  // namespace engine

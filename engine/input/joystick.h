@@ -34,7 +34,6 @@ class Joystick : public Component, public UIDrawable {
   Vec2 Axes() const { return axes_; }
   // The stick is held by the pointer right now.
   bool Active() const { return active_; }
-  Vec2 CentreScreen() const { return centre_; }
 
   // Fed by the input state while sampling (screen pixels; canvasScale = pixels per unit).
   bool Begin(Vec2 screen, float canvasScale);

@@ -98,12 +98,6 @@ bool AnimationController::IsInState(int layer, std::string_view name) const {
   return s && s->name == name;
 }
 
-const std::string& AnimationController::StateName(int layer) const {
-  static const std::string none;
-  const GraphState* s = State(layer);
-  return s ? s->name : none;
-}
-
 float AnimationController::NormalizedTime(int layer) const {
   const GraphState* s = State(layer);
   float length = s && s->clip ? s->clip->Length() : 0;

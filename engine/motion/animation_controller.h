@@ -35,8 +35,7 @@ class AnimationController : public Component {
   void SetBool(const std::string& name, bool value);
   bool GetBool(const std::string& name) const;
   bool IsInState(int layer, std::string_view name) const;
-  // The current state's name ("" when there is none), and how far into its clip (0..1).
-  const std::string& StateName(int layer) const;
+  // How far into its clip the current state is (0..1).
   float NormalizedTime(int layer) const;
 
   void OnEnable() override;

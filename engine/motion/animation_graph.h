@@ -113,8 +113,6 @@ class AnimationGraph : public Asset {
     std::vector<std::vector<Transition>> transitions;  // per state: its own, then any-state ones
   };
   const std::vector<Layer>& Resolved() const;
-  // Call after changing a graph that has already been played.
-  void Invalidate() { resolved_ = false; }
   int FindParameter(std::string_view name) const;
   int FindState(int layer, std::string_view name) const;
 

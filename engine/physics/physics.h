@@ -77,9 +77,8 @@ class PhysicsWorld : public Service {
 
   void OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask,
                      std::vector<Collider*>& out);
-  // Bodies and colliders in the simulation right now (for tests and the debug overlay).
+  // Bodies in the simulation right now.
   size_t BodyCount() const;
-  size_t ColliderCount() const;
 
   struct Impl;
 

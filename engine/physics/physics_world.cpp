@@ -1148,10 +1148,4 @@ size_t PhysicsWorld::BodyCount() const {
   return n;
 }
 
-size_t PhysicsWorld::ColliderCount() const {
-  size_t n = 0;
-  for (auto& c : impl_->colliders) n += c->collider != nullptr;
-  return n;
-}
-
 }  // namespace engine

@@ -40,7 +40,6 @@ class SaveStore {
   bool Save();
 
   const std::map<std::string, int>& Values() const { return values_; }
-  const std::string& Path() const { return path_; }
   // False for a memory-only store and when the file on disk must not be replaced.
   bool Writable() const { return !path_.empty() && !readOnly_; }
 

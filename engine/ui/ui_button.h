@@ -52,7 +52,6 @@ class UIButton : public Component {
   void ValidateTargets(FieldProblems& problems) const;
   void ValidateReferences(FieldProblems& problems) const override { ValidateTargets(problems); }
 
-  bool Interactable() const { return interactable; }
   void SetInteractable(bool on) { interactable = on; }
   // What a tap does; also for tests and scripted runs.
   void Press();

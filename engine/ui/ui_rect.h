@@ -37,7 +37,6 @@ class UIRect : public Component {
   void SetScreenPosition(Vec2 screenPoint);
   // The point is inside the element as drawn (rotation and scale included).
   bool Contains(Vec2 screenPoint) const;
-  float ScreenRotationDegrees() const { return layout_.rotation; }
 
   // The result of a layout, in screen pixels. `axisX` / `axisY` are one local unit of this
   // element (and of the parent, for `parentAxis*`) as screen vectors.
