@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "app/sdl_input.h"
 #include "engine/core/world.h"
@@ -64,12 +65,53 @@ class FrameMeter {
   double frame_ = 16.7, render_ = 0;
 };
 
+// The overlay's lines in the top-left corner of the screen, on a dark backing: a line height
+// of a sixtieth of the screen's height, never below a readable size.
+constexpr float kOverlayLinesPerScreen = 60;
+constexpr float kOverlayMinLineHeight = 14;
+constexpr float kOverlayPadding = 0.4f;  // around the text, in line heights
+constexpr engine::Color kOverlayBacking{0, 0, 0, 0.55f};
+constexpr engine::Color kOverlayTextColor{1, 1, 1, 1};
+
 int Fail(const std::string& message, int code) {
   std::fprintf(stderr, "clawward: %s\n", message.c_str());
   return code;
 }
 
 }  // namespace
+
+void LayOutOverlay(const std::string& text, engine::Vec2 screen, render::Renderer& renderer,
+                   engine::DrawList& out) {
+  out.screenSize = screen;
+  out.items.clear();
+  if (text.empty()) return;
+  float size = std::max(kOverlayMinLineHeight, screen.y / kOverlayLinesPerScreen);
+  int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  float longest = 0;
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t to = text.find('\n', from);
+    if (to == std::string::npos) to = text.size();
+    longest =
+        std::max(longest, renderer.LineWidth(std::string_view(text).substr(from, to - from), size));
+    from = to + 1;
+  }
+  engine::DrawItem back;
+  back.picture = "rectangle";
+  back.color = kOverlayBacking;
+  float pad = size * kOverlayPadding;
+  back.rect = {{0, screen.y - size * static_cast<float>(lines) - 2 * pad},
+               {longest + 2 * pad, screen.y}};
+  engine::DrawItem line;
+  line.kind = engine::DrawItem::Kind::Text;
+  line.text = text;
+  line.fontSize = size;
+  line.align = engine::TextAlign::TopLeft;
+  line.color = kOverlayTextColor;
+  line.rect = {{pad, back.rect.min.y + pad}, {screen.x, screen.y - pad}};
+  out.items.push_back(back);
+  out.items.push_back(line);
+}
 
 int RunOffscreen(const WindowOptions& options, engine::World& world,
                  const FrameCallback& callback) {
@@ -83,17 +125,21 @@ int RunOffscreen(const WindowOptions& options, engine::World& world,
   if (!renderer) return Fail(why, 1);
 
   const int width = std::max(1, options.width), height = std::max(1, options.height);
-  world.GetService<engine::UiService>().SetScreenSize(
-      engine::Vec2(static_cast<float>(width), static_cast<float>(height)));
+  const engine::Vec2 screen(static_cast<float>(width), static_cast<float>(height));
+  world.GetService<engine::UiService>().SetScreenSize(screen);
   auto& step = world.GetService<render::RenderStep>();
   step.Attach(renderer.get(), width, height);
   FrameMeter meter;
+  engine::DrawList overlay;
 
   uint64_t limit = options.maxFrames > 0 ? options.maxFrames : (callback ? UINT64_MAX : 1);
   for (uint64_t frame = 0; frame < limit; ++frame) {
     if (callback && !callback(world, frame)) break;
     auto start = Clock::now();
-    if (options.overlay) renderer->SetOverlayText(meter.Text(world, renderer->Stats()));
+    if (options.overlay) {
+      LayOutOverlay(meter.Text(world, renderer->Stats()), screen, *renderer, overlay);
+      renderer->SetOverlay(overlay);
+    }
     world.Frame(1.f / 60.f);
     meter.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
               step.LastMilliseconds());
@@ -143,7 +189,8 @@ int RunWindowed(const WindowOptions& options, engine::World& world, const FrameC
   };
   resize();
 
-  bool overlay = options.overlay;
+  bool showOverlay = options.overlay;
+  engine::DrawList overlay;
   FrameMeter meter;
   auto last = Clock::now();
   for (uint64_t frame = 0; options.maxFrames == 0 || frame < options.maxFrames; ++frame) {
@@ -161,7 +208,7 @@ int RunWindowed(const WindowOptions& options, engine::World& world, const FrameC
           screenshot = true;
           break;
         case WindowAction::ToggleOverlay:
-          overlay = !overlay;
+          showOverlay = !showOverlay;
           break;
         case WindowAction::FocusLost:
           pause.SetFocused(false, world.time().scale);
@@ -189,7 +236,9 @@ int RunWindowed(const WindowOptions& options, engine::World& world, const FrameC
     // A long stall (a dragged window, a debugger) must not arrive as one giant step.
     float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
     last = now;
-    renderer->SetOverlayText(overlay ? meter.Text(world, renderer->Stats()) : std::string());
+    LayOutOverlay(showOverlay ? meter.Text(world, renderer->Stats()) : std::string(),
+                  engine::Vec2(pw, ph), *renderer, overlay);
+    renderer->SetOverlay(overlay);
     world.Frame(dt);
     auto presented = Clock::now();
     renderer->Present(pw, ph);

@@ -5,10 +5,16 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/math.h"
 #include "render/font.h"
 
 namespace engine {
 class World;
+struct DrawList;
+}  // namespace engine
+
+namespace render {
+class Renderer;
 }
 
 namespace app {
@@ -31,6 +37,11 @@ struct WindowOptions {
   // The F3 overlay (frames per second, simulation / render time, object counts) from the start.
   bool overlay = false;
 };
+
+// The debug overlay's text as draw items in the top-left corner of a screen of this size, on a
+// dark backing, measured in the renderer's font; no text, no items.
+void LayOutOverlay(const std::string& text, engine::Vec2 screen, render::Renderer& renderer,
+                   engine::DrawList& out);
 
 // Called before each frame with the number of frames run so far; false ends the run (the
 // game's own end, an autoplayer's last move).

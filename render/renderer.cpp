@@ -41,9 +41,43 @@ double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Attribute locations, as the shaders declare them (shaders.h).
+constexpr GLuint kPositionAttribute = 0;
+// A mesh instance's model matrix takes four locations, one per column, then its colour.
+constexpr GLuint kInstanceModelAttribute = 2;
+constexpr GLuint kInstanceColorAttribute = 6;
+// The UI vertex: position, uv, local, half, colour, params, clip (UiVertex's fields in order).
+constexpr GLuint kUiAttributeCount = 7;
+
+// Texture units: the UI's glyph and icon atlas, the PNG picture of a UI range, the shadow map.
+constexpr GLint kAtlasUnit = 0;
+constexpr GLint kPictureUnit = 1;
+constexpr GLint kShadowUnit = 2;
+
+// Depth bias of the shadow map (slope factor, constant units), against shadow acne.
+constexpr float kShadowSlopeBias = 1.5f;
+constexpr float kShadowConstantBias = 3.0f;
+// How far along its normal a point is moved before it is looked up in the shadow map, metres.
+constexpr float kShadowNormalOffset = 0.03f;
+// Room around the scene's bounds in the light's box, metres, so that edges cast whole shadows.
+constexpr float kShadowBoundsMargin = 3;
+// Larger than any coordinate, to start a bounding box from.
+constexpr float kUnbounded = 1e30f;
+
 struct GpuMesh {
   GLuint vao = 0, vertices = 0, indices = 0;
   GLsizei indexCount = 0;
+};
+
+// What this frame is drawn from: its size, the main camera and the matrices it gives.
+struct FrameView {
+  int width = 1, height = 1;
+  engine::Vec2 screen{1, 1};
+  const engine::Camera* camera = nullptr;
+  Vec3 eye{0};
+  float aspect = 1;
+  Mat4 viewProjection{1};
+  Mat4 lightViewProjection{1};
 };
 
 // The first enabled main camera, in hierarchy order, of this world (not of the current one).
@@ -83,8 +117,12 @@ struct Renderer::Impl {
   std::map<std::string, GLuint> pictures;
   SceneBatches scene;
   UiBatch uiBatch;
-  engine::DrawList overlayList;
+  engine::DrawList overlay;
+  // This frame: where each batch's instances start in the instance buffer, the draw calls
+  // made, and the CPU time of reading the scene and building the batches.
+  std::vector<size_t> instanceOffsets;
   int drawCalls = 0;
+  double ownMilliseconds = 0;
   bool glObjects = false;  // false until Create() reaches the GL calls
 
   ~Impl() {
@@ -120,14 +158,14 @@ struct Renderer::Impl {
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.positions.size() * sizeof(engine::Vec3)),
                  data.positions.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(engine::Vec3), nullptr);
+    glEnableVertexAttribArray(kPositionAttribute);
+    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(engine::Vec3), nullptr);
     glGenBuffers(1, &m.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
-    for (GLuint a = 2; a <= 6; ++a) {
+    for (GLuint a = kInstanceModelAttribute; a <= kInstanceColorAttribute; ++a) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
     }
@@ -141,9 +179,9 @@ struct Renderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const GLsizei stride = sizeof(MeshInstance);
     for (GLuint c = 0; c < 4; ++c)
-      glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride,
+      glVertexAttribPointer(kInstanceModelAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<void*>(offset + c * 4 * sizeof(float)));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(kInstanceColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offset + offsetof(MeshInstance, color)));
   }
 
@@ -220,7 +258,7 @@ struct Renderer::Impl {
     Vec3 eye = t.Position(), fwd = t.Forward(), right = t.Right(), camUp = t.Up();
     float tanHalf = std::tan(camera.fieldOfView * engine::kDegToRad * 0.5f);
     float far = std::min(camera.farClip, options.shadowDistance);
-    Vec3 lo(1e30f), hi(-1e30f);
+    Vec3 lo(kUnbounded), hi(-kUnbounded);
     for (float d : {camera.nearClip, far}) {
       for (float sx : {-1.f, 1.f}) {
         for (float sy : {-1.f, 1.f}) {
@@ -231,14 +269,14 @@ struct Renderer::Impl {
         }
       }
     }
-    Vec3 slo(1e30f), shi(-1e30f);
+    Vec3 slo(kUnbounded), shi(-kUnbounded);
     for (int i = 0; i < 8; ++i) {
       Vec3 p((i & 1) ? scene.boundsMax.x : scene.boundsMin.x,
              (i & 2) ? scene.boundsMax.y : scene.boundsMin.y,
              (i & 4) ? scene.boundsMax.z : scene.boundsMin.z);
       Vec3 l = Vec3(view * engine::Vec4(p, 1));
-      slo = glm::min(slo, l - Vec3(3));
-      shi = glm::max(shi, l + Vec3(3));
+      slo = glm::min(slo, l - Vec3(kShadowBoundsMargin));
+      shi = glm::max(shi, l + Vec3(kShadowBoundsMargin));
     }
     lo.x = std::max(lo.x, slo.x), lo.y = std::max(lo.y, slo.y);
     hi.x = std::min(hi.x, shi.x), hi.y = std::min(hi.y, shi.y);
@@ -248,18 +286,256 @@ struct Renderer::Impl {
     return glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, nearZ, farZ) * view;
   }
 
-  void DrawBatches(bool transparent, bool shadowPass, size_t* offsets) {
+  void DrawBatches(bool transparent, bool shadowPass) {
     for (size_t i = 0; i < scene.batches.size(); ++i) {
       const MeshBatch& b = scene.batches[i];
       size_t count = shadowPass ? b.instances.size() : b.visible;
       if (count == 0 || b.transparent != transparent) continue;
       const GpuMesh& m = MeshFor(b.mesh);
       glBindVertexArray(m.vao);
-      PointInstances(offsets[i]);
+      PointInstances(instanceOffsets[i]);
       glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(count));
       ++drawCalls;
     }
+  }
+
+  // ---- the passes of a frame, in order ----
+
+  FrameView BeginFrame(int width, int height) {
+    FrameView view;
+    view.width = std::max(width, 1);
+    view.height = std::max(height, 1);
+    view.screen = engine::Vec2(static_cast<float>(view.width), static_cast<float>(view.height));
+    view.aspect = view.screen.x / view.screen.y;
+    drawCalls = 0;
+    EnsureTarget(view.width, view.height);
+    return view;
+  }
+
+  // The main camera, what it sees, and the sun's view for the shadows.
+  void ReadScene(const engine::World& world, FrameView& view) {
+    view.camera = MainCamera(world);
+    view.eye = view.camera ? view.camera->transform().Position() : Vec3(0);
+    auto ownStart = Clock::now();
+    CollectScene(world, view.eye, scene);
+    if (view.camera) {
+      view.viewProjection = view.camera->ProjectionMatrix(view.aspect) * view.camera->ViewMatrix();
+      CullToView(scene, view.viewProjection);
+    }
+    ownMilliseconds = MillisecondsSince(ownStart);
+    if (view.camera) {
+      // Without shadows every point falls outside the map, where the shader calls it lit.
+      view.lightViewProjection =
+          options.shadows ? LightViewProjection(*view.camera, view.aspect)
+                          : glm::translate(Mat4(1), Vec3(4, 4, 4)) * glm::scale(Mat4(1), Vec3(0));
+    }
+  }
+
+  // One upload for every batch of instances this frame.
+  void UploadInstances() {
+    instanceOffsets.assign(scene.batches.size(), 0);
+    size_t total = 0;
+    for (size_t i = 0; i < scene.batches.size(); ++i) {
+      instanceOffsets[i] = total;
+      total += scene.batches[i].instances.size() * sizeof(MeshInstance);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_STREAM_DRAW);
+    for (size_t i = 0; i < scene.batches.size(); ++i) {
+      const auto& inst = scene.batches[i].instances;
+      if (!inst.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(instanceOffsets[i]),
+                        static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)), inst.data());
+    }
+  }
+
+  // The sun's depth, for the shadows.
+  void ShadowPass(const FrameView& view) {
+    if (!view.camera || !options.shadows) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, options.shadowMapSize, options.shadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // The sun's view is left-handed too; culling halves the triangles the driver sets up.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(kShadowSlopeBias, kShadowConstantBias);
+    depth.Use();
+    UploadUniform(depth.Uniform("uLightViewProjection"), view.lightViewProjection);
+    DrawBatches(false, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  // The frame's target, cleared to the camera's background.
+  void ClearFrame(const FrameView& view) {
+    glBindFramebuffer(GL_FRAMEBUFFER, samples > 1 ? msFbo : sceneFbo);
+    glViewport(0, 0, view.width, view.height);
+    engine::Color bg = view.camera ? view.camera->backgroundColor : engine::kDefaultSky;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  // The solid meshes, lit by the sun and shadowed.
+  void OpaquePass(const FrameView& view) {
+    if (!view.camera) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Outward faces wind counter-clockwise in a right-handed sense; the left-handed view
+    // shows them clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    mesh.Use();
+    UploadUniform(mesh.Uniform("uViewProjection"), view.viewProjection);
+    UploadUniform(mesh.Uniform("uEye"), view.eye);
+    UploadUniform(mesh.Uniform("uLightViewProjection"), view.lightViewProjection);
+    UploadUniform(mesh.Uniform("uToLight"), -glm::normalize(options.lightDirection));
+    UploadUniform(mesh.Uniform("uLightColor"), options.lightColor);
+    UploadUniform(mesh.Uniform("uSky"), options.skyAmbient);
+    UploadUniform(mesh.Uniform("uGround"), options.groundAmbient);
+    glUniform1f(mesh.Uniform("uShadowTexel"), 1.f / static_cast<float>(options.shadowMapSize));
+    glUniform1f(mesh.Uniform("uNormalOffset"), kShadowNormalOffset);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glUniform1i(mesh.Uniform("uShadowMap"), kShadowUnit);
+    DrawBatches(false, false);
+  }
+
+  // Blended over what is drawn, testing depth; `cull` drops back faces.
+  static void BlendedState(bool writeDepth, bool cull) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(writeDepth ? GL_TRUE : GL_FALSE);
+    if (cull)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
+  }
+
+  // The line renderers' ribbons (the claw's cable).
+  void LinePass(const FrameView& view) {
+    if (!view.camera || scene.lines.empty()) return;
+    BlendedState(true, false);
+    line.Use();
+    UploadUniform(line.Uniform("uViewProjection"), view.viewProjection);
+    glBindVertexArray(lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scene.lines.size() * sizeof(LineVertex)),
+                 scene.lines.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scene.lines.size()));
+    ++drawCalls;
+  }
+
+  // See-through meshes (the ice) over the solid ones, without hiding each other.
+  void TransparentPass(const FrameView& view) {
+    if (!view.camera) return;
+    BlendedState(false, true);
+    mesh.Use();
+    DrawBatches(true, false);
+  }
+
+  // The particles, as quads facing the camera.
+  void ParticlePass(const FrameView& view) {
+    if (!view.camera) return;
+    BlendedState(false, false);
+    if (!scene.particles.empty()) {
+      particle.Use();
+      UploadUniform(particle.Uniform("uViewProjection"), view.viewProjection);
+      UploadUniform(particle.Uniform("uRight"), view.camera->transform().Right());
+      UploadUniform(particle.Uniform("uUp"), view.camera->transform().Up());
+      glBindVertexArray(particleVao);
+      glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(scene.particles.size() * sizeof(ParticleInstance)),
+                   scene.particles.data(), GL_STREAM_DRAW);
+      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(scene.particles.size()));
+      ++drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+  }
+
+  // The canvas on top, then the overlay over everything. Returns the UI's draw list (null for
+  // a world without a UI).
+  const engine::DrawList* UiPass(engine::World& world, const FrameView& view) {
+    engine::UiService* canvas = world.FindService<engine::UiService>();
+    auto ownStart = Clock::now();
+    const engine::DrawList* list = canvas ? &canvas->BuildDrawList() : nullptr;
+    uiBatch.Clear();
+    if (list) BuildUiBatch(*list, *font, icons, uiBatch);
+    if (!overlay.items.empty()) BuildUiBatch(overlay, *font, icons, uiBatch);
+    ownMilliseconds += MillisecondsSince(ownStart);
+    if (atlas.dirty) {
+      glBindTexture(GL_TEXTURE_2D, atlasTexture);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Size(), atlas.Size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                   atlas.Pixels().data());
+      atlas.dirty = false;
+    }
+    if (uiBatch.vertices.empty()) return list;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ui.Use();
+    // The UI is laid out for the screen the window loop gave it; the frame may differ.
+    engine::Vec2 listSize = list && list->screenSize.x > 0 ? list->screenSize : view.screen;
+    glUniform2f(ui.Uniform("uScreen"), listSize.x, listSize.y);
+    glUniform2f(ui.Uniform("uFragmentToScreen"), listSize.x / view.screen.x,
+                listSize.y / view.screen.y);
+    glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glUniform1i(ui.Uniform("uAtlas"), kAtlasUnit);
+    glUniform1i(ui.Uniform("uPicture"), kPictureUnit);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(uiBatch.vertices.size() * sizeof(UiVertex)),
+                 uiBatch.vertices.data(), GL_STREAM_DRAW);
+    for (const UiBatch::Range& range : uiBatch.ranges) {
+      if (range.count == 0) continue;
+      if (!range.png.empty()) {
+        glActiveTexture(GL_TEXTURE0 + kPictureUnit);
+        glBindTexture(GL_TEXTURE_2D, PictureTexture(range.png));
+        glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
+      }
+      glDrawArrays(GL_TRIANGLES, range.first, range.count);
+      ++drawCalls;
+    }
+    return list;
+  }
+
+  // With multisampling, the samples resolved into the frame that is shown and read back.
+  void Resolve(const FrameView& view) {
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    if (samples <= 1) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo);
+    glBlitFramebuffer(0, 0, view.width, view.height, 0, 0, view.width, view.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void CountFrame(const engine::DrawList* ui, FrameStats& stats) const {
+    stats.drawCalls = drawCalls;
+    stats.meshRenderers = scene.meshRenderers;
+    stats.meshInstances = 0;
+    stats.meshInstancesInView = 0;
+    for (const MeshBatch& b : scene.batches) {
+      stats.meshInstances += static_cast<int>(b.instances.size());
+      stats.meshInstancesInView += static_cast<int>(b.visible);
+    }
+    stats.particles = static_cast<int>(scene.particles.size());
+    stats.lineRenderers = scene.lineRenderers;
+    stats.uiItems = ui ? static_cast<int>(ui->items.size()) : 0;
+    stats.ownMilliseconds = ownMilliseconds;
   }
 };
 
@@ -316,7 +592,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
       {2, offsetof(UiVertex, local)},    {2, offsetof(UiVertex, half)},
       {4, offsetof(UiVertex, color)},    {4, offsetof(UiVertex, params)},
       {4, offsetof(UiVertex, clip)}};
-  for (GLuint a = 0; a < 7; ++a) {
+  static_assert(sizeof(uiAttributes) / sizeof(uiAttributes[0]) == kUiAttributeCount);
+  for (GLuint a = 0; a < kUiAttributeCount; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribPointer(a, uiAttributes[a].first, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(uiAttributes[a].second));
@@ -352,234 +629,29 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
 void Renderer::Draw(engine::World& world, int width, int height) {
   auto start = Clock::now();
   Impl& m = *impl_;
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  width_ = width;
-  height_ = height;
-  m.drawCalls = 0;
-  m.EnsureTarget(width, height);
-
-  engine::Camera* camera = MainCamera(world);
-  Vec3 eye = camera ? camera->transform().Position() : Vec3(0);
-  auto ownStart = Clock::now();
-  CollectScene(world, eye, m.scene);
-  const float aspect = static_cast<float>(width) / static_cast<float>(height);
-  Mat4 viewProjection(1);
-  if (camera) {
-    viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
-    CullToView(m.scene, viewProjection);
-  }
-  double own = MillisecondsSince(ownStart);
-
-  // One upload for every batch of instances this frame.
-  std::vector<size_t> offsets(m.scene.batches.size(), 0);
-  size_t total = 0;
-  int instances = 0, visible = 0;
-  for (size_t i = 0; i < m.scene.batches.size(); ++i) {
-    offsets[i] = total;
-    total += m.scene.batches[i].instances.size() * sizeof(MeshInstance);
-    instances += static_cast<int>(m.scene.batches[i].instances.size());
-    visible += static_cast<int>(m.scene.batches[i].visible);
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_STREAM_DRAW);
-  for (size_t i = 0; i < m.scene.batches.size(); ++i) {
-    const auto& inst = m.scene.batches[i].instances;
-    if (!inst.empty())
-      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offsets[i]),
-                      static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)), inst.data());
-  }
-
-  Mat4 lightViewProjection(1);
-  if (camera) {
-    // Without shadows every point falls outside the map, where the shader calls it lit.
-    lightViewProjection =
-        m.options.shadows ? m.LightViewProjection(*camera, aspect)
-                          : glm::translate(Mat4(1), Vec3(4, 4, 4)) * glm::scale(Mat4(1), Vec3(0));
-  }
-  if (camera && m.options.shadows) {
-    // The sun's depth, for the shadows.
-    glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
-    glViewport(0, 0, m.options.shadowMapSize, m.options.shadowMapSize);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    // The sun's view is left-handed too; culling halves the triangles the driver sets up.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    m.depth.Use();
-    UploadUniform(m.depth.Uniform("uLightViewProjection"), lightViewProjection);
-    m.DrawBatches(false, true, offsets.data());
-    glDisable(GL_POLYGON_OFFSET_FILL);
-  }
-
-  const GLuint target = m.samples > 1 ? m.msFbo : m.sceneFbo;
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  glViewport(0, 0, width, height);
-  engine::Color bg = camera ? camera->backgroundColor : engine::Color{0.45f, 0.62f, 0.78f, 1};
-  glClearColor(bg.r, bg.g, bg.b, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  if (camera) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    // Outward faces wind counter-clockwise in a right-handed sense; the left-handed view
-    // shows them clockwise on screen.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    m.mesh.Use();
-    UploadUniform(m.mesh.Uniform("uViewProjection"), viewProjection);
-    UploadUniform(m.mesh.Uniform("uEye"), eye);
-    UploadUniform(m.mesh.Uniform("uLightViewProjection"), lightViewProjection);
-    UploadUniform(m.mesh.Uniform("uToLight"), -glm::normalize(m.options.lightDirection));
-    UploadUniform(m.mesh.Uniform("uLightColor"), m.options.lightColor);
-    UploadUniform(m.mesh.Uniform("uSky"), m.options.skyAmbient);
-    UploadUniform(m.mesh.Uniform("uGround"), m.options.groundAmbient);
-    glUniform1f(m.mesh.Uniform("uShadowTexel"), 1.f / static_cast<float>(m.options.shadowMapSize));
-    glUniform1f(m.mesh.Uniform("uNormalOffset"), 0.03f);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, m.shadowTexture);
-
-    glUniform1i(m.mesh.Uniform("uShadowMap"), 2);
-    m.DrawBatches(false, false, offsets.data());
-
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
-    if (!m.scene.lines.empty()) {
-      m.line.Use();
-      UploadUniform(m.line.Uniform("uViewProjection"), viewProjection);
-      glBindVertexArray(m.lineVao);
-      glBindBuffer(GL_ARRAY_BUFFER, m.lineBuffer);
-      glBufferData(GL_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(m.scene.lines.size() * sizeof(LineVertex)),
-                   m.scene.lines.data(), GL_STREAM_DRAW);
-      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.scene.lines.size()));
-      ++m.drawCalls;
-    }
-    // See-through meshes (the ice) over the solid ones, without hiding each other.
-    glDepthMask(GL_FALSE);
-    glEnable(GL_CULL_FACE);
-    m.mesh.Use();
-    m.DrawBatches(true, false, offsets.data());
-    glDisable(GL_CULL_FACE);
-    if (!m.scene.particles.empty()) {
-      m.particle.Use();
-      UploadUniform(m.particle.Uniform("uViewProjection"), viewProjection);
-      UploadUniform(m.particle.Uniform("uRight"), camera->transform().Right());
-      UploadUniform(m.particle.Uniform("uUp"), camera->transform().Up());
-      glBindVertexArray(m.particleVao);
-      glBindBuffer(GL_ARRAY_BUFFER, m.particleBuffer);
-      glBufferData(GL_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(m.scene.particles.size() * sizeof(ParticleInstance)),
-                   m.scene.particles.data(), GL_STREAM_DRAW);
-      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4,
-                            static_cast<GLsizei>(m.scene.particles.size()));
-      ++m.drawCalls;
-    }
-    glDepthMask(GL_TRUE);
-  }
-
-  // The canvas on top.
-  engine::UiService& ui = world.GetService<engine::UiService>();
-  engine::Vec2 screen(static_cast<float>(width), static_cast<float>(height));
-  if (ui.ScreenSize() != screen) ui.SetScreenSize(screen);
-  ownStart = Clock::now();
-  const engine::DrawList& list = ui.BuildDrawList();
-  m.uiBatch.Clear();
-  BuildUiBatch(list, *m.font, m.icons, m.uiBatch);
-  if (!overlay_.empty()) {
-    m.overlayList.screenSize = screen;
-    m.overlayList.items.clear();
-    float size = std::max(14.f, static_cast<float>(height) / 60.f);
-    int lines = 1 + static_cast<int>(std::count(overlay_.begin(), overlay_.end(), '\n'));
-    float longest = 0;
-    size_t from = 0;
-    while (from <= overlay_.size()) {
-      size_t to = overlay_.find('\n', from);
-      if (to == std::string::npos) to = overlay_.size();
-      longest = std::max(
-          longest, m.font->LineWidth(std::string_view(overlay_).substr(from, to - from), size));
-      from = to + 1;
-    }
-    engine::DrawItem back;
-    back.picture = "rectangle";
-    back.color = {0, 0, 0, 0.55f};
-    float pad = size * 0.4f;
-    back.rect = {{0, screen.y - size * static_cast<float>(lines) - 2 * pad},
-                 {longest + 2 * pad, screen.y}};
-    engine::DrawItem text;
-    text.kind = engine::DrawItem::Kind::Text;
-    text.text = overlay_;
-    text.fontSize = size;
-    text.align = engine::TextAlign::TopLeft;
-    text.color = {1, 1, 1, 1};
-    text.rect = {{pad, back.rect.min.y + pad}, {screen.x, screen.y - pad}};
-    m.overlayList.items.push_back(back);
-    m.overlayList.items.push_back(text);
-    BuildUiBatch(m.overlayList, *m.font, m.icons, m.uiBatch);
-  }
-  own += MillisecondsSince(ownStart);
-  if (m.atlas.dirty) {
-    glBindTexture(GL_TEXTURE_2D, m.atlasTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, m.atlas.Size(), m.atlas.Size(), 0, GL_RED,
-                 GL_UNSIGNED_BYTE, m.atlas.Pixels().data());
-    m.atlas.dirty = false;
-  }
-  if (!m.uiBatch.vertices.empty()) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    m.ui.Use();
-    engine::Vec2 listSize = list.screenSize.x > 0 ? list.screenSize : screen;
-    glUniform2f(m.ui.Uniform("uScreen"), listSize.x, listSize.y);
-    glUniform2f(m.ui.Uniform("uFragmentToScreen"), listSize.x / screen.x, listSize.y / screen.y);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m.atlasTexture);
-    glUniform1i(m.ui.Uniform("uAtlas"), 0);
-    glUniform1i(m.ui.Uniform("uPicture"), 1);
-    glBindVertexArray(m.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.uiBuffer);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(m.uiBatch.vertices.size() * sizeof(UiVertex)),
-                 m.uiBatch.vertices.data(), GL_STREAM_DRAW);
-    for (const UiBatch::Range& range : m.uiBatch.ranges) {
-      if (range.count == 0) continue;
-      if (!range.png.empty()) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, m.PictureTexture(range.png));
-        glActiveTexture(GL_TEXTURE0);
-      }
-      glDrawArrays(GL_TRIANGLES, range.first, range.count);
-      ++m.drawCalls;
-    }
-  }
-  glBindVertexArray(0);
-  glDisable(GL_BLEND);
-  if (m.samples > 1) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.sceneFbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
-
-  stats_.drawCalls = m.drawCalls;
-  stats_.meshRenderers = m.scene.meshRenderers;
-  stats_.meshInstances = instances;
-  stats_.meshInstancesInView = visible;
-  stats_.particles = static_cast<int>(m.scene.particles.size());
-  stats_.lineRenderers = m.scene.lineRenderers;
-  stats_.uiItems = static_cast<int>(list.items.size());
-  stats_.ownMilliseconds = own;
+  FrameView view = m.BeginFrame(width, height);
+  width_ = view.width;
+  height_ = view.height;
+  m.ReadScene(world, view);
+  m.UploadInstances();
+  m.ShadowPass(view);
+  m.ClearFrame(view);
+  m.OpaquePass(view);
+  m.LinePass(view);
+  m.TransparentPass(view);
+  m.ParticlePass(view);
+  const engine::DrawList* ui = m.UiPass(world, view);
+  m.Resolve(view);
+  m.CountFrame(ui, stats_);
   stats_.cpuMilliseconds = MillisecondsSince(start);
+}
+
+void Renderer::SetOverlay(const engine::DrawList& overlay) {
+  impl_->overlay = overlay;
+}
+
+float Renderer::LineWidth(std::string_view line, float fontSize) {
+  return impl_->font->LineWidth(line, fontSize);
 }
 
 void Renderer::Present(int windowWidth, int windowHeight) {

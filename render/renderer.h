@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/service.h"
+#include "engine/ui/draw_list.h"
 #include "render/font.h"
 
 namespace engine {
@@ -65,13 +67,16 @@ class Renderer {
   static std::unique_ptr<Renderer> Create(const RendererOptions& options, std::string* error);
 
   // Draws the world as it stands, seen by its main camera, with the UI on top, into a frame of
-  // this size in pixels. Also tells the UI the screen's size, so layout and hit tests match
-  // the picture.
+  // this size in pixels. The UI is drawn as laid out for the screen size its service was
+  // given (the window loop gives it the frame's), scaled to the frame if that differs.
   void Draw(engine::World& world, int width, int height);
   // Copies the last frame to the window's framebuffer (of this size).
   void Present(int windowWidth, int windowHeight);
-  // Extra lines drawn in the top-left corner over everything (the debug overlay); empty = none.
-  void SetOverlayText(std::string text) { overlay_ = std::move(text); }
+  // Items drawn over everything in every frame from now on, in the UI's screen pixels (the
+  // window loop's debug overlay); an empty list draws nothing.
+  void SetOverlay(const engine::DrawList& overlay);
+  // The width in pixels of one line of text in the renderer's font at this line height.
+  float LineWidth(std::string_view line, float fontSize);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -86,7 +91,6 @@ class Renderer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   int width_ = 0, height_ = 0;
-  std::string overlay_;
   FrameStats stats_;
 };
 

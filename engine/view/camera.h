@@ -5,6 +5,9 @@
 
 namespace engine {
 
+// The sky behind everything when no camera says otherwise.
+inline constexpr Color kDefaultSky{0.45f, 0.62f, 0.78f, 1};
+
 class Camera : public Component {
  public:
   // Vertical field of view in degrees.
@@ -13,7 +16,7 @@ class Camera : public Component {
   float farClip = 1000;
   // The camera the game means by "the main camera" (the first active one with this set).
   bool isMain = true;
-  Color backgroundColor{0.45f, 0.62f, 0.78f, 1};
+  Color backgroundColor = kDefaultSky;
 
   void Describe(Fields& f) override;
   void Validate(FieldProblems& problems) const override;

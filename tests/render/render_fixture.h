@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/ui/ui_service.h"
 #include "render/gl_context.h"
 #include "render/renderer.h"
 
@@ -66,7 +67,10 @@ class RenderTest : public ::testing::Test {
     if (!gpu.renderer) GTEST_SKIP() << "no OpenGL 3.3 context here: " << gpu.problem;
   }
   render::Renderer& renderer() { return *SharedGpu().renderer; }
+  // Draws as the window loop does: the UI laid out for the frame's size, then the frame.
   Frame Draw(engine::World& world, int width = 270, int height = 480) {
+    world.GetService<engine::UiService>().SetScreenSize(
+        engine::Vec2(static_cast<float>(width), static_cast<float>(height)));
     renderer().Draw(world, width, height);
     Frame f{width, height, renderer().ReadPixels()};
     // Set CLAWWARD_RENDER_TEST_PICTURES to a folder to look at what the tests saw.
