@@ -58,6 +58,7 @@ struct ColliderRecord {
   // A collider with no body, or a trigger, is a Bullet object of its own.
   std::unique_ptr<btCollisionObject> loose;
   std::unique_ptr<btCollisionShape> shape;
+  ShapeKey shapeKey;  // what `shape` was made of
   bool Solid() const { return collider && !collider->isTrigger; }
 };
 
@@ -75,6 +76,7 @@ struct BodyRecord {
   std::vector<ColliderRecord*> parts;
   std::unique_ptr<btRigidBody> rigid;
   std::unique_ptr<btCollisionShape> shape;  // a compound when `compound`
+  ShapeKey shapeKey;                        // what `shape` was made of, when not a compound
   std::vector<std::unique_ptr<btCollisionShape>> childShapes;
   bool compound = false;
   // Where the simulated body sits in its object (unscaled): the centre of mass, or, for a body
@@ -118,6 +120,30 @@ struct TriggerEvent {
   TriggerPair pair;
 };
 
+// Bullet's solver sizes its working lists to each step's need, exactly: a crowd whose largest
+// group of touching bodies grows by one sends it back to the heap. Room is made ahead instead,
+// for the whole world, at level start and whenever the world outgrows it (doubling).
+class Solver : public btSequentialImpulseConstraintSolver {
+ public:
+  void Reserve(int bodies, int contacts) {
+    if (m_tmpSolverBodyPool.capacity() < bodies + 1) m_tmpSolverBodyPool.reserve(bodies + 1);
+    if (m_tmpSolverContactConstraintPool.capacity() < contacts) {
+      m_tmpSolverContactConstraintPool.reserve(contacts);
+      m_orderTmpConstraintPool.reserve(contacts);
+    }
+    // Friction: one direction for each contact point, as the solver is set up.
+    if (m_tmpSolverContactFrictionConstraintPool.capacity() < contacts) {
+      m_tmpSolverContactFrictionConstraintPool.reserve(contacts);
+      m_orderFrictionConstraintPool.reserve(contacts);
+    }
+  }
+  int BodyRoom() const { return m_tmpSolverBodyPool.capacity(); }
+  int ContactRoom() const {
+    int a = m_tmpSolverContactConstraintPool.capacity(), b = m_orderTmpConstraintPool.capacity();
+    return a < b ? a : b;
+  }
+};
+
 }  // namespace engine::physics_detail
 
 namespace engine {
@@ -136,19 +162,29 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btBroadphaseInterface> broadphase;
-  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<physics_detail::Solver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
   std::unique_ptr<btOverlapFilterCallback> filter;
 
   std::vector<std::unique_ptr<BodyRecord>> bodies;
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
+  // Left behind by bodies and colliders that went, for the next ones that join.
+  struct SpareShapeEntry {
+    physics_detail::ShapeKey key;
+    std::unique_ptr<btCollisionShape> shape;
+  };
+  std::vector<std::unique_ptr<BodyRecord>> spareBodies;
+  std::vector<std::unique_ptr<ColliderRecord>> spareColliders;
+  std::vector<std::unique_ptr<btRigidBody>> spareRigids;
+  std::vector<std::unique_ptr<btCollisionObject>> spareLoose;
+  std::vector<SpareShapeEntry> spareShapes;
   uint32_t nextSeq = 1;
   bool dirty = false;
   float lastStep = 0.02f;
 
   std::vector<CollisionEvent> collisions, delivering;
   std::vector<TriggerPair> triggers, current;
-  std::vector<TriggerEvent> triggerEvents, deliveringTriggers;
+  std::vector<TriggerEvent> triggerEvents, deliveringTriggers, exitScratch;
   btManifoldArray scratchManifolds;
   uint32_t layerMasks[Layers::kCount] = {};  // the layer table the proxies' filters were set from
 
@@ -158,7 +194,7 @@ struct PhysicsWorld::Impl {
     // Room for a busy step's reports, so a steady game does not grow them.
     for (auto* v : {&collisions, &delivering}) v->reserve(256);
     for (auto* v : {&triggers, &current}) v->reserve(128);
-    for (auto* v : {&triggerEvents, &deliveringTriggers}) v->reserve(256);
+    for (auto* v : {&triggerEvents, &deliveringTriggers, &exitScratch}) v->reserve(256);
   }
   ~Impl() { Teardown(); }
 
@@ -177,6 +213,11 @@ struct PhysicsWorld::Impl {
   static bool JoinsShape(const ColliderRecord& r, const BodyRecord* owner);
   void OnLayerChanged(SceneObject& o);
   void Detach(ColliderRecord& r);
+  std::unique_ptr<btCollisionShape> TakeShape(const Collider& c, const Vec3& scale,
+                                              physics_detail::ShapeKey& key);
+  void SpareShape(std::unique_ptr<btCollisionShape> shape, const physics_detail::ShapeKey& key);
+  std::unique_ptr<btRigidBody> TakeRigid(const btRigidBody::btRigidBodyConstructionInfo& info);
+  std::unique_ptr<btCollisionObject> TakeLoose();
   void BuildLoose(ColliderRecord& r);
   void DropLoose(ColliderRecord& r);
   void BuildBody(BodyRecord& r);
@@ -188,6 +229,8 @@ struct PhysicsWorld::Impl {
   void PurgeTriggers(uint32_t seq);
 
   // Steps.
+  void Reserve(int bodyCount);
+  void MakeSolverRoom();
   void Step(float step);
   void SyncIn(float step);
   void SyncOut();

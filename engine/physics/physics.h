@@ -70,6 +70,10 @@ class PhysicsWorld : public Service {
   static void SetDefaultSettings(const PhysicsSettings& settings);
   static const PhysicsSettings& DefaultSettings();
 
+  // Makes room ahead for a world of this many bodies (a level start with its pools), so that a
+  // crowd in play does not grow the simulation's working lists.
+  void Reserve(int bodies);
+
   void PhysicsStep(float step) override;
   void DeliverContacts() override;
   void EndOfFrame() override;

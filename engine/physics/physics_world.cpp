@@ -1,5 +1,6 @@
 #include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
 #include <cmath>
@@ -220,7 +221,7 @@ void PhysicsWorld::Impl::Build() {
   } else {
     broadphase = std::make_unique<btDbvtBroadphase>();
   }
-  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver = std::make_unique<physics_detail::Solver>();
   dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                        solver.get(), config.get());
   filter = std::make_unique<Filter>();
@@ -243,12 +244,84 @@ void PhysicsWorld::Impl::Teardown() {
   dispatcher.reset();
   config.reset();
   filter.reset();
+  spareRigids.clear();
+  spareLoose.clear();
+  spareShapes.clear();
 }
 
 // ---- records ----
 
+// ---- spare records and Bullet objects ----
+// A pooled enemy leaves the simulation at every death and joins it again at every spawn: what
+// it leaves behind is kept and made as new for the next one that joins, so a level in play
+// does not go to the heap for it.
+
+namespace {
+// What a shape is made of: the collider's key without what does not go into the shape.
+ShapeKey ShapeOnly(const Collider& c, const Vec3& scale) {
+  ShapeKey k = KeyOf(c);
+  k.center = Vec3(0);
+  k.trigger = false;
+  k.scale = scale;
+  return k;
+}
+}  // namespace
+
+std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::TakeShape(const Collider& c,
+                                                                const Vec3& scale, ShapeKey& key) {
+  key = ShapeOnly(c, scale);
+  // Shapes made from equal keys are equal: a spare one serves as it is.
+  for (size_t i = spareShapes.size(); i-- > 0;) {
+    if (!(spareShapes[i].key == key)) continue;
+    std::unique_ptr<btCollisionShape> shape = std::move(spareShapes[i].shape);
+    spareShapes[i] = std::move(spareShapes.back());
+    spareShapes.pop_back();
+    return shape;
+  }
+  return MakeShape(c, scale);
+}
+
+void PhysicsWorld::Impl::SpareShape(std::unique_ptr<btCollisionShape> shape, const ShapeKey& key) {
+  if (!shape || shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) return;
+  spareShapes.push_back({key, std::move(shape)});
+}
+
+std::unique_ptr<btRigidBody> PhysicsWorld::Impl::TakeRigid(
+    const btRigidBody::btRigidBodyConstructionInfo& info) {
+  if (spareRigids.empty()) return std::make_unique<btRigidBody>(info);
+  // Made again in place: a body as new, in memory that is already there.
+  btRigidBody* rb = spareRigids.back().release();
+  spareRigids.pop_back();
+  rb->~btRigidBody();
+  new (rb) btRigidBody(info);
+  return std::unique_ptr<btRigidBody>(rb);
+}
+
+std::unique_ptr<btCollisionObject> PhysicsWorld::Impl::TakeLoose() {
+  if (spareLoose.empty()) return std::make_unique<btCollisionObject>();
+  btCollisionObject* o = spareLoose.back().release();
+  spareLoose.pop_back();
+  o->~btCollisionObject();
+  new (o) btCollisionObject();
+  return std::unique_ptr<btCollisionObject>(o);
+}
+
 BodyRecord* PhysicsWorld::Impl::AddBody(Body& b) {
-  auto rec = std::make_unique<BodyRecord>();
+  std::unique_ptr<BodyRecord> rec;
+  if (spareBodies.empty()) {
+    rec = std::make_unique<BodyRecord>();
+  } else {
+    rec = std::move(spareBodies.back());
+    spareBodies.pop_back();
+    // As new, but keeping the room its lists had.
+    std::vector<ColliderRecord*> parts = std::move(rec->parts);
+    std::vector<std::unique_ptr<btCollisionShape>> children = std::move(rec->childShapes);
+    parts.clear();
+    children.clear();
+    *rec = BodyRecord{};
+    rec->parts = std::move(parts);
+    rec->childShapes = std::move(children);
+  }
   rec->body = &b;
   rec->seq = nextSeq++;
   BodyRecord* out = rec.get();
@@ -271,7 +344,14 @@ void PhysicsWorld::Impl::RemoveBody(Body& b) {
 }
 
 ColliderRecord* PhysicsWorld::Impl::AddCollider(Collider& c) {
-  auto rec = std::make_unique<ColliderRecord>();
+  std::unique_ptr<ColliderRecord> rec;
+  if (spareColliders.empty()) {
+    rec = std::make_unique<ColliderRecord>();
+  } else {
+    rec = std::move(spareColliders.back());
+    spareColliders.pop_back();
+    *rec = ColliderRecord{};
+  }
   rec->collider = &c;
   rec->seq = nextSeq++;
   rec->key = KeyOf(c);
@@ -387,8 +467,8 @@ btTransform PhysicsWorld::Impl::PartLocal(BodyRecord& r, const Collider& c) cons
 void PhysicsWorld::Impl::BuildLoose(ColliderRecord& r) {
   DropLoose(r);
   Collider& c = *r.collider;
-  r.shape = MakeShape(c, AbsScale(c.transform()));
-  r.loose = std::make_unique<btCollisionObject>();
+  r.shape = TakeShape(c, AbsScale(c.transform()), r.shapeKey);
+  r.loose = TakeLoose();
   r.loose->setCollisionShape(r.shape.get());
   r.loose->setWorldTransform(ColliderPose(c));
   r.loose->setUserPointer(&r);
@@ -407,15 +487,16 @@ void PhysicsWorld::Impl::BuildLoose(ColliderRecord& r) {
 void PhysicsWorld::Impl::DropLoose(ColliderRecord& r) {
   if (!r.loose) return;
   dynamics->removeCollisionObject(r.loose.get());
-  r.loose.reset();
-  r.shape.reset();
+  spareLoose.push_back(std::move(r.loose));
+  SpareShape(std::move(r.shape), r.shapeKey);
 }
 
 void PhysicsWorld::Impl::DropRigid(BodyRecord& r) {
   if (!r.rigid) return;
   if (r.inWorld) dynamics->removeRigidBody(r.rigid.get());
   r.inWorld = false;
-  r.rigid.reset();
+  spareRigids.push_back(std::move(r.rigid));
+  if (!r.compound) SpareShape(std::move(r.shape), r.shapeKey);
   r.shape.reset();
   r.childShapes.clear();
 }
@@ -446,6 +527,8 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
   if (r.rigid && r.inWorld) dynamics->removeRigidBody(r.rigid.get());
   r.inWorld = false;
   std::unique_ptr<btCollisionShape> oldShape = std::move(r.shape);
+  ShapeKey oldKey = r.shapeKey;
+  bool oldCompound = r.compound;
   std::vector<std::unique_ptr<btCollisionShape>> oldChildren = std::move(r.childShapes);
   r.childShapes.clear();
 
@@ -459,7 +542,7 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
   }
   if (direct) {
     Collider& c = *r.parts[0]->collider;
-    r.shape = MakeShape(c, AbsScale(c.transform()));
+    r.shape = TakeShape(c, AbsScale(c.transform()), r.shapeKey);
     r.compound = false;
   } else {
     auto compound = std::make_unique<btCompoundShape>(r.parts.size() > 4);
@@ -475,7 +558,7 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
 
   if (!r.rigid) {
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, r.shape.get());
-    r.rigid = std::make_unique<btRigidBody>(info);
+    r.rigid = TakeRigid(info);
     r.rigid->setUserPointer(&r);
     r.rigid->setUserIndex(kBodyTag);
     // No gyroscopic term: it would turn a body whose rotation is frozen.
@@ -496,6 +579,7 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
   r.needsShape = false;
   r.lastPose = pose;
   r.syncedStamp = b.transform().HierarchyStamp();
+  if (!oldCompound) SpareShape(std::move(oldShape), oldKey);
 }
 
 void PhysicsWorld::Impl::ApplySettings(BodyRecord& r, float step) {
@@ -585,6 +669,7 @@ void PhysicsWorld::Impl::Flush() {
       continue;
     }
     Detach(r);
+    spareColliders.push_back(std::move(colliders[i]));
     colliders[i] = std::move(colliders.back());
     colliders.pop_back();
   }
@@ -607,6 +692,7 @@ void PhysicsWorld::Impl::Flush() {
         c->needsOwner = true;
       }
     DropRigid(r);
+    spareBodies.push_back(std::move(bodies[i]));
     bodies[i] = std::move(bodies.back());
     bodies.pop_back();
   }
@@ -833,9 +919,37 @@ void PhysicsWorld::Impl::CollectTriggers() {
       ++j;
     }
   }
-  std::stable_partition(triggerEvents.begin(), triggerEvents.end(),
-                        [](const TriggerEvent& e) { return e.kind != ReportKind::TriggerExit; });
+  // Exits after the rest, in their order: a stable partition by hand, because the library's
+  // takes a buffer from the heap each time.
+  exitScratch.clear();
+  size_t kept = 0;
+  for (size_t k = 0; k < triggerEvents.size(); ++k) {
+    if (triggerEvents[k].kind == ReportKind::TriggerExit) {
+      exitScratch.push_back(triggerEvents[k]);
+    } else {
+      if (kept != k) triggerEvents[kept] = triggerEvents[k];
+      ++kept;
+    }
+  }
+  triggerEvents.erase(triggerEvents.begin() + static_cast<std::ptrdiff_t>(kept),
+                      triggerEvents.end());
+  triggerEvents.insert(triggerEvents.end(), exitScratch.begin(), exitScratch.end());
   triggers.swap(current);
+}
+
+void PhysicsWorld::Impl::Reserve(int bodyCount) {
+  // A crowd: each body pressed by a few others, with a contact point each.
+  solver->Reserve(bodyCount, bodyCount * 4);
+  dynamics->getSimulationIslandManager()->getUnionFind().allocate(bodyCount + 64);
+}
+
+void PhysicsWorld::Impl::MakeSolverRoom() {
+  int bodyCount = static_cast<int>(bodies.size());
+  // Every manifold holds up to four points.
+  int contacts = dispatcher->getNumManifolds() * 4;
+  if (solver->BodyRoom() <= bodyCount || solver->ContactRoom() < contacts)
+    solver->Reserve(std::max(bodyCount * 2, solver->BodyRoom()),
+                    std::max(contacts * 2, solver->ContactRoom()));
 }
 
 void PhysicsWorld::Impl::Step(float step) {
@@ -865,6 +979,7 @@ void PhysicsWorld::Impl::Step(float step) {
   }
   Flush();
   RefreshFiltersIfLayersChanged();
+  MakeSolverRoom();
   SyncIn(step);
   g_stepping = this;
   dynamics->stepSimulation(step, 0, step);
@@ -1119,6 +1234,10 @@ void PhysicsWorld::SetDefaultSettings(const PhysicsSettings& settings) {
 
 const PhysicsSettings& PhysicsWorld::DefaultSettings() {
   return Defaults();
+}
+
+void PhysicsWorld::Reserve(int bodies) {
+  impl_->Reserve(std::max(0, bodies));
 }
 
 void PhysicsWorld::PhysicsStep(float step) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/effects/effect_pool.h"
+#include "engine/physics/physics.h"
+#include "game/enemies/enemy_state_machine.h"
 #include "game/waves/object_pool.h"
 
 namespace game {
@@ -12,6 +15,8 @@ void PoolManager::OnCreate() {
 
 void PoolManager::GeneratePoolForObjects() {
   ObjectPool::pools = {};
+  // The physics makes room for a full crowd now rather than growing in the middle of a wave.
+  engine::World::Require().GetService<engine::PhysicsWorld>().Reserve(spawnCount + 64);
   for (const engine::TemplateRef& prefab : ObjectsToPool) {
     if (!prefab) continue;
     for (int i = 0; i < spawnCount; ++i) {
@@ -20,6 +25,11 @@ void PoolManager::GeneratePoolForObjects() {
       ObjectPool::MarkPoolable(copy, prefab);
       ObjectPool::Enqueue(prefab, copy);
     }
+    // Every pooled enemy splashes blood when it dies, often many at once in a crowd: their
+    // splashes are ready too.
+    if (auto* machine = prefab.root->Get<EnemyStateMachine>(); machine && machine->bloodParticle)
+      engine::World::Require().GetService<engine::EffectPool>().Prepare(
+          machine->bloodParticle, std::min(spawnCount, kSplashesReady));
   }
 }
 

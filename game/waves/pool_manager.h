@@ -12,6 +12,9 @@ class PoolManager : public MonoSingleton<PoolManager> {
  public:
   std::vector<engine::TemplateRef> ObjectsToPool;
   int spawnCount = 1000;
+  // Blood splashes made ready at level start for the pooled enemies: a splash shows for under a
+  // second, and a thousand zombies pressing on the landmark lose about a hundred in that time.
+  static constexpr int kSplashesReady = 128;
 
   void OnCreate() override;
   // Starts every queue afresh, so nothing of the last level survives.
