@@ -1,5 +1,7 @@
 #include "engine/effects/haptic_feedback.h"
 
+#include <algorithm>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 
@@ -54,10 +56,22 @@ void Haptics::ClearPlays() {
 
 void Haptics::Record(const std::string& object, const std::vector<HapticPulse>& pattern) {
   World* w = World::Current();
-  // A long desktop session must not grow this forever; tests look at a handful of plays.
+  // A long session must not grow this forever, and a crowd hitting the landmark plays one every
+  // few frames: once the list is full, the oldest record takes the new play, in the room it
+  // already has. Tests look at a handful of plays.
+  constexpr size_t kKept = 64;
   auto& plays = State().plays;
-  if (plays.size() >= 4096) plays.erase(plays.begin(), plays.begin() + 2048);
-  plays.push_back({object, pattern, w ? w->time().frameCount : 0});
+  uint64_t frame = w ? w->time().frameCount : 0;
+  if (plays.size() < kKept) {
+    if (plays.capacity() < kKept) plays.reserve(kKept);
+    plays.push_back({object, pattern, frame});
+  } else {
+    std::rotate(plays.begin(), plays.begin() + 1, plays.end());
+    PlayRecord& slot = plays.back();
+    slot.object.assign(object);
+    slot.pattern.assign(pattern.begin(), pattern.end());
+    slot.frame = frame;
+  }
   if (State().backend) State().backend(pattern);
 }
 

@@ -1,10 +1,12 @@
 #include "engine/effects/particle_effect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/effects/effect_pool.h"
 
 namespace engine {
 
@@ -62,6 +64,12 @@ void ParticleEffect::Play() {
   emitDebt_ = 0;
   rng_ ^= SlotIndex() * 0x85ebca6bu;
   Emit(burst);
+}
+
+void ParticleEffect::ReserveParticles() {
+  int most = maxParticles;
+  if (!loop) most = std::min(most, burst + static_cast<int>(std::ceil(rate * duration)) + 1);
+  particles_.reserve(static_cast<size_t>(std::max(most, 0)));
 }
 
 void ParticleEffect::Stop() {
@@ -140,8 +148,14 @@ void ParticleEffect::Simulate(float dt) {
 void ParticleEffect::Finish() {
   playing_ = false;
   if (destroyWhenDone && !destroyRequested_ && object().InWorld()) {
+    // A copy from the effect pool goes back there to be shown again.
+    World& world = World::Require();
+    if (EffectPool* pool = world.FindService<EffectPool>(); pool && pool->Owns(object())) {
+      pool->Park(object());
+      return;
+    }
     destroyRequested_ = true;
-    World::Require().Destroy(object());
+    world.Destroy(object());
   }
 }
 

@@ -58,6 +58,9 @@ class ParticleEffect : public Component {
   // Stops and removes the live particles too.
   void Clear();
   bool IsPlaying() const { return playing_; }
+  // Makes room for as many particles as one showing has at most, so showing it does not go to
+  // the heap (effects made ready ahead of play).
+  void ReserveParticles();
   const std::vector<Particle>& Particles() const { return particles_; }
   // Advances the simulation by dt seconds of game time (the frame update does this).
   void Simulate(float dt);

@@ -1,5 +1,6 @@
 #include "game/enemies/enemy_died.h"
 
+#include "engine/effects/effect_pool.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/waves/pool_manager.h"
 #include "game/waves/spawn_manager.h"
@@ -10,7 +11,8 @@ void EnemyDied::EnterState(EnemyStateMachine& machine) {
   // The disable hook enters this state too, for an object that is already on its way out.
   if (!machine.object().ActiveInHierarchy()) return;
   if (machine.bloodParticle) {
-    engine::CreateCopy(machine.bloodParticle,
+    // From the effect pool: a death in a crowd is frequent, and the splash is the same each time.
+    engine::ShowEffect(machine.bloodParticle,
                        machine.transform().Position() + engine::Vec3(0, 1, 0),
                        engine::Quat(1, 0, 0, 0));
   }

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/effects/blend_shape_mesh.h"
+#include "engine/effects/effect_pool.h"
 #include "engine/effects/haptic_feedback.h"
 #include "engine/effects/line_renderer.h"
 #include "engine/effects/particle_effect.h"
@@ -70,6 +71,48 @@ TEST_F(Effects, AnEffectMarkedToDestroyItselfGoesWhenDone) {
   p.object().SetActive(true);
   Frames(60);
   EXPECT_FALSE(splash);
+}
+
+TEST_F(Effects, PooledSplashIsShownAgainInsteadOfCopiedAfresh) {
+  auto splash = SceneObject::CreateDetached("Splash");
+  auto& p = splash->Add<ParticleEffect>();
+  p.burst = 4;
+  p.duration = 0.1f;
+  p.lifetime = 0.2f;
+  p.destroyWhenDone = true;
+  TemplateRef effect{splash.get(), "splash"};
+  auto& pool = world.GetService<EffectPool>();
+
+  SceneObject& first = ShowEffect(effect, {1, 0, 0}, Quat(1, 0, 0, 0));
+  auto* shown = first.Get<ParticleEffect>();
+  EXPECT_TRUE(shown->IsPlaying());
+  EXPECT_EQ(shown->Particles().size(), 4u);
+  // Two at once: the second is a copy of its own.
+  SceneObject& second = ShowEffect(effect, {2, 0, 0}, Quat(1, 0, 0, 0));
+  EXPECT_NE(&second, &first);
+  Frames(30);
+  EXPECT_FALSE(first.ActiveSelf()) << "switched off when done, not destroyed";
+  EXPECT_EQ(pool.ParkedCount(), 2u);
+
+  size_t roots = world.Roots().size();
+  SceneObject& again = ShowEffect(effect, {5, 0, 3}, Quat(1, 0, 0, 0));
+  EXPECT_TRUE(&again == &first || &again == &second);
+  EXPECT_EQ(world.Roots().size(), roots);
+  EXPECT_TRUE(again.ActiveSelf());
+  EXPECT_EQ(again.transform().Position(), Vec3(5, 0, 3));
+  EXPECT_EQ(again.Get<ParticleEffect>()->Particles().size(), 4u) << "plays afresh";
+  EXPECT_EQ(again.Get<ParticleEffect>()->Particles()[0].position, Vec3(5, 0, 3));
+  EXPECT_EQ(pool.ParkedCount(), 1u);
+
+  // A parked copy that went with its scene is not handed out again.
+  SceneObject& other = (&again == &first) ? second : first;
+  Ref<SceneObject> gone(other);
+  world.Destroy(other);
+  world.Frame(kFrame);
+  EXPECT_FALSE(gone);
+  SceneObject& fresh = ShowEffect(effect, {0, 0, 0}, Quat(1, 0, 0, 0));
+  EXPECT_NE(&fresh, &again);
+  EXPECT_TRUE(fresh.Get<ParticleEffect>()->IsPlaying());
 }
 
 TEST_F(Effects, BlendShapeWeightsScaleTheMesh) {
