@@ -1,6 +1,9 @@
 #include "engine/save/tracking.h"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <charconv>
+#include <initializer_list>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -8,8 +11,6 @@
 
 namespace engine {
 namespace {
-
-using json = nlohmann::ordered_json;  // keeps "event" first, as written
 
 struct TrackingState {
   FileSystem* fs = nullptr;
@@ -54,37 +55,120 @@ void Append(const std::string& line) {
   }
 }
 
-void Record(TrackedCall call) {
-  if (World::Current()) call.frame = static_cast<int64_t>(Time::FrameCount());
-  json line = {{"event", call.event}};
-  if (call.event == "custom") {
-    line["name"] = call.texts[0];
-    line["category"] = call.texts[1];
-    line["element"] = call.texts[2];
-    line["action"] = call.texts[3];
-  } else {
-    line["level"] = call.level;
-    line["texts"] = call.texts;
+// One line of JSON, written by hand into a buffer that keeps its room: a lost level writes its
+// lines in the middle of play, and this costs no trip to the heap once the buffer has grown.
+void AppendString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += ch;
+        }
+    }
   }
-  if (call.frame >= 0) line["frame"] = call.frame;
-  Append(line.dump() + "\n");
-  State().recorded.push_back(std::move(call));
+  out += '"';
+}
+
+void AppendNumber(std::string& out, int64_t value) {
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end);
+}
+
+void Record(std::string_view event, int level, std::initializer_list<std::string_view> texts) {
+  int64_t frame = World::Current() ? static_cast<int64_t>(Time::FrameCount()) : -1;
+  static std::string line;
+  line.clear();
+  line += "{\"event\":";
+  AppendString(line, event);
+  if (event == "custom") {
+    static constexpr const char* kNames[] = {"name", "category", "element", "action"};
+    size_t i = 0;
+    for (std::string_view t : texts) {
+      line += ",\"";
+      line += kNames[i++];
+      line += "\":";
+      AppendString(line, t);
+    }
+  } else {
+    line += ",\"level\":";
+    AppendNumber(line, level);
+    line += ",\"texts\":[";
+    bool first = true;
+    for (std::string_view t : texts) {
+      if (!first) line += ',';
+      first = false;
+      AppendString(line, t);
+    }
+    line += ']';
+  }
+  if (frame >= 0) {
+    line += ",\"frame\":";
+    AppendNumber(line, frame);
+  }
+  line += "}\n";
+  Append(line);
+
+  // The calls kept in memory: the last few hundred, the oldest taking the new one once full.
+  constexpr size_t kKept = 256;
+  auto& recorded = State().recorded;
+  if (recorded.size() < kKept) {
+    if (recorded.capacity() < kKept) recorded.reserve(kKept);
+    recorded.emplace_back();
+  } else {
+    std::rotate(recorded.begin(), recorded.begin() + 1, recorded.end());
+  }
+  TrackedCall& call = recorded.back();
+  call.event.assign(event);
+  call.level = level;
+  call.texts.resize(texts.size());
+  size_t i = 0;
+  for (std::string_view t : texts) call.texts[i++].assign(t);
+  call.frame = frame;
 }
 
 }  // namespace
 
 void Tracking::TrackLevelStart(int level, const std::string& text1, const std::string& text2) {
-  Record({"level_start", level, {text1, text2}});
+  Record("level_start", level, {text1, text2});
 }
 void Tracking::TrackLevelComplete(int level, const std::string& text1, const std::string& text2) {
-  Record({"level_complete", level, {text1, text2}});
+  Record("level_complete", level, {text1, text2});
 }
 void Tracking::TrackLevelFail(int level, const std::string& text1, const std::string& text2) {
-  Record({"level_fail", level, {text1, text2}});
+  Record("level_fail", level, {text1, text2});
 }
 void Tracking::TrackEvent(const std::string& eventName, const std::string& category,
                           const std::string& element, const std::string& action) {
-  Record({"custom", 0, {eventName, category, element, action}});
+  Record("custom", 0, {eventName, category, element, action});
 }
 
 void Tracking::Open(const std::string& directory, FileSystem& fs) {

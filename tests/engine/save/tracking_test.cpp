@@ -67,6 +67,29 @@ TEST_F(TrackingTest, EachCallAppendsOneJsonLineAndIsRecorded) {
   EXPECT_EQ(test::WarningCount(), 0);
 }
 
+TEST_F(TrackingTest, TextsWithQuotesAndControlCharactersComeBackAsWritten) {
+  Tracking::Open(dir.path(), fs);
+  const std::string odd = "say \"hi\"\\ \n\t\x01 caf\xc3\xa9";
+  Tracking::TrackEvent(odd, "", "x", "");
+  Tracking::TrackLevelFail(7, odd);
+  const std::vector<json> lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["name"], odd);
+  EXPECT_EQ(lines[0]["element"], "x");
+  EXPECT_EQ(lines[1]["texts"][0], odd);
+  EXPECT_EQ(lines[1]["level"], 7);
+}
+
+TEST_F(TrackingTest, MemoryKeepsTheLatestCallsInOrderWithoutGrowingForever) {
+  for (int i = 0; i < 1000; ++i) Tracking::TrackLevelStart(i, std::to_string(i));
+  const std::vector<TrackedCall>& kept = Tracking::Recorded();
+  ASSERT_EQ(kept.size(), 256u);
+  EXPECT_EQ(kept.back(), (TrackedCall{"level_start", 999, {"999", ""}}));
+  for (size_t i = 1; i < kept.size(); ++i) EXPECT_EQ(kept[i].level, kept[i - 1].level + 1);
+  Tracking::TrackEvent("a", "b", "c", "d");
+  EXPECT_EQ(kept.back(), (TrackedCall{"custom", 0, {"a", "b", "c", "d"}}));
+}
+
 TEST_F(TrackingTest, CarriesTheFrameCountWhileAWorldRuns) {
   Tracking::Open(dir.path(), fs);
   engine::World world;
