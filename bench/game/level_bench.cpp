@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -99,12 +100,16 @@ void BM_FrameWithWalkingZombies(benchmark::State& state) {
     world.Frame(kFrame);
     topUp();
   }
-  // Heap use is counted over the frames only, and separately for frames in which no zombie
-  // was sent out again.
-  uint64_t frames = 0, allocs = 0, quietFrames = 0, quietAllocs = 0;
+  // Heap use is counted over the frames only, separately for frames in which no zombie was sent
+  // out again, and for the second half of the run, once the pools that fill as the crowd plays
+  // (the blood splashes, the spare bodies) have what a crowd of this size needs.
+  uint64_t frames = 0, allocs = 0, quietFrames = 0, quietAllocs = 0, lateFrames = 0, lateAllocs = 0;
+  const uint64_t lateFrom = static_cast<uint64_t>(state.max_iterations / 2);
   std::vector<double> times;
   times.reserve(static_cast<size_t>(state.max_iterations));
   spawned = 0;
+  // Traces the second half.
+  const bool trace = std::getenv("CLAWWARD_ALLOC_TRACE") != nullptr;
   for (auto _ : state) {
     uint64_t before = bench::AllocCounter::Count();
     uint64_t spawnedBefore = spawned;
@@ -113,15 +118,22 @@ void BM_FrameWithWalkingZombies(benchmark::State& state) {
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     uint64_t used = bench::AllocCounter::Count() - before;
     state.PauseTiming();
+    if (trace) bench::AllocCounter::StopTrace();
     times.push_back(took);
     allocs += used;
     topUp();
+    if (trace && frames + 1 >= lateFrom) bench::AllocCounter::StartTrace();
     state.ResumeTiming();
+    if (frames >= lateFrom) ++lateFrames, lateAllocs += used;
     ++frames;
     if (spawned == spawnedBefore) {
       ++quietFrames;
       quietAllocs += used;
     }
+  }
+  if (trace) {
+    bench::AllocCounter::StopTrace();
+    bench::AllocCounter::PrintTrace();
   }
   std::sort(times.begin(), times.end());
   auto at = [&](double q) { return times[static_cast<size_t>(q * double(times.size() - 1))]; };
@@ -131,6 +143,8 @@ void BM_FrameWithWalkingZombies(benchmark::State& state) {
   state.counters["respawns_per_frame"] = static_cast<double>(spawned) / static_cast<double>(frames);
   state.counters["allocs_per_quiet_frame"] =
       quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0;
+  state.counters["allocs_per_late_frame"] =
+      lateFrames ? static_cast<double>(lateAllocs) / static_cast<double>(lateFrames) : 0;
   state.counters["zombies"] = static_cast<double>(spawner->waveEnemies.size());
   std::vector<engine::Body*> bodies;
   world.FindAll<engine::Body>(bodies);

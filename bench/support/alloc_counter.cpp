@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include <execinfo.h>
 #include <malloc.h>
+#include <unistd.h>
 
 // The C library's own entry points, under the names it exports for programs that wrap malloc.
 extern "C" {
@@ -18,13 +20,53 @@ void __libc_free(void* p) noexcept;
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
+
+constexpr int kTraceDepth = 16;
+constexpr int kTraces = 4096;
+struct Trace {
+  int depth = 0;
+  void* frames[kTraceDepth];
+};
+Trace g_traces[kTraces];
+int g_traced = 0;
+bool g_tracing = false;
+thread_local bool t_inTrace = false;
+
 void Counted() {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (!g_tracing || t_inTrace || g_traced >= kTraces) return;
+  t_inTrace = true;
+  Trace& t = g_traces[g_traced++];
+  t.depth = backtrace(t.frames, kTraceDepth);
+  t_inTrace = false;
 }
 }  // namespace
 
 uint64_t bench::AllocCounter::Count() {
   return g_allocations.load(std::memory_order_relaxed);
+}
+
+void bench::AllocCounter::StartTrace() {
+  void* warm[2];
+  backtrace(warm, 2);  // its first call loads the unwinder, which allocates
+  g_tracing = true;
+}
+
+void bench::AllocCounter::StopTrace() {
+  g_tracing = false;
+}
+
+void bench::AllocCounter::PrintTrace() {
+  bool was = g_tracing;
+  g_tracing = false;
+  for (int i = 0; i < g_traced; ++i) {
+    static const char kHead[] = "---- allocation\n";
+    ssize_t ignored = write(2, kHead, sizeof kHead - 1);
+    (void)ignored;
+    backtrace_symbols_fd(g_traces[i].frames + 2, g_traces[i].depth - 2, 2);
+  }
+  g_traced = 0;
+  g_tracing = was;
 }
 
 // Defined in the program, these take the place of the C library's for every shared library too:

@@ -8,5 +8,11 @@
 namespace bench {
 struct AllocCounter {
   static uint64_t Count();
+  // Finding where they come from: while tracing, every allocation's call stack is kept (the
+  // first few thousand, in a fixed buffer); PrintTrace writes them to stderr, symbolised, and
+  // forgets them. Set CLAWWARD_ALLOC_TRACE=1 to have the game benchmarks trace their frames.
+  static void StartTrace();
+  static void StopTrace();
+  static void PrintTrace();
 };
 }  // namespace bench
