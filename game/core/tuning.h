@@ -11,7 +11,7 @@ struct Tuning {
   float healedAllySpeed = 1.0f;
   float zombieDamagePower = 1.0f;
   float freezeDuration = 4.0f;  // seconds
-  float magnetDuration = 2.0f;  // seconds
+  float magnetDuration = 2.0f;  // seconds. Waiting for: the Magnet claw's electric ball.
   float magnetPullPower = 1.0f;
 
   // The fields as content names them, at the level of the object that holds the record.

@@ -1,5 +1,6 @@
 #pragma once
-// Kept for content that wants an enemy lying still; nothing in play switches to it.
+// An enemy lying still: the machine keeps the role with the others, but nothing switches to it.
+// Waiting for: a part of the game that lays an enemy down.
 #include "engine/core/ref.h"
 #include "game/enemies/enemy_base_state.h"
 

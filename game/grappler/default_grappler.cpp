@@ -6,7 +6,6 @@
 #include "engine/physics/physics.h"
 #include "game/core/game_manager.h"
 #include "game/enemies/enemy_state_machine.h"
-#include "game/grappler/detector.h"
 #include "game/grappler/grab_manager.h"
 #include "game/grappler/grappler_controller.h"
 #include "game/grappler/grappler_cool_down_handler.h"
@@ -86,11 +85,11 @@ void DefaultGrappler::FreezeGrappler() {
       .OnComplete([this]() { Pull(); });
 }
 
-std::vector<engine::Ref<EnemyStateMachine>> DefaultGrappler::FindEnemiesInReach() {
+EnemyList DefaultGrappler::FindEnemiesInReach() {
   engine::Transform* point = Detector();
   float scale = grapplerController ? grapplerController->scaleLevel : 1.f;
   caught = point ? OverlapSphereEnemyDetector::GetEnemies(grabRadius * scale, point->Position())
-                 : std::vector<engine::Ref<EnemyStateMachine>>{};
+                 : EnemyList{};
   return caught;
 }
 
@@ -173,7 +172,6 @@ void DefaultGrappler::Describe(engine::Fields& f) {
   f("slowDownDuration", slowDownDuration);
   f("Colliders", Colliders);
   f("Particle", Particle);
-  f("detectorRespond", detectorRespond);
 }
 
 }  // namespace game

@@ -33,7 +33,6 @@ namespace game {
 class GrapplerController;
 class GrapplerCoolDownHandler;
 class PlayerController;
-class Detector;
 
 class DefaultGrappler : public engine::Component, public IGrappler {
  public:
@@ -43,7 +42,7 @@ class DefaultGrappler : public engine::Component, public IGrappler {
   static constexpr float kPullBackSeconds = 0.5f;
 
   // What the last FindEnemiesInReach found: an empty catch opens the claw at the end of the pull.
-  std::vector<engine::Ref<EnemyStateMachine>> caught;
+  EnemyList caught;
   float grabRadius = 5;
   engine::Ref<engine::SceneObject> claw;
   engine::Ref<engine::AnimationController> grapplerAnimator;
@@ -60,12 +59,9 @@ class DefaultGrappler : public engine::Component, public IGrappler {
   engine::Ref<engine::ParticleEffect> Particle;
   std::vector<engine::Ref<engine::Body>> colliderBodies;
   bool throwed = false;
-  engine::Ref<game::Detector> detectorRespond;
 
   engine::Transform* Detector() const override;
   engine::SceneObject* Footing() const override;
-  float GrabRadius() const override { return grabRadius; }
-  void SetGrabRadius(float radius) override { grabRadius = radius; }
   engine::SceneObject* Claw() const override { return claw.Get(); }
 
   void Throw() override;
@@ -76,7 +72,7 @@ class DefaultGrappler : public engine::Component, public IGrappler {
   void FreezeGrappler() override;
   void HandleGrabbedEnemies() override;
   void ForceRelease() override;
-  std::vector<engine::Ref<EnemyStateMachine>> FindEnemiesInReach() override;
+  EnemyList FindEnemiesInReach() override;
 
   engine::Routine StartThrowing();
   engine::Routine PullBackRoutine(float waitTime);

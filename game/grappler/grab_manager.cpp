@@ -22,8 +22,7 @@ void GrabManager::HandleOnBoarding() {
   if (engine::Scenes::ActiveIndex() != kFirstLevelScene) return;
   buttonManager = engine::Scene::FindFirst<ButtonManager>();
   firstGrabbed = true;
-  // The onboarding's grab hint gives way to the hospital hint here once the onboarding has
-  // its steps.
+  // Waiting for: the onboarding's hints (the grab hint gives way to the hospital hint here).
 }
 
 void GrabManager::OnboardingAbilityHandler(int waveIndex) {

@@ -22,7 +22,6 @@ class GrabManager : public MonoSingleton<GrabManager> {
   engine::Ref<ButtonManager> buttonManager;
   bool firstGrabbed = false;
   bool onboardingDone = false;
-  int i = 0;
 
   // Lists the zombie and puts it in its grabbed state, hung under `grabPoint` at the next spot
   // of the bunch and to be set down at the height of `footing` (the hero) when it leaves it.

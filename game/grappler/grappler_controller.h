@@ -16,7 +16,6 @@ class HapticManager;
 class GrapplerController : public engine::Component {
  public:
   IGrappler* Grappler() const { return grappler; }
-  void SetGrappler(IGrappler* g) { grappler = g; }
   bool CanThrow() const { return canThrow; }
   void SetCanThrow(bool value) { canThrow = value; }
 

@@ -1,12 +1,9 @@
 #pragma once
 // The claw's cycle as the controller, the animations and the hospital see it.
-#include <vector>
-
 #include "engine/core/engine.h"
+#include "game/enemies/enemy_list.h"
 
 namespace game {
-
-class EnemyStateMachine;
 
 class IGrappler {
  public:
@@ -16,8 +13,6 @@ class IGrappler {
   virtual engine::Transform* Detector() const = 0;
   // What held zombies are set down on when they leave the claw: the hero.
   virtual engine::SceneObject* Footing() const = 0;
-  virtual float GrabRadius() const = 0;
-  virtual void SetGrabRadius(float radius) = 0;
   // The claw head.
   virtual engine::SceneObject* Claw() const = 0;
 
@@ -29,7 +24,7 @@ class IGrappler {
   virtual void HandleGrabbedEnemies() = 0;
   virtual void ForceRelease() = 0;
   // The free zombies within the claw's reach of the grab point now, kept as this throw's catch.
-  virtual std::vector<engine::Ref<EnemyStateMachine>> FindEnemiesInReach() = 0;
+  virtual EnemyList FindEnemiesInReach() = 0;
 };
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include "game/grappler/claw_blocked.h"
 #include "game/grappler/claw_controller.h"
 #include "game/grappler/default_grappler.h"
-#include "game/grappler/detector.h"
 #include "game/grappler/grab_manager.h"
 #include "game/grappler/grappler_controller.h"
 #include "game/grappler/grappler_cool_down_handler.h"
@@ -20,7 +19,6 @@ void RegisterGrapplerTypes(engine::Registry& registry) {
   registry.AddComponent<DefaultGrappler>("DefaultGrappler");
   registry.AddComponent<GrapplerController>("GrapplerController");
   registry.AddComponent<ClawController>("ClawController");
-  registry.AddComponent<Detector>("Detector");
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 #pragma once
-// The claw's types: the grappler, its claw, detector, cooldown and the grab registry.
+// The claw's types: the grappler, its claw, cooldown, the zones and the grab registry.
 namespace engine {
 class Registry;
 }

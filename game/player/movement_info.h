@@ -8,13 +8,10 @@ class MovementInfo : public engine::Asset {
  public:
   float movementSpeed = 300;
   float rotationSpeed = 1;
-  // Kept with the tuning; the hero's movement does not read it.
-  float responseTime = 0;
 
   void Describe(engine::Fields& f) override {
     f("movementSpeed", movementSpeed);
     f("rotationSpeed", rotationSpeed);
-    f("responseTime", responseTime);
   }
 };
 

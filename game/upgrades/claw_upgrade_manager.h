@@ -26,11 +26,13 @@ class ClawUpgradeManager : public MonoSingleton<ClawUpgradeManager> {
   engine::Ref<engine::SceneObject> DefaultOutlineUpgrade;
   engine::Ref<engine::SceneObject> IceOutlineUpgrade;
   engine::Ref<engine::SceneObject> MagnetOutlineUpgrade;
+  // Waiting for: the upgrade panel's level pips.
   engine::TemplateRef UIPiece;
   UpgradeableObject* currentClawScript = nullptr;
   engine::Ref<UpgradeStation> upgradeStation;
   engine::Ref<engine::SceneObject> UpgradePanel;
   engine::Ref<engine::SceneObject> ClawChangePanel;
+  // Waiting for: the claw change panel's cards (pictures and backgrounds).
   std::vector<std::string> ClawImages;
   std::string WhiteBG;
   std::string InactiveBG;
