@@ -1,5 +1,6 @@
 #pragma once
-// The ally that a healed zombie becomes; it hunts the nearest zombie of the wave.
+// The ally that a healed zombie becomes: it pays on arrival, hunts the nearest zombie of the wave
+// and falls together with the first one it touches.
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 #include "game/enemies/enemy_base_state.h"
@@ -18,6 +19,13 @@ class EnemyHealed : public EnemyBaseState {
   void UpdateState(EnemyStateMachine& machine) override;
   void ExitState(EnemyStateMachine& machine) override;
   void Collide(EnemyStateMachine& machine, const engine::Collision& collision) override;
+
+ private:
+  // The nearest zombie of the wave list that the claw does not hold; the first of several at
+  // the same distance. With none, the target stays as it was.
+  void SeekForEnemy();
+  // The wave is over: the ally turns into a world coin where it stands.
+  void DestroyOnWave();
 };
 
 }  // namespace game

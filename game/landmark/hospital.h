@@ -1,19 +1,71 @@
 #pragma once
-// The hospital's zone. It announces the hero walking in and out, which forbids throwing inside
-// and opens a shut claw on the way in.
-// Waiting for: the hospital taking in and healing the held zombies.
+// The hospital: the hero walks in with zombies on the claw and hands them over; they wait in
+// the healing area, out of the wave, and come out one at a time as allies beside the ally spawn
+// point. It also tells the claw when the hero walks in and out (no throwing inside), and in the
+// game type where the claw grabs nobody it takes in the zombies that walk in by themselves.
+#include <deque>
+
 #include "engine/core/engine.h"
 #include "game/player/hero_zone.h"
 
+namespace engine {
+class ParticleEffect;
+}
+
 namespace game {
+
+class ButtonManager;
+class EnemyStateMachine;
+class HapticManager;
 
 class Hospital : public HeroZone {
  public:
   // True when the hero walks in (after its zombies are handed over), false when it walks out.
   static inline engine::Event<bool> OnHospital;
+  // Allies come out within this distance of the spawn point, and the effect shows this high.
+  static constexpr float kSpawnSpread = 3;
+  static constexpr float kEffectHeight = 1;
+
+  float healingDuration = 0.5f;
+  engine::Ref<engine::SceneObject> healingArea;
+  engine::Ref<engine::SceneObject> allySpawnPoint;
+  engine::TemplateRef allySpawnParticle;
+  engine::Ref<engine::ParticleEffect> zombieCollectedParticle;
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnFrameUpdate() override;
+
+  // Takes the claw's zombies in.
+  void TriggerEntered();
+  void HealEnemy(EnemyStateMachine& enemy);
+  void ResetQueue();
+  void HandleOnboarding(int waveIndex);
+
+  size_t Waiting() const { return enemyHealQueue.size(); }
+  float PassedDuration() const { return passedDuration; }
+
+  void Describe(engine::Fields& f) override;
+  void Validate(engine::FieldProblems& problems) const override;
+  void ValidateReferences(engine::FieldProblems& problems) const override;
 
  protected:
-  void OnHero(bool inside) override { OnHospital.Raise(inside); }
+  // The hero hands its catch over on the way in, then the claw hears of it.
+  void OnHero(bool inside) override;
+  // Where the claw grabs nobody, zombies that walk in are taken in.
+  void OnOtherEnter(engine::Collider& other) override;
+
+ private:
+  // One patient: into the queue, into the healing area, out of the wave.
+  void Admit(EnemyStateMachine& enemy);
+  void CloseGrabHint();
+  bool StillWaiting(const EnemyStateMachine& enemy) const;
+
+  engine::Ref<HapticManager> hapticManager;
+  float passedDuration = 0;
+  std::deque<engine::Ref<EnemyStateMachine>> enemyHealQueue;
+  engine::Ref<ButtonManager> buttonManager;
 };
 
 }  // namespace game

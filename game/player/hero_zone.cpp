@@ -6,7 +6,11 @@
 namespace game {
 
 void HeroZone::OnTriggerEnter(engine::Collider& other) {
-  if (other.object().layer() == kHeroLayer) OnHero(true);
+  if (other.object().layer() == kHeroLayer) {
+    OnHero(true);
+  } else {
+    OnOtherEnter(other);
+  }
 }
 
 void HeroZone::OnTriggerExit(engine::Collider& other) {

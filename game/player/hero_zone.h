@@ -1,6 +1,7 @@
 #pragma once
 // A trigger zone that answers the hero walking in and out of it: the hospital and the stations.
-// Only the hero's layer counts; zombies and allies pass through unnoticed.
+// The hero's layer is answered here; a zone that cares about anything else walking in (the
+// hospital, where the claw grabs nobody) hears of it through OnOtherEnter.
 #include "engine/core/engine.h"
 
 namespace game {
@@ -13,6 +14,8 @@ class HeroZone : public engine::Component {
  protected:
   // True when the hero walks in, false when it walks out.
   virtual void OnHero(bool inside) = 0;
+  // Any other collider walking in.
+  virtual void OnOtherEnter(engine::Collider&) {}
 };
 
 }  // namespace game

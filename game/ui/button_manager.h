@@ -12,6 +12,9 @@ class ButtonManager : public engine::Component {
 
   // Called once per level by the HUD on the first tap while the start panel shows.
   void StartGameButtonClicked();
+  // The first delivery to the hospital after the first grab: the grab hint has done its job.
+  // The onboarding's hint panels are not built yet, so there is nothing to hide so far.
+  void CloseGrabText() {}
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // A world coin: it drops in with a hop, spins where it lands until the hero walks into it, then
 // hops onto the hero and pays as a screen coin.
 #include "engine/core/engine.h"
+#include "game/core/layers.h"
 
 namespace game {
 

@@ -1,0 +1,156 @@
+#include "game/landmark/hospital.h"
+
+#include "engine/effects/particle_effect.h"
+#include "engine/physics/physics.h"
+#include "game/core/game_manager.h"
+#include "game/core/layers.h"
+#include "game/enemies/enemy_state_machine.h"
+#include "game/grappler/grab_manager.h"
+#include "game/ui/button_manager.h"
+#include "game/ui/haptic_manager.h"
+#include "game/waves/pool_manager.h"
+#include "game/waves/spawn_manager.h"
+
+namespace game {
+
+void Hospital::OnCreate() {
+  hapticManager = engine::Scene::FindFirst<HapticManager>();
+}
+
+void Hospital::OnEnable() {
+  SpawnManager::OnWaveCleared.Subscribe(this, &Hospital::ResetQueue);
+  SpawnManager::OnWaveSpawned.Subscribe(this, &Hospital::HandleOnboarding);
+}
+
+void Hospital::OnDisable() {
+  SpawnManager::OnWaveCleared.Unsubscribe(this, &Hospital::ResetQueue);
+  SpawnManager::OnWaveSpawned.Unsubscribe(this, &Hospital::HandleOnboarding);
+}
+
+void Hospital::OnHero(bool inside) {
+  if (inside) TriggerEntered();
+  OnHospital.Raise(inside);
+}
+
+void Hospital::OnOtherEnter(engine::Collider& other) {
+  engine::SceneObject& o = other.object();
+  GameManager* game = GameManager::Instance();
+  if (o.layer() != kZombieLayer || !game || game->GameType != GameType::GrabDisabled) return;
+  EnemyStateMachine* enemy = o.Get<EnemyStateMachine>();
+  if (!enemy) return;
+  if (engine::ParticleEffect* effect = zombieCollectedParticle.Get()) effect->Play();
+  // The haptics may sit on the UI root, made after this in the scene file.
+  if (!hapticManager) hapticManager = engine::Scene::FindFirst<HapticManager>();
+  if (HapticManager* haptics = hapticManager.Get()) haptics->PlayLightHaptic();
+  Admit(*enemy);
+  CloseGrabHint();
+}
+
+void Hospital::TriggerEntered() {
+  GrabManager* grabs = GrabManager::Instance();
+  if (!grabs || grabs->GrabbedEnemies->empty()) return;
+  if (engine::ParticleEffect* effect = zombieCollectedParticle.Get()) effect->Play();
+  if (!hapticManager) hapticManager = engine::Scene::FindFirst<HapticManager>();
+  if (HapticManager* haptics = hapticManager.Get()) haptics->PlaySoftHaptic();
+  // The claw lets go of them as it does anywhere else; the kept list still names them.
+  std::shared_ptr<EnemyList> delivered = grabs->GrabbedEnemies;
+  grabs->ResetGrabList();
+  for (size_t k = 0; k < delivered->size(); ++k)
+    if (EnemyStateMachine* enemy = (*delivered)[k].Get()) Admit(*enemy);
+  CloseGrabHint();
+}
+
+void Hospital::Admit(EnemyStateMachine& enemy) {
+  enemyHealQueue.emplace_back(enemy);
+  enemy.transform().SetParent(nullptr, true);
+  if (engine::SceneObject* area = healingArea.Get())
+    enemy.transform().SetPosition(area->transform().Position());
+  // May clear the wave, which empties the queue and pays out every patient already in it.
+  if (SpawnManager* spawner = SpawnManager::Instance())
+    spawner->UpdateWaveEnemies(&enemy, WaveEnemyAction::remove);
+}
+
+void Hospital::CloseGrabHint() {
+  GrabManager* grabs = GrabManager::Instance();
+  if (!grabs || !grabs->firstGrabbed || grabs->onboardingDone) return;
+  buttonManager = engine::Scene::FindFirst<ButtonManager>();
+  grabs->onboardingDone = true;
+  if (ButtonManager* buttons = buttonManager.Get()) buttons->CloseGrabText();
+}
+
+void Hospital::OnFrameUpdate() {
+  if (enemyHealQueue.empty()) return;
+  if (passedDuration < healingDuration) {
+    passedDuration += engine::Time::FrameTime();
+    return;
+  }
+  engine::Ref<EnemyStateMachine> next = enemyHealQueue.front();
+  enemyHealQueue.pop_front();
+  passedDuration = 0;
+  if (EnemyStateMachine* enemy = next.Get(); enemy && StillWaiting(*enemy)) HealEnemy(*enemy);
+}
+
+bool Hospital::StillWaiting(const EnemyStateMachine& enemy) const {
+  // A patient that died while it waited went back to the pool, and may since have come out
+  // again as a zombie of a new wave: neither is healed.
+  if (!enemy.object().ActiveInHierarchy()) return false;
+  SpawnManager* spawner = SpawnManager::Instance();
+  if (!spawner) return true;
+  for (const auto& listed : spawner->WaveEnemies())
+    if (listed.Get() == &enemy) return false;
+  return true;
+}
+
+void Hospital::HealEnemy(EnemyStateMachine& enemy) {
+  engine::Vec3 r = engine::Random::InSphere();
+  if (engine::SceneObject* spawn = allySpawnPoint.Get()) {
+    engine::Vec3 at = spawn->transform().Position();
+    enemy.transform().SetPosition({at.x - kSpawnSpread * r.x, at.y, at.z - kSpawnSpread * r.z});
+    PoolManager* pools = PoolManager::Instance();
+    engine::SceneObject* effect = pools ? pools->DequeueObject(allySpawnParticle) : nullptr;
+    if (effect) {
+      effect->transform().SetParent(nullptr, false);
+      effect->transform().SetPosition(at + engine::Vec3(0, kEffectHeight, 0));
+      effect->SetActive(true);
+    }
+  }
+  enemy.ChangeState(enemy.healed);
+}
+
+void Hospital::ResetQueue() {
+  enemyHealQueue.clear();
+  passedDuration = 0;
+}
+
+void Hospital::HandleOnboarding(int waveIndex) {
+  if (waveIndex != 0 && waveIndex != 1) return;
+  if (GrabManager* grabs = GrabManager::Instance()) grabs->onboardingDone = false;
+}
+
+void Hospital::Describe(engine::Fields& f) {
+  f("healingDuration", healingDuration);
+  f("healingArea", healingArea);
+  f("allySpawnPoint", allySpawnPoint);
+  f("allySpawnParticle", allySpawnParticle);
+  f("zombieCollectedParticle", zombieCollectedParticle);
+}
+
+void Hospital::Validate(engine::FieldProblems& problems) const {
+  if (!(healingDuration >= 0))
+    problems.push_back({"healingDuration", "the time between two heals cannot be negative"});
+  if (!allySpawnParticle)
+    problems.push_back({"allySpawnParticle", "the ally spawn effect template is missing"});
+}
+
+void Hospital::ValidateReferences(engine::FieldProblems& problems) const {
+  if (!healingArea) problems.push_back({"healingArea", "the hospital needs its healing area"});
+  if (!allySpawnPoint)
+    problems.push_back({"allySpawnPoint", "the hospital needs its ally spawn point"});
+  std::vector<engine::Collider*> colliders;
+  object().GetAll(colliders);
+  bool hasTrigger = false;
+  for (const engine::Collider* c : colliders) hasTrigger = hasTrigger || c->isTrigger;
+  if (!hasTrigger) problems.push_back({"", "the hospital needs a trigger volume on its object"});
+}
+
+}  // namespace game
