@@ -12,6 +12,8 @@
 #include "game/grappler/default_grappler.h"
 #include "game/grappler/grab_manager.h"
 #include "game/grappler/grappler_cool_down_handler.h"
+#include "game/landmark/hospital.h"
+#include "game/upgrades/coin_movement.h"
 
 namespace app {
 
@@ -26,6 +28,20 @@ constexpr float kFacing = 0.96f;  // cosine of the largest angle off the hero's 
 constexpr int kCarryFrames = 150;
 // Frames between the start tap and the first hunt.
 constexpr int kHuntAfterTapFrames = 10;
+// The way to the hospital: first to a point this far out in front of its door, then in.
+constexpr float kDoorApproach = 4;
+constexpr float kNear = 1.2f;
+// Gives up a delivery that takes longer than this (stuck on a wall, say) and hunts again.
+constexpr int kDeliveryFrames = 1200;
+// World coins this close are picked up before the next zombie is chased.
+constexpr float kCoinDetour = 9;
+
+engine::Vec2 Flat(const engine::Vec3& v) {
+  return {v.x, v.z};
+}
+engine::Vec2 Toward(const engine::Vec3& from, const engine::Vec3& to) {
+  return glm::normalize(Flat(to) - Flat(from) + engine::Vec2(1e-6f, 0));
+}
 
 }  // namespace
 
@@ -73,20 +89,17 @@ void ScriptedPlayer::AutoThrow() {
       bool caught = registry && !registry->GrabbedEnemies->empty();
       hunt_ = caught ? Hunt::Carrying : Hunt::Seeking;
       carryFrames_ = 0;
+      atDoor_ = false;
       return;
     }
     case Hunt::Carrying:
-      // A slow circle, so the catch swings along behind the claw.
-      if (++carryFrames_ < kCarryFrames) {
-        float a = static_cast<float>(carryFrames_) * 0.02f;
-        HoldStick(engine::Vec2(std::cos(a), std::sin(a)) * 0.6f);
-        return;
-      }
+      if (Deliver(at)) return;
       hunt_ = Hunt::Seeking;
       [[fallthrough]];
     case Hunt::Seeking:
       break;
   }
+  if (PickUpCoin(at)) return;
   std::vector<game::EnemyStateMachine*> enemies;
   world_.FindAll<game::EnemyStateMachine>(enemies);
   game::EnemyStateMachine* nearest = nullptr;
@@ -116,6 +129,39 @@ void ScriptedPlayer::AutoThrow() {
   // Close in, but stop short so the claw has room to reach.
   float pace = best > kThrowDistance - 2 ? 1.f : 0.25f;
   HoldStick(dir * pace);
+}
+
+bool ScriptedPlayer::Deliver(const engine::Vec3& at) {
+  auto* registry = game::GrabManager::Instance();
+  bool holding = registry && !registry->GrabbedEnemies->empty();
+  if (!holding || ++carryFrames_ > kDeliveryFrames) return false;
+  auto* hospital = world_.FindFirst<game::Hospital>();
+  if (!hospital) {
+    // Nowhere to take it: a slow circle, so the catch swings along behind the claw.
+    float a = static_cast<float>(carryFrames_) * 0.02f;
+    HoldStick(engine::Vec2(std::cos(a), std::sin(a)) * 0.6f);
+    return carryFrames_ < kCarryFrames;
+  }
+  engine::Transform& door = hospital->transform();
+  engine::Vec3 front = door.Position() + door.Forward() * kDoorApproach;
+  if (!atDoor_ && glm::length(Flat(front) - Flat(at)) < kNear) atDoor_ = true;
+  HoldStick(Toward(at, atDoor_ ? door.Position() : front));
+  return true;
+}
+
+bool ScriptedPlayer::PickUpCoin(const engine::Vec3& at) {
+  std::vector<game::CoinMovement*> coins;
+  world_.FindAll<game::CoinMovement>(coins);
+  game::CoinMovement* nearest = nullptr;
+  float best = kCoinDetour;
+  for (game::CoinMovement* c : coins) {
+    if (c->PickedUp()) continue;
+    float d = glm::length(Flat(c->transform().Position()) - Flat(at));
+    if (d < best) best = d, nearest = c;
+  }
+  if (!nearest) return false;
+  HoldStick(Toward(at, nearest->transform().Position()));
+  return true;
 }
 
 bool ScriptedPlayer::Finished() const {

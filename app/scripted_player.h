@@ -2,8 +2,8 @@
 // Plays the game a little where no person does (headless and offscreen runs): it starts the
 // level as a player does (LevelStart: the tap on the start panel), and reports how the level ended.
 // With autoThrow it also hunts: it holds the stick toward the nearest free zombie, lifts the finger
-// (throws) once the zombie is within the claw's reach ahead, and carries what it caught for a
-// while.
+// (throws) once the zombie is within the claw's reach ahead, carries what it caught into the
+// hospital, and walks over the world coins near it on the way to the next zombie.
 #include "app/level_start.h"
 #include "app/options.h"
 #include "engine/core/world.h"
@@ -26,6 +26,10 @@ class ScriptedPlayer {
   // Holds the finger down and drags it so the stick points along `dir` (world x, z).
   void HoldStick(engine::Vec2 dir);
   void LiftFinger();
+  // Walks the catch to the hospital's door; false once there is nothing left to deliver.
+  bool Deliver(const engine::Vec3& at);
+  // Walks to the nearest world coin close by; false when there is none.
+  bool PickUpCoin(const engine::Vec3& at);
 
   engine::World& world_;
   Options options_;
@@ -33,6 +37,7 @@ class ScriptedPlayer {
   Hunt hunt_ = Hunt::Seeking;
   bool fingerDown_ = false;
   int carryFrames_ = 0;
+  bool atDoor_ = false;
 };
 
 }  // namespace app
