@@ -26,6 +26,8 @@ class ContentLibrary::Impl : public content::FileLinker {
 
   void ReadBuild();
   std::vector<std::unique_ptr<SceneObject>> BuildScene(const std::string& path);
+  static void CheckInScene(const SceneObject& o, const std::string& path,
+                           const std::vector<SceneObject*>& roots, FieldProblems& problems);
   void CheckAll();
 
   // Runs one call of the public API. Assets are validated when the outermost call has loaded
@@ -326,7 +328,34 @@ std::vector<std::unique_ptr<SceneObject>> ContentLibrary::Impl::BuildScene(
   load.ResolveRefs(view);
   load.ResolveFiles();
   load.ValidateComponents();
+  // Checks across the scene, placed templates included; a problem names the placed object.
+  FieldProblems problems;
+  for (size_t i = 0; i < view.size(); ++i) {
+    CheckInScene(*view[i], view[i]->name, view, problems);
+    if (!problems.empty()) FailProblem(load, PointerJoin("/objects", i), problems.front());
+  }
   return roots;
+}
+
+void ContentLibrary::Impl::CheckInScene(const SceneObject& o, const std::string& path,
+                                        const std::vector<SceneObject*>& roots,
+                                        FieldProblems& problems) {
+  for (size_t c = 0; c < o.ComponentCount(); ++c) {
+    o.ComponentAt(c).ValidateInScene(roots, problems);
+    if (!problems.empty()) {
+      // The field belongs to the component, which may come from a template: name it in words.
+      FieldProblem& p = problems.front();
+      std::string field = p.field.empty() ? "" : " " + p.field;
+      p.reason = path + field + ": " + p.reason;
+      p.field.clear();
+      return;
+    }
+  }
+  for (size_t k = 0; k < o.transform().ChildCount(); ++k) {
+    const SceneObject& child = o.transform().Child(k).object();
+    CheckInScene(child, path + "/" + child.name, roots, problems);
+    if (!problems.empty()) return;
+  }
 }
 
 void ContentLibrary::Impl::CheckAll() {

@@ -49,6 +49,10 @@ class Component : public Object {
   // Called by the content loader once the file's references are resolved: check what depends
   // on the objects they point at.
   virtual void ValidateReferences(FieldProblems&) const {}
+  // Called by the content loader once a whole scene is built, template placements included:
+  // check what depends on other objects of the scene (an effect that must be in its pools).
+  virtual void ValidateInScene(const std::vector<SceneObject*>& /*sceneRoots*/,
+                               FieldProblems&) const {}
 
   // Hooks, in lifecycle order. Override only what you need.
   virtual void OnCreate() {}

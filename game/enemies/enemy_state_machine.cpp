@@ -26,6 +26,10 @@ void EnemyStateMachine::Describe(engine::Fields& f) {
   f("iceEffectHandler", iceEffectHandler);
 }
 
+void EnemyStateMachine::Validate(engine::FieldProblems& problems) const {
+  if (!(coinValue >= 0)) problems.push_back({"coinValue", "an enemy's worth cannot be negative"});
+}
+
 void EnemyStateMachine::ValidateReferences(engine::FieldProblems& problems) const {
   // Every role but the dead one steers through the controller.
   if (!controller) problems.push_back({"controller", "an enemy needs its EnemyController"});

@@ -79,6 +79,7 @@ class EnemyStateMachine : public engine::Component {
   static engine::SceneObject* OtherObject(const engine::Collision& collision);
 
   void Describe(engine::Fields& f) override;
+  void Validate(engine::FieldProblems& problems) const override;
   void ValidateReferences(engine::FieldProblems& problems) const override;
   void OnEnable() override;
   void OnDisable() override;

@@ -153,4 +153,24 @@ void Hospital::ValidateReferences(engine::FieldProblems& problems) const {
   if (!hasTrigger) problems.push_back({"", "the hospital needs a trigger volume on its object"});
 }
 
+void Hospital::ValidateInScene(const std::vector<engine::SceneObject*>& sceneRoots,
+                               engine::FieldProblems& problems) const {
+  const PoolManager* pools = nullptr;
+  for (const engine::SceneObject* root : sceneRoots) {
+    pools = root->GetInChildren<PoolManager>(true);
+    if (pools) break;
+  }
+  if (!pools || !pools->Lists(allySpawnParticle)) {
+    problems.push_back({"allySpawnParticle", allySpawnParticle.path +
+                                                 " is not one of the level's pooled templates "
+                                                 "(PoolManager ObjectsToPool)"});
+    return;
+  }
+  if (!engine::Layers::Collides(kAllyLayer, kZombieLayer)) {
+    problems.push_back({"",
+                        "allies (layer 13) and zombies (layer 6) must collide in the "
+                        "project's layer table (ignoreCollisions)"});
+  }
+}
+
 }  // namespace game

@@ -49,6 +49,10 @@ class Hospital : public HeroZone {
   void Describe(engine::Fields& f) override;
   void Validate(engine::FieldProblems& problems) const override;
   void ValidateReferences(engine::FieldProblems& problems) const override;
+  // The spawn effect must be one of the level's pooled templates, and allies must collide
+  // with zombies in the layer table, or they would walk through their targets.
+  void ValidateInScene(const std::vector<engine::SceneObject*>& sceneRoots,
+                       engine::FieldProblems& problems) const override;
 
  protected:
   // The hero hands its catch over on the way in, then the claw hears of it.

@@ -1,4 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 
 #include "app/level_start.h"
 #include "engine/content/content_library.h"
@@ -221,5 +226,80 @@ TEST_F(ShippedLevel, TheTopBarHasABackingThatTheLandmarksBarKeepsClearOf) {
     EXPECT_LE(r.max.y, bar.min.y + 0.5f) << at.z;
   }
 }
+
+}  // namespace
+
+namespace {
+
+// The shipped content copied aside with one file changed, so each case shows one fault.
+struct BadCopy {
+  const char* name;
+  const char* file;
+  std::string from, to;
+  std::string errorFile;
+  std::string pointerEnd;  // the JSON pointer ends with this
+  std::string reason;      // a part of the reason
+};
+
+void PrintTo(const BadCopy& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PaymentContentErrors : public testing::TestWithParam<BadCopy> {};
+
+TEST_P(PaymentContentErrors, NameTheFileThePlaceAndTheReasonAtLoad) {
+  const BadCopy& c = GetParam();
+  test::TestWorld every;  // every type registered, as the game has them
+  namespace fs = std::filesystem;
+  // Named per process: other checkouts may run the same case at the same time.
+  fs::path dir = fs::temp_directory_path() /
+                 ("clawward_bad_" + std::string(c.name) + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(test::RepoContent(), dir, fs::copy_options::recursive);
+  fs::path file = dir / c.file;
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t at = text.find(c.from);
+  ASSERT_NE(at, std::string::npos) << c.from;
+  text.replace(at, c.from.size(), c.to);
+  std::ofstream(file, std::ios::trunc) << text;
+
+  try {
+    engine::ContentLibrary library(dir);
+    library.CheckAll();
+    ADD_FAILURE() << "no content error";
+  } catch (const engine::ContentError& e) {
+    EXPECT_EQ(e.file(), c.errorFile);
+    EXPECT_TRUE(e.pointer().ends_with(c.pointerEnd)) << e.pointer();
+    EXPECT_THAT(e.reason(), testing::HasSubstr(c.reason));
+  }
+  fs::remove_all(dir);
+  engine::Layers::Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaymentContentErrors,
+    testing::Values(
+        BadCopy{"NoScreenCoins", "templates/ui_root.json", "\"poolSize\": 24", "\"poolSize\": 0",
+                "templates/ui_root.json", "/poolSize", "at least one coin"},
+        BadCopy{"NegativeWorth", "templates/zombie.json", "\"coinValue\": 5", "\"coinValue\": -1",
+                "templates/zombie.json", "/coinValue", "negative"},
+        BadCopy{"NoHealingArea", "templates/hospital.json",
+                "\"healingArea\": {\n    \"ref\": \"Hospital/HealingArea\"\n   },", "",
+                "templates/hospital.json", "/healingArea", "healing area"},
+        BadCopy{"NoAllySpawnPoint", "templates/hospital.json",
+                "\"allySpawnPoint\": {\n    \"ref\": \"Hospital/AllySpawnPoint\"\n   },", "",
+                "templates/hospital.json", "/allySpawnPoint", "ally spawn point"},
+        BadCopy{"NoTriggerVolume", "templates/hospital.json", "\"isTrigger\": true",
+                "\"isTrigger\": false", "templates/hospital.json", "/components/1",
+                "trigger volume"},
+        BadCopy{"SpawnEffectNotPooled", "scenes/level1.json",
+                "{\n            \"template\": \"templates/ally_spawn_effect.json\"\n          }",
+                "{\n            \"template\": \"templates/zombie.json\"\n          }",
+                "scenes/level1.json", "/objects/2", "pooled templates"},
+        BadCopy{"AlliesPassThroughZombies", "assets/project.json", "[\"Enemy\", \"Grabbed\"],",
+                "[\"Enemy\", \"Grabbed\"], [\"Ally\", \"Enemy\"],", "scenes/level1.json",
+                "/objects/2", "layer table"}),
+    [](const testing::TestParamInfo<BadCopy>& c) { return std::string(c.param.name); });
 
 }  // namespace
