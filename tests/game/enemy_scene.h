@@ -156,10 +156,12 @@ class EnemyArena {
   }
   void Run(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
 
-  engine::World world;
+  // What the world's objects point at outlives the world: tearing it down disables every
+  // zombie, and a zombie that dies on the way out still copies its blood from the template.
   game::EnemyControlSettings move;
   std::unique_ptr<engine::SceneObject> blood;
   std::unique_ptr<engine::SceneObject> zombieTemplate;
+  engine::World world;
   game::SETTINGS* settings;
   game::SpawnManager* spawner;
   game::CoinManager* coins;
