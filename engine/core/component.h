@@ -1,7 +1,9 @@
 #pragma once
 // Component: the unit of game behaviour. It belongs to one SceneObject and gets the hooks of
 // the lifecycle and the frame from the World; see World for the exact order.
+#include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component_type.h"
@@ -110,6 +112,32 @@ ComponentType& ComponentTypeOf() {
     return t;
   }();
   return type;
+}
+
+// dynamic_cast<T*> for components, remembered per dynamic type: finding a component by type is
+// done every frame by much of the game (and by the UI layout for every element), and a
+// dynamic_cast that misses compares type names character by character. For a given complete
+// type the answer, and where the T part sits in the object, never change.
+template <class T>
+T* ComponentCast(Component* c) {
+  if (!c) return nullptr;
+  constexpr size_t kSlots = 64;
+  constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+  static const std::type_info* types[kSlots] = {};
+  static std::ptrdiff_t offsets[kSlots];
+  const std::type_info* type = &typeid(*c);
+  size_t at = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
+  for (size_t probe = 0; probe < kSlots; ++probe, at = (at + 1) % kSlots) {
+    if (types[at] == type)
+      return offsets[at] == kNotA ? nullptr
+                                  : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offsets[at]);
+    if (types[at]) continue;
+    T* t = dynamic_cast<T*>(c);
+    offsets[at] = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+    types[at] = type;
+    return t;
+  }
+  return dynamic_cast<T*>(c);  // more types asked for than slots: the plain way
 }
 
 }  // namespace engine

@@ -371,7 +371,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
 
 void PhysicsWorld::Impl::MarkSubtree(SceneObject& o) {
   for (size_t i = 0; i < o.ComponentCount(); ++i)
-    if (auto* c = dynamic_cast<Collider*>(&o.ComponentAt(i)))
+    if (auto* c = ComponentCast<Collider>(&o.ComponentAt(i)))
       if (c->record_) c->record_->needsOwner = true;
   Transform& t = o.transform();
   for (size_t i = 0; i < t.ChildCount(); ++i) MarkSubtree(t.Child(i).object());
@@ -386,7 +386,7 @@ void PhysicsWorld::Impl::PurgeTriggers(uint32_t seq) {
 BodyRecord* PhysicsWorld::Impl::FindOwner(Collider& c) const {
   for (SceneObject* o = &c.object(); o; o = o->parent()) {
     for (size_t i = 0; i < o->ComponentCount(); ++i) {
-      auto* b = dynamic_cast<Body*>(&o->ComponentAt(i));
+      auto* b = ComponentCast<Body>(&o->ComponentAt(i));
       if (b && b->record_ && b->record_->body) return b->record_;
     }
   }
@@ -432,12 +432,12 @@ bool PhysicsWorld::Impl::JoinsShape(const ColliderRecord& r, const BodyRecord* o
 void PhysicsWorld::Impl::OnLayerChanged(SceneObject& o) {
   for (size_t i = 0; i < o.ComponentCount(); ++i) {
     Component& c = o.ComponentAt(i);
-    if (auto* col = dynamic_cast<Collider*>(&c); col && col->record_) {
+    if (auto* col = ComponentCast<Collider>(&c); col && col->record_) {
       col->record_->needsOwner = true;
       if (col->record_->loose) SetFilter(*col->record_->loose);
       dirty = true;
     }
-    if (auto* b = dynamic_cast<Body*>(&c); b && b->record_) {
+    if (auto* b = ComponentCast<Body>(&c); b && b->record_) {
       for (auto& r : colliders)
         if (r->owner == b->record_) r->needsOwner = true;
       if (b->record_->rigid && b->record_->inWorld) SetFilter(*b->record_->rigid);

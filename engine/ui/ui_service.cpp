@@ -60,7 +60,7 @@ class Builder {
     } else if (out_) {
       // A drawable with no rectangle places itself (the joystick follows the finger).
       for (size_t i = 0; i < o.ComponentCount(); ++i)
-        if (auto* d = dynamic_cast<UIDrawable*>(&o.ComponentAt(i)); d && o.ComponentAt(i).enabled())
+        if (auto* d = ComponentCast<UIDrawable>(&o.ComponentAt(i)); d && o.ComponentAt(i).enabled())
           d->AddDrawItems(nullptr, *out_);
     }
     Transform& t = o.transform();
@@ -145,13 +145,14 @@ class Builder {
   }
 
   void Emit(SceneObject& o, UIRect& r) {
-    UIButton* button = o.GetInParent<UIButton>();
+    // The tint of a switched-off button only matters to drawing.
+    UIButton* button = out_ ? o.GetInParent<UIButton>() : nullptr;
     bool dimmed = button && !button->interactable;
     UIImage* catcher = nullptr;
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
       Component& c = o.ComponentAt(i);
       if (!c.enabled()) continue;
-      if (auto* img = dynamic_cast<UIImage*>(&c)) {
+      if (auto* img = ComponentCast<UIImage>(&c)) {
         if (img->catchesPointer && !catcher) catcher = img;
         if (!out_) continue;
         DrawItem d = Base(o, r);
@@ -160,7 +161,7 @@ class Builder {
         d.fillMethod = img->fillMethod;
         d.fillAmount = std::isfinite(img->fillAmount) ? std::clamp(img->fillAmount, 0.f, 1.f) : 0;
         out_->items.push_back(std::move(d));
-      } else if (auto* txt = dynamic_cast<UIText*>(&c)) {
+      } else if (auto* txt = ComponentCast<UIText>(&c)) {
         if (!out_) continue;
         DrawItem d = Base(o, r);
         d.kind = DrawItem::Kind::Text;
@@ -169,7 +170,7 @@ class Builder {
         d.fontSize = txt->fontSize * glm::length(r.LastLayout().axisY);
         d.align = txt->alignment;
         out_->items.push_back(std::move(d));
-      } else if (auto* drawable = dynamic_cast<UIDrawable*>(&c)) {
+      } else if (auto* drawable = ComponentCast<UIDrawable>(&c)) {
         if (out_) drawable->AddDrawItems(&r, *out_);
       }
     }

@@ -415,3 +415,47 @@ TEST(Lifecycle, RefExpiresWhenItsTargetDiesAndFindFirstSkipsInactive) {
 }
 
 }  // namespace
+
+namespace {
+
+// Interfaces a component may be looked up by, laid out after other bases so the interface part
+// sits away from the start of the object.
+struct Padding {
+  virtual ~Padding() = default;
+  double fill[3] = {1, 2, 3};
+};
+struct Speaks {
+  virtual ~Speaks() = default;
+  virtual int Word() const = 0;
+};
+struct Talker : engine::Component, Padding, Speaks {
+  int word = 7;
+  int Word() const override { return word; }
+};
+struct Mute : engine::Component {};
+struct LoudTalker : Talker {};
+
+TEST(ComponentLookup, ByInterfaceAndBaseGivesTheSameAnswerEveryTime) {
+  engine::World world;
+  engine::SceneObject& a = world.CreateObject("a");
+  Mute& mute = a.Add<Mute>();
+  Talker& talker = a.Add<Talker>();
+  engine::SceneObject& b = world.CreateObject("b");
+  LoudTalker& loud = b.Add<LoudTalker>();
+  loud.word = 9;
+  for (int round = 0; round < 3; ++round) {  // the first answers are remembered, then reused
+    Speaks* s = a.Get<Speaks>();
+    ASSERT_EQ(s, static_cast<Speaks*>(&talker));
+    EXPECT_EQ(s->Word(), 7);
+    EXPECT_EQ(b.Get<Speaks>()->Word(), 9);
+    EXPECT_EQ(b.Get<Talker>(), &loud);
+    EXPECT_EQ(a.Get<Mute>(), &mute);
+    EXPECT_EQ(b.Get<Mute>(), nullptr);
+    EXPECT_EQ(engine::ComponentCast<Speaks>(&mute), nullptr);
+    std::vector<engine::Component*> all;
+    a.GetAll<engine::Component>(all);
+    EXPECT_EQ(all.size(), 2u);
+  }
+}
+
+}  // namespace
