@@ -1,7 +1,7 @@
 #pragma once
 // The buttons of the UI root: the start of play (the first tap on the start panel lets the level
 // begin).
-// Waiting for: the next level, restart, pause and resume buttons, and the onboarding's hints.
+// Waiting for: the restart, pause and resume buttons, and the onboarding's hints.
 #include "engine/core/engine.h"
 
 namespace game {
