@@ -18,6 +18,14 @@ if(CLAWWARD_SANITIZE)
   target_link_options(clawward_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+if(CLAWWARD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "CLAWWARD_FUZZ needs clang (the fuzz preset uses clang++-14)")
+  endif()
+  # Coverage feedback for the fuzzer in all our code; only the fuzz targets link its main.
+  target_compile_options(clawward_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # clawward_sources(VAR dir...): every .cpp below the given folders (relative to the current
 # CMakeLists), found again whenever a file is added.
 function(clawward_sources var)
