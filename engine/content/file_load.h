@@ -114,9 +114,9 @@ class FileLoad {
 // world's hooks) far from the end of the stack.
 constexpr int kMaxObjectDepth = 64;
 
-// Object trees (scenes and templates): one <object> entry at `depth` (1 for a root), built
-// detached with no hooks run.
+// Object trees (scenes and templates): one <object> entry, a root, built detached with no hooks
+// run.
 std::unique_ptr<SceneObject> BuildObject(FileLoad& load, const Json& entry,
-                                         const std::string& pointer, int depth = 1);
+                                         const std::string& pointer);
 
 }  // namespace engine::content

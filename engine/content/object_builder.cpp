@@ -151,10 +151,10 @@ std::string TooDeep() {
   return "nested too deeply, at most " + std::to_string(kMaxObjectDepth) + " levels of objects";
 }
 
-}  // namespace
-
-std::unique_ptr<SceneObject> BuildObject(FileLoad& load, const Json& entry,
-                                         const std::string& pointer, int depth) {
+// `pointer` is this entry's pointer, and the one buffer every level of children appends its step
+// to and takes it off again: copying it down the recursion cost memory in the square of the depth.
+std::unique_ptr<SceneObject> BuildObjectAt(FileLoad& load, const Json& entry, std::string& pointer,
+                                           int depth) {
   if (depth > kMaxObjectDepth) load.Fail(pointer, TooDeep());
   if (!entry.is_object()) load.Fail(pointer, "expected an object, found " + JsonKind(entry));
   std::unique_ptr<SceneObject> o;
@@ -173,17 +173,25 @@ std::unique_ptr<SceneObject> BuildObject(FileLoad& load, const Json& entry,
   for (auto it = entry.begin(); it != entry.end(); ++it) {
     const std::string& key = it.key();
     const Json& value = it.value();
-    std::string at = PointerJoin(pointer, key);
     if (key == "template") continue;
+    if (key == "children") {
+      if (!value.is_array())
+        load.Fail(PointerJoin(pointer, key), "expected an array, found " + JsonKind(value));
+      const size_t mark = pointer.size();
+      for (size_t i = 0; i < value.size(); ++i) {
+        pointer += "/children/";
+        pointer += std::to_string(i);
+        o->AddChild(BuildObjectAt(load, value[i], pointer, depth + 1));
+        pointer.resize(mark);
+      }
+      continue;
+    }
+    std::string at = PointerJoin(pointer, key);
     if (ApplyObjectKey(load, *o, key, value, at)) continue;
     if (key == "components") {
       if (!value.is_array()) load.Fail(at, "expected an array, found " + JsonKind(value));
       for (size_t i = 0; i < value.size(); ++i)
         BuildComponent(load, *o, value[i], PointerJoin(at, i));
-    } else if (key == "children") {
-      if (!value.is_array()) load.Fail(at, "expected an array, found " + JsonKind(value));
-      for (size_t i = 0; i < value.size(); ++i)
-        o->AddChild(BuildObject(load, value[i], PointerJoin(at, i), depth + 1));
     } else if (key == "overrides") {
       if (placed == entry.end()) load.Fail(at, "only a placed template takes overrides");
       if (!value.is_array()) load.Fail(at, "expected an array, found " + JsonKind(value));
@@ -199,6 +207,14 @@ std::unique_ptr<SceneObject> BuildObject(FileLoad& load, const Json& entry,
       ApplyOverride(load, *o, (*overrides)[i], PointerJoin(at, i), overridden);
   }
   return o;
+}
+
+}  // namespace
+
+std::unique_ptr<SceneObject> BuildObject(FileLoad& load, const Json& entry,
+                                         const std::string& pointer) {
+  std::string path = pointer;
+  return BuildObjectAt(load, entry, path, 1);
 }
 
 }  // namespace engine::content

@@ -1,0 +1,263 @@
+// soak: plays levels headless for a long time and checks, after every frame, what must always
+// hold. Run it in the asan build for the full effect:
+//
+//   build/asan/fuzz/soak --player scripted --frames 100000
+//   build/asan/fuzz/soak --player random --seed 7 --frames 100000
+//
+// Levels follow each other (1, 2, 3, 1, ...) as a player moves on; a level that has not ended
+// after --stall frames is reported as a stall. The scripted player is the headless runs' own
+// (it hunts and throws); the random player drags, lifts and taps anywhere on the screen, from a
+// seeded sequence. Exit status: 0 when no invariant broke and no level stalled.
+#include <sys/resource.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+
+#include "app/bootstrap.h"
+#include "app/level_start.h"
+#include "app/options.h"
+#include "app/scripted_player.h"
+#include "engine/content/content_library.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_service.h"
+#include "game/core/game_manager.h"
+#include "game/core/layers.h"
+#include "game/enemies/enemy_state_machine.h"
+#include "game/grappler/grab_manager.h"
+#include "game/upgrades/coin_manager.h"
+#include "game/waves/spawn_manager.h"
+
+namespace {
+
+struct SoakOptions {
+  std::string content = CLAWWARD_SOURCE_DIR "/content";
+  std::string player = "scripted";
+  uint32_t seed = 1;
+  int frames = 20000;
+  int firstLevel = 1;
+  int stall = 36000;  // ten minutes of play
+  // Zombies walk on the arena's floor, 52 m across; a zombie past this has left it.
+  float arena = 40;
+  int memoryAt = 10000;  // the frame whose peak memory the end is compared with
+};
+
+// Random drags, lifts and taps anywhere on the screen.
+class RandomPlayer {
+ public:
+  RandomPlayer(engine::World& world, uint32_t seed) : world_(world), start_(world), rng_(seed) {}
+
+  void BeforeFrame() {
+    start_.BeforeFrame();
+    if (!start_.Tapped()) return;
+    auto& input = world_.GetService<engine::InputState>();
+    const engine::Vec2 screen = world_.GetService<engine::UiService>().ScreenSize();
+    std::uniform_real_distribution<float> unit(0, 1);
+    const auto anywhere = [&] {
+      return engine::Vec2(unit(rng_) * screen.x, unit(rng_) * screen.y);
+    };
+    const float roll = unit(rng_);
+    if (!down_) {
+      if (roll < 0.01f) {
+        input.PointerDown(anywhere());
+        input.PointerUp(input.Position());  // a tap
+      } else if (roll < 0.05f) {
+        finger_ = anywhere();
+        input.PointerDown(finger_);
+        down_ = true;
+      }
+      return;
+    }
+    if (roll < 0.03f) {
+      input.PointerUp(finger_);
+      down_ = false;
+      return;
+    }
+    std::normal_distribution<float> step(0, screen.x * 0.02f);
+    finger_.x = std::clamp(finger_.x + step(rng_), 0.f, screen.x);
+    finger_.y = std::clamp(finger_.y + step(rng_), 0.f, screen.y);
+    input.PointerMove(finger_);
+  }
+
+  bool Finished() const {
+    auto s = game::GameManager::GameState();
+    return start_.Tapped() && (s == game::GameState::win || s == game::GameState::fail);
+  }
+
+ private:
+  engine::World& world_;
+  app::LevelStart start_;
+  std::mt19937 rng_;
+  bool down_ = false;
+  engine::Vec2 finger_{0, 0};
+};
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// What must hold after every frame; the first break of each kind is printed. Only systems the
+// game has are checked: the hospital does not take patients yet, so "no patient both in the
+// hospital and on the claw" waits for it.
+class Invariants {
+ public:
+  explicit Invariants(const SoakOptions& options) : options_(options) {}
+
+  void Check(const engine::World& world, int frame, int level) {
+    frame_ = frame;
+    level_ = level;
+    if (game::CoinManager* coins = game::CoinManager::Instance()) {
+      const float c = coins->mainCurrentCoin;
+      if (!std::isfinite(c) || c < 0) Break("coins", "the balance is " + std::to_string(c));
+    }
+    if (game::SpawnManager* spawner = game::SpawnManager::Instance()) {
+      for (const auto& enemy : spawner->WaveEnemies())
+        if (!enemy || !enemy->object().ActiveInHierarchy())
+          Break("wave list", "the wave list holds a zombie that is gone or inactive");
+    }
+    if (game::GrabManager* grab = game::GrabManager::Instance()) {
+      for (const auto& enemy : *grab->GrabbedEnemies) {
+        if (!enemy || !enemy->object().ActiveInHierarchy())
+          Break("grab registry", "the registry holds a zombie that is gone or inactive");
+        else if (enemy->currentState != &enemy->grabbed)
+          Break("grab registry", "the registry holds a zombie that is not in its grabbed state");
+      }
+    }
+    for (const auto& root : world.Roots()) CheckArena(*root);
+  }
+
+  int broken() const { return broken_; }
+
+ private:
+  void CheckArena(const engine::SceneObject& o) {
+    if (!o.ActiveInHierarchy()) return;
+    if (o.layer() == game::kZombieLayer) {
+      const engine::Vec3 p = o.transform().Position();
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
+          std::fabs(p.x) > options_.arena || std::fabs(p.z) > options_.arena ||
+          p.y < -options_.arena || p.y > options_.arena)
+        Break("arena", o.name + " on the zombie layer is at (" + std::to_string(p.x) + ", " +
+                           std::to_string(p.y) + ", " + std::to_string(p.z) + ")");
+    }
+    const engine::Transform& t = o.transform();
+    for (size_t i = 0; i < t.ChildCount(); ++i) CheckArena(t.Child(i).object());
+  }
+
+  void Break(const std::string& kind, const std::string& what) {
+    ++broken_;
+    if (reported_.insert(kind).second)
+      std::printf("BROKEN at frame %d (level %d): %s: %s\n", frame_, level_, kind.c_str(),
+                  what.c_str());
+  }
+
+  const SoakOptions& options_;
+  int frame_ = 0, level_ = 0, broken_ = 0;
+  std::set<std::string> reported_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SoakOptions o;
+  CLI::App cli{"Plays levels headless for a long time, checking the game's invariants"};
+  cli.add_option("--content", o.content, "Content folder")->capture_default_str();
+  cli.add_option("--player", o.player, "scripted or random")
+      ->check(CLI::IsMember({"scripted", "random"}))
+      ->capture_default_str();
+  cli.add_option("--seed", o.seed, "Seed of the game and of the random player")
+      ->capture_default_str();
+  cli.add_option("--frames", o.frames, "Frames in all")->capture_default_str();
+  cli.add_option("--level", o.firstLevel, "The first level")->capture_default_str();
+  cli.add_option("--stall", o.stall, "Frames after which a level that has not ended stalls")
+      ->capture_default_str();
+  cli.add_option("--arena", o.arena, "Half the arena's width in metres, and its height")
+      ->capture_default_str();
+  CLI11_PARSE(cli, argc, argv);
+
+  engine::Random::Seed(o.seed);
+  app::RegisterAllTypes();
+  engine::Log::StartCapture();  // the game's warnings are counted, not printed
+  try {
+    engine::ContentLibrary content(o.content);
+    app::CheckPlayableBuild(content);
+    Invariants invariants(o);
+    const int levels = content.SceneCount() - 1;
+    int level = o.firstLevel, levelFrames = 0, played = 0, wins = 0, fails = 0, stalls = 0;
+    long memoryAtMark = 0;
+
+    app::Options playerOptions;
+    playerOptions.autoThrow = true;
+    std::unique_ptr<app::ScriptedPlayer> scripted;
+    std::unique_ptr<RandomPlayer> random;
+    // Each level in a world of its own, as each run of the game starts one: the loading scene's
+    // level manager stays for a whole world and would not start another level.
+    std::unique_ptr<engine::World> world;
+    auto begin = [&] {
+      scripted.reset();
+      random.reset();
+      world.reset();
+      world = std::make_unique<engine::World>();
+      world->SetSceneSource(&content);
+      world->GetService<engine::UiService>().SetScreenSize({540, 960});
+      app::EnterLevel(*world, level);
+      levelFrames = 0;
+      if (o.player == "scripted") {
+        scripted = std::make_unique<app::ScriptedPlayer>(*world, playerOptions);
+      } else {
+        random = std::make_unique<RandomPlayer>(*world, o.seed + static_cast<uint32_t>(played));
+      }
+    };
+    begin();
+    for (int frame = 1; frame <= o.frames; ++frame) {
+      if (scripted) scripted->BeforeFrame();
+      if (random) random->BeforeFrame();
+      world->Frame(1.f / 60.f);
+      engine::Log::StartCapture();
+      invariants.Check(*world, frame, level);
+      if (frame == o.memoryAt) memoryAtMark = PeakKilobytes();
+      ++levelFrames;
+      const bool finished = scripted ? scripted->Finished() : random->Finished();
+      if (finished || levelFrames >= o.stall) {
+        ++played;
+        if (!finished) {
+          ++stalls;
+          std::printf(
+              "STALL: level %d has not ended after %d frames (at frame %d; game state %d, time "
+              "scale %g, %zu zombies in the wave, %zu on the claw)\n",
+              level, levelFrames, frame, static_cast<int>(game::GameManager::GameState()),
+              engine::Time::Scale(),
+              game::SpawnManager::Instance() ? game::SpawnManager::Instance()->WaveEnemies().size()
+                                             : 0,
+              game::GrabManager::Instance() ? game::GrabManager::Instance()->GrabbedEnemies->size()
+                                            : 0);
+        } else {
+          const bool won = game::GameManager::GameState() == game::GameState::win;
+          ++(won ? wins : fails);
+          std::printf("level %d: %s after %d frames (at frame %d)\n", level, won ? "won" : "lost",
+                      levelFrames, frame);
+        }
+        level = level % levels + 1;
+        begin();
+      }
+    }
+    std::printf(
+        "%s player, seed %u: %d frames, %d levels ended (%d won, %d lost), %d stalled, "
+        "%d invariant breaks\n",
+        o.player.c_str(), o.seed, o.frames, wins + fails, wins, fails, stalls, invariants.broken());
+    if (memoryAtMark > 0)
+      std::printf("peak memory: %ld kB at frame %d, %ld kB at frame %d\n", memoryAtMark, o.memoryAt,
+                  PeakKilobytes(), o.frames);
+    return invariants.broken() == 0 && stalls == 0 ? 0 : 1;
+  } catch (const engine::ContentError& e) {
+    std::fprintf(stderr, "error: %s\n", e.what());
+    return 2;
+  }
+}
