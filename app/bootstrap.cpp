@@ -1,6 +1,9 @@
 #include "app/bootstrap.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/content/register_content_types.h"
 #include "engine/core/registry.h"
@@ -14,6 +17,7 @@
 #include "engine/save/tracking.h"
 #include "engine/ui/register_ui_types.h"
 #include "engine/view/register_view_types.h"
+#include "game/core/layers.h"
 #include "game/registry.h"
 
 namespace app {
@@ -54,6 +58,35 @@ void CheckPlayableBuild(const engine::ContentLibrary& content) {
                                "a build needs the loading scene and at least one level; it has " +
                                    std::to_string(content.SceneCount()) + " scene" +
                                    (content.SceneCount() == 1 ? "" : "s"));
+  CheckGameLayers(content);
+}
+
+void CheckGameLayers(const engine::ContentLibrary& content) {
+  // The game finds its layers by number and by name at run time, where a wrong table would
+  // only show as zombies the claw cannot see or a held zombie left among the free ones.
+  const std::vector<std::string>& layers = content.Project().layers;
+  const std::string file = content.ProjectPath().empty() ? "build.json" : content.ProjectPath();
+  const std::string at = content.ProjectPath().empty() ? "/project" : "/layers";
+  struct Fixed {
+    int number;
+    const char* name;
+    const char* holds;
+  } fixed[] = {{game::kZombieLayer, game::kZombieLayerName, "free zombies"},
+               {game::kHeroLayer, "Player", "the hero"},
+               {game::kAllyLayer, "Ally", "allies"}};
+  for (const Fixed& f : fixed) {
+    size_t n = static_cast<size_t>(f.number);
+    std::string named = n < layers.size() ? layers[n] : std::string();
+    if (named != f.name)
+      throw engine::ContentError(
+          file, content.ProjectPath().empty() ? at : at + "/" + std::to_string(f.number),
+          "layer " + std::to_string(f.number) + " holds " + f.holds + " and must be named \"" +
+              f.name + "\"; it is named \"" + named + "\"");
+  }
+  if (std::find(layers.begin(), layers.end(), game::kGrabbedLayerName) == layers.end())
+    throw engine::ContentError(file, at,
+                               std::string("no layer is named \"") + game::kGrabbedLayerName +
+                                   "\": the zombies the claw holds are moved to it");
 }
 
 std::string OpenUserData(const std::string& dataDir) {

@@ -19,6 +19,9 @@ engine::PhysicsSettings GamePhysicsSettings();
 // Throws ContentError unless the build can be played: the loading scene and at least one level.
 // Anything less would run frames with nothing in them.
 void CheckPlayableBuild(const engine::ContentLibrary& content);
+// Throws ContentError unless the project's layer table has the layers the game uses: "Enemy",
+// "Player" and "Ally" at their fixed numbers, and a "Grabbed" layer.
+void CheckGameLayers(const engine::ContentLibrary& content);
 
 // Opens the save store and analytics in the data directory (`dataDir`, or the user's).
 // Returns an error line for the player, or an empty string.

@@ -57,6 +57,7 @@ class ContentLibrary::Impl : public content::FileLinker {
   std::vector<std::string> scenes;
   ProjectSettings defaultProject;
   const ProjectSettings* project = &defaultProject;
+  std::string projectPath;
 
  private:
   struct TemplateEntry {
@@ -298,6 +299,7 @@ void ContentLibrary::Impl::ReadBuild() {
             build, at,
             "expected a ProjectSettings asset, found " + DemangledName(typeid(a).name()));
       project = settings;
+      projectPath = v.get_ref<const std::string&>();
     } else {
       throw ContentError(build, at,
                          "unknown key \"" + key + "\" (build.json has: scenes, project)");
@@ -412,6 +414,10 @@ ContentLibrary::~ContentLibrary() = default;
 
 const ProjectSettings& ContentLibrary::Project() const {
   return *impl_->project;
+}
+
+const std::string& ContentLibrary::ProjectPath() const {
+  return impl_->projectPath;
 }
 
 int ContentLibrary::SceneCount() const {

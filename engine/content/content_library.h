@@ -37,6 +37,7 @@ class ContentLibrary : public SceneSource {
   ContentLibrary& operator=(const ContentLibrary&) = delete;
 
   const ProjectSettings& Project() const;  // defaults when build.json names none
+  const std::string& ProjectPath() const;  // as build.json names it; empty when it names none
 
   // Scenes, by build index. BuildScene makes fresh detached trees each time (no hooks run);
   // World::LoadScene puts them into the world.

@@ -32,4 +32,8 @@ void CameraController::Validate(engine::FieldProblems& problems) const {
   if (!settings) problems.push_back({"settings", "the follow camera needs its settings"});
 }
 
+void CameraController::ValidateReferences(engine::FieldProblems& problems) const {
+  if (!player) problems.push_back({"player", "the follow camera needs the hero to follow"});
+}
+
 }  // namespace game

@@ -23,6 +23,7 @@ class CameraController : public engine::Component {
   void OnLateFrameUpdate() override;
   void Describe(engine::Fields& f) override;
   void Validate(engine::FieldProblems& problems) const override;
+  void ValidateReferences(engine::FieldProblems& problems) const override;
 };
 
 }  // namespace game

@@ -59,6 +59,15 @@ void UIManager::Validate(engine::FieldProblems& problems) const {
   gradient.Validate("gradient", problems);
 }
 
+void UIManager::ValidateReferences(engine::FieldProblems& problems) const {
+  if (!startPanelGameObject)
+    problems.push_back({"startPanelGameObject", "without a start panel play never begins"});
+  if (!winPanelGameObject)
+    problems.push_back({"winPanelGameObject", "a won level needs its win panel"});
+  if (!losePanelGameObject)
+    problems.push_back({"losePanelGameObject", "a lost level needs its lose panel"});
+}
+
 void UIManager::Operations(engine::OperationList& ops) {
   ops.Add("OpenUpgradePanel", &UIManager::OpenUpgradePanel);
   ops.Add("CloseUpgradePanel", &UIManager::CloseUpgradePanel);

@@ -86,6 +86,8 @@ class UIManager : public engine::Component {
 
   void Describe(engine::Fields& f) override;
   void Validate(engine::FieldProblems& problems) const override;
+  // The start panel begins play, the win and lose panels end it: a level needs all three.
+  void ValidateReferences(engine::FieldProblems& problems) const override;
   static void Operations(engine::OperationList& ops);
 
  private:

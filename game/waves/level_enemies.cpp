@@ -1,5 +1,6 @@
 #include "game/waves/level_enemies.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,14 @@ void LevelEnemies::Validate(engine::FieldProblems& problems) const {
     int64_t total = 0;
     for (size_t w = 0; w < Levels[l].Waves.size(); ++w) {
       const WaveInfo& wave = Levels[l].Waves[w];
+      std::string wavePath = level + "/Waves/" + std::to_string(w) + "/Wave";
+      int64_t inWave = 0;
+      for (const EnemySpawnInfo& e : wave.Wave) inWave += std::max(e.countInWave, 0);
+      // A wave of nobody is over before it starts: the level would skip it without a word.
+      if (inWave == 0) {
+        problems.push_back({wave.Wave.empty() ? wavePath : wavePath + "/0/countInWave",
+                            "the wave spawns no zombie"});
+      }
       for (size_t e = 0; e < wave.Wave.size(); ++e) {
         std::string entry = level + "/Waves/" + std::to_string(w) + "/Wave/" + std::to_string(e);
         if (!wave.Wave[e].enemyPrefab) {

@@ -30,4 +30,9 @@ void SpawnPoints::OnFrameUpdate() {
   spawner->CountAndSpawnNextWave();
 }
 
+void SpawnPoints::ValidateReferences(engine::FieldProblems& problems) const {
+  if (!targetStructure)
+    problems.push_back({"targetStructure", "the zombies need the landmark to walk to"});
+}
+
 }  // namespace game

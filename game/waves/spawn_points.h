@@ -19,6 +19,7 @@ class SpawnPoints : public engine::Component {
   void OnFrameUpdate() override;
 
   void Describe(engine::Fields& f) override { f("targetStructure", targetStructure); }
+  void ValidateReferences(engine::FieldProblems& problems) const override;
 };
 
 }  // namespace game

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "app/bootstrap.h"
+#include "engine/content/content_error.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -15,5 +22,109 @@ TEST(ShippedContent, LoadsAndBuildsEveryScene) {
     t.Step(2);
   }
 }
+
+// Content that loads but cannot be played: each is stopped at the check, naming the file and the
+// place in it, instead of a level that never ends or a zombie that stands still.
+struct BrokenCase {
+  const char* name;
+  const char* file;
+  std::function<void(nlohmann::json&)> breakIt;
+  const char* pointer;  // the pointer reported (a suffix of it where the place is deep)
+  const char* reason;   // a piece of the reason
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BrokenContent : public testing::TestWithParam<BrokenCase> {};
+
+// The first component of `type` in the object tree, or null.
+nlohmann::json* ComponentOfType(nlohmann::json& node, const std::string& type) {
+  if (node.contains("components"))
+    for (auto& c : node["components"])
+      if (c.value("type", "") == type) return &c;
+  if (node.contains("children"))
+    for (auto& child : node["children"])
+      if (nlohmann::json* found = ComponentOfType(child, type)) return found;
+  return nullptr;
+}
+
+TEST_P(BrokenContent, IsAContentErrorWithFileAndPointer) {
+  const BrokenCase& c = GetParam();
+  app::RegisterAllTypes();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / (std::string("clawward_broken_") + c.name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(test::RepoContent(), dir, std::filesystem::copy_options::recursive);
+  nlohmann::json doc;
+  {
+    std::ifstream in(dir / c.file);
+    doc = nlohmann::json::parse(in, nullptr, true, true);
+  }
+  c.breakIt(doc);
+  std::ofstream(dir / c.file) << doc.dump(2);
+  try {
+    engine::ContentLibrary content(dir);
+    app::CheckPlayableBuild(content);
+    content.CheckAll();
+    ADD_FAILURE() << c.name << ": content ok";
+  } catch (const engine::ContentError& e) {
+    EXPECT_EQ(e.file(), c.file) << e.what();
+    std::string pointer = e.pointer();
+    std::string want = c.pointer;
+    EXPECT_TRUE(pointer.size() >= want.size() &&
+                pointer.compare(pointer.size() - want.size(), want.size(), want) == 0)
+        << e.what();
+    EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.what();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, BrokenContent,
+    testing::Values(BrokenCase{"ZeroZombies", "assets/waves.json",
+                               [](nlohmann::json& j) {
+                                 j["Levels"][0]["Waves"][0]["Wave"][0]["countInWave"] = 0;
+                               },
+                               "/Levels/0/Waves/0/Wave/0/countInWave", "spawns no zombie"},
+                    BrokenCase{"EmptyWave", "assets/waves.json",
+                               [](nlohmann::json& j) {
+                                 j["Levels"][1]["Waves"][2]["Wave"] = nlohmann::json::array();
+                               },
+                               "/Levels/1/Waves/2/Wave", "spawns no zombie"},
+                    BrokenCase{"SpawnPointsWithoutLandmark", "scenes/level3.json",
+                               [](nlohmann::json& j) {
+                                 for (auto& o : j["objects"]) {
+                                   if (nlohmann::json* c = ComponentOfType(o, "SpawnPoints"))
+                                     c->erase("targetStructure");
+                                 }
+                               },
+                               "/targetStructure", "landmark"},
+                    BrokenCase{"CameraWithoutHero", "templates/hero.json",
+                               [](nlohmann::json& j) {
+                                 for (auto& o : j["children"])
+                                   if (nlohmann::json* c = ComponentOfType(o, "CameraController"))
+                                     c->erase("player");
+                               },
+                               "/player", "hero"},
+                    BrokenCase{"NoStartPanel", "templates/ui_root.json",
+                               [](nlohmann::json& j) {
+                                 ComponentOfType(j, "UIManager")->erase("startPanelGameObject");
+                               },
+                               "/startPanelGameObject", "start panel"},
+                    BrokenCase{"NoGrabbedLayer", "assets/project.json",
+                               [](nlohmann::json& j) {
+                                 j["layers"][14] = "";
+                                 j["ignoreCollisions"] = nlohmann::json::array();
+                               },
+                               "/layers", "\"Grabbed\""},
+                    BrokenCase{"ZombieLayerMoved", "assets/project.json",
+                               [](nlohmann::json& j) {
+                                 j["layers"][6] = "";
+                                 j["layers"][8] = "Enemy";
+                               },
+                               "/layers/6", "\"Enemy\""}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

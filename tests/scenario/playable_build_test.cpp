@@ -29,8 +29,21 @@ TEST(PlayableBuild, NeedsTheLoadingSceneAndALevel) {
       EXPECT_NE(e.reason().find("at least one level"), std::string::npos) << e.reason();
     }
   }
+  // Without a layer table the claw's held zombies would have no layer to go to.
   std::ofstream(dir / "build.json")
       << R"({"scenes": ["scenes/loading.json", "scenes/level1.json"]})";
+  try {
+    app::CheckPlayableBuild(engine::ContentLibrary(dir));
+    ADD_FAILURE() << "a build without the game's layers passed";
+  } catch (const engine::ContentError& e) {
+    EXPECT_EQ(e.file(), "build.json");
+    EXPECT_EQ(e.pointer(), "/project");
+  }
+  std::filesystem::create_directories(dir / "assets");
+  std::ofstream(dir / "assets/project.json") << R"({"type": "ProjectSettings", "layers":
+      ["Default", "", "", "", "", "UI", "Enemy", "Player", "", "", "", "", "", "Ally", "Grabbed"]})";
+  std::ofstream(dir / "build.json") << R"({"scenes": ["scenes/loading.json", "scenes/level1.json"],
+      "project": "assets/project.json"})";
   EXPECT_NO_THROW(app::CheckPlayableBuild(engine::ContentLibrary(dir)));
   EXPECT_NO_THROW(app::CheckPlayableBuild(engine::ContentLibrary(test::RepoContent())));
   std::filesystem::remove_all(dir);
