@@ -110,9 +110,10 @@ class ClawScene {
     return z.transform().Parent() == grappler->Detector();
   }
 
+  // The content outlives the arena's world, which holds copies of its templates.
+  std::unique_ptr<engine::ContentLibrary> content;
   test::EnemyArena arena;
   gametest::BuildScenes scenes = gametest::BuildScenes::Empty(4);
-  std::unique_ptr<engine::ContentLibrary> content;
   CountingClaw effect;
   engine::SceneObject* rig = nullptr;
   game::GrapplerController* controller = nullptr;
