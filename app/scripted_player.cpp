@@ -100,7 +100,8 @@ void ScriptedPlayer::AutoThrow() {
       break;
   }
   if (PickUpCoin(at)) return;
-  std::vector<game::EnemyStateMachine*> enemies;
+  std::vector<game::EnemyStateMachine*>& enemies = enemies_;
+  enemies.clear();
   world_.FindAll<game::EnemyStateMachine>(enemies);
   game::EnemyStateMachine* nearest = nullptr;
   float best = std::numeric_limits<float>::max();
@@ -150,7 +151,8 @@ bool ScriptedPlayer::Deliver(const engine::Vec3& at) {
 }
 
 bool ScriptedPlayer::PickUpCoin(const engine::Vec3& at) {
-  std::vector<game::CoinMovement*> coins;
+  std::vector<game::CoinMovement*>& coins = coins_;
+  coins.clear();
   world_.FindAll<game::CoinMovement>(coins);
   game::CoinMovement* nearest = nullptr;
   float best = kCoinDetour;

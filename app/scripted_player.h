@@ -4,9 +4,16 @@
 // With autoThrow it also hunts: it holds the stick toward the nearest free zombie, lifts the finger
 // (throws) once the zombie is within the claw's reach ahead, carries what it caught into the
 // hospital, and walks over the world coins near it on the way to the next zombie.
+#include <vector>
+
 #include "app/level_start.h"
 #include "app/options.h"
 #include "engine/core/world.h"
+
+namespace game {
+class EnemyStateMachine;
+class CoinMovement;
+}  // namespace game
 
 namespace app {
 
@@ -38,6 +45,9 @@ class ScriptedPlayer {
   bool fingerDown_ = false;
   int carryFrames_ = 0;
   bool atDoor_ = false;
+  // Kept from frame to frame so that looking for them does not go to the heap.
+  std::vector<game::EnemyStateMachine*> enemies_;
+  std::vector<game::CoinMovement*> coins_;
 };
 
 }  // namespace app

@@ -18,6 +18,7 @@
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/motion/animation_controller.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_service.h"
 #include "game/core/game_manager.h"
@@ -176,6 +177,8 @@ void BM_HeadlessRun(benchmark::State& state) {
     engine::Random::Seed(options.seed);
     engine::World world;
     world.SetSceneSource(&library);
+    // As RunHeadless does, unless the argument asks for every pose as a drawn run writes them.
+    world.GetService<engine::AnimationService>().SetDrawing(state.range(0) != 0);
     world.GetService<engine::UiService>().SetScreenSize(
         {static_cast<float>(options.width), static_cast<float>(options.height)});
     app::EnterLevel(world, 1);
@@ -208,6 +211,11 @@ void BM_HeadlessRun(benchmark::State& state) {
   state.counters["x_real_time"] =
       frames * static_cast<double>(kFrame) / std::max(1e-9, loadingTime + levelTime);
 }
-BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HeadlessRun)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("posing")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

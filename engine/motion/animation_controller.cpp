@@ -127,7 +127,7 @@ void AnimationController::Enter(int layer, int state, bool keepTime) {
   }
 }
 
-void AnimationController::Advance(float dt) {
+void AnimationController::Advance(float dt, bool pose) {
   if (!Bind()) return;
   const auto& resolved = bound_->Resolved();
   for (size_t l = 0; l < layers_.size(); ++l) {
@@ -148,11 +148,11 @@ void AnimationController::Advance(float dt) {
       break;
     }
     const GraphState& s = bound_->layers[l].states[play.state];
-    Step(layer, dt * speed * s.speed);
+    Step(layer, dt * speed * s.speed, pose);
   }
 }
 
-void AnimationController::Step(int layer, float step) {
+void AnimationController::Step(int layer, float step, bool pose) {
   LayerPlay& play = layers_[layer];
   const GraphState& s = bound_->layers[layer].states[play.state];
   const AnimationClip* clip = s.clip;
@@ -188,7 +188,7 @@ void AnimationController::Step(int layer, float step) {
     }
     play.time = to;
   }
-  Pose(play, *clip);
+  if (pose) Pose(play, *clip);
 }
 
 // Events in the span the playhead crossed, in crossing order: (from, to] forward, [to, from)
@@ -277,7 +277,7 @@ void AnimationService::AdvanceAnimation(float dt) {
   // Controllers enabled by an event during this pass start next frame.
   size_t n = items_.size();
   for (size_t i = 0; i < n; ++i)
-    if (AnimationController* c = items_[i]) c->Advance(dt);
+    if (AnimationController* c = items_[i]) c->Advance(dt, drawing_ || !c->poseOnlyForDrawing);
   if (live_ == items_.size()) return;
   size_t out = 0;
   for (AnimationController* c : items_) {

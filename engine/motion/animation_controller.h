@@ -21,10 +21,15 @@ class AnimationController : public Component {
  public:
   AnimationGraph* graph = nullptr;
   float speed = 1;  // playback speed, on top of each state's own
+  // Its pose is only ever looked at, never read by game code (a crowd's walk cycle): where
+  // nothing is drawn (headless runs) the pose is not written. States, transitions and events
+  // go on as ever.
+  bool poseOnlyForDrawing = false;
 
   void Describe(Fields& f) override {
     f("graph", graph);
     f("speed", speed);
+    f("poseOnlyForDrawing", poseOnlyForDrawing);
   }
   void Validate(FieldProblems& problems) const override;
   static void Operations(OperationList& ops);
@@ -41,8 +46,8 @@ class AnimationController : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Called by the animation service.
-  void Advance(float dt);
+  // Called by the animation service; `pose` false leaves the targets as they are.
+  void Advance(float dt, bool pose = true);
   uint32_t serviceSlot = UINT32_MAX;
 
  private:
@@ -58,7 +63,7 @@ class AnimationController : public Component {
   void BindOnce();
   int Parameter(std::string_view name, ParameterType type) const;
   void Enter(int layer, int state, bool keepTime);
-  void Step(int layer, float step);
+  void Step(int layer, float step, bool pose);
   void FireEvents(const AnimationClip& clip, float from, float to, bool inclusive);
   void Fire(const AnimationEvent& e);
   void Pose(const LayerPlay& play, const AnimationClip& clip);
@@ -74,6 +79,9 @@ class AnimationService : public Service {
  public:
   explicit AnimationService(World& world);
   void AdvanceAnimation(float dt) override;
+  // Whether this world's frames are drawn (off in headless runs); see poseOnlyForDrawing.
+  void SetDrawing(bool drawing) { drawing_ = drawing; }
+  bool Drawing() const { return drawing_; }
   void Add(AnimationController& c);
   void Remove(AnimationController& c);
   size_t Count() const { return live_; }
@@ -81,6 +89,7 @@ class AnimationService : public Service {
  private:
   std::vector<AnimationController*> items_;  // null = removed, compacted after each pass
   size_t live_ = 0;
+  bool drawing_ = true;
 };
 
 }  // namespace engine

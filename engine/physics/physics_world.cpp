@@ -21,10 +21,11 @@ bool Finite(const Vec3& v) {
 bool Finite(const btVector3& v) {
   return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
+// Checked on the matrix itself: turning it into a quaternion for the check cost every body a
+// conversion in every step.
 bool Finite(const btTransform& t) {
-  btQuaternion q = t.getRotation();
-  return Finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) &&
-         std::isfinite(q.z()) && std::isfinite(q.w());
+  const btMatrix3x3& m = t.getBasis();
+  return Finite(t.getOrigin()) && Finite(m[0]) && Finite(m[1]) && Finite(m[2]);
 }
 Vec3 AbsScale(const Transform& t) {
   return glm::abs(t.LossyScale());

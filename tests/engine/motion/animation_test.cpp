@@ -207,6 +207,26 @@ TEST_F(AnimationTest, CurvesReachChildrenByPathAndSpeedZeroHoldsThePose) {
   EXPECT_NEAR(claw.transform().LocalPosition().z, 7.5f, 1e-3f);
 }
 
+TEST_F(AnimationTest, APoseOnlyForDrawingIsLeftUnwrittenWhereNothingIsDrawnAndPlayGoesOn) {
+  anim.poseOnlyForDrawing = true;
+  auto& service = world.GetService<engine::AnimationService>();
+  service.SetDrawing(false);
+  anim.SetTrigger("Throw");
+  Frames(world, 30);
+  EXPECT_TRUE(anim.IsInState(0, "Throw"));
+  EXPECT_NEAR(anim.NormalizedTime(0), 0.5f, 1e-4f) << "the playhead moves as ever";
+  EXPECT_EQ(Z(), 0) << "but the arm is not posed";
+  // Drawn again: the next frame writes the pose where the playhead is.
+  service.SetDrawing(true);
+  Frames(world, 1);
+  EXPECT_NEAR(Z(), 5 + 10 * kFrame, 1e-3f);
+  // A controller not marked so poses whether drawn or not.
+  anim.poseOnlyForDrawing = false;
+  service.SetDrawing(false);
+  Frames(world, 6);
+  EXPECT_NEAR(Z(), 6 + 10 * kFrame, 1e-3f);
+}
+
 // Events of a one-second clip at 0, 0.25, 0.5 and 1, played for a while at a speed.
 struct EventCase {
   const char* name;
