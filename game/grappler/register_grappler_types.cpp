@@ -2,12 +2,17 @@
 
 #include "engine/core/registry.h"
 #include "game/grappler/block_throw_ability.h"
+#include "game/grappler/claw_appearance.h"
 #include "game/grappler/claw_blocked.h"
 #include "game/grappler/claw_controller.h"
 #include "game/grappler/default_grappler.h"
+#include "game/grappler/electric_ball.h"
 #include "game/grappler/grab_manager.h"
 #include "game/grappler/grappler_controller.h"
 #include "game/grappler/grappler_cool_down_handler.h"
+#include "game/grappler/ice_claw.h"
+#include "game/grappler/magnet_claw.h"
+#include "game/grappler/power_up.h"
 
 namespace game {
 
@@ -19,6 +24,11 @@ void RegisterGrapplerTypes(engine::Registry& registry) {
   registry.AddComponent<DefaultGrappler>("DefaultGrappler");
   registry.AddComponent<GrapplerController>("GrapplerController");
   registry.AddComponent<ClawController>("ClawController");
+  registry.AddComponent<ElectricBall>("ElectricBall");
+  registry.AddComponent<ClawAppearance>("ClawAppearance");
+  registry.AddComponent<PowerUp>("PowerUp");
+  registry.AddAsset<IceClaw>("IceClaw");
+  registry.AddAsset<MagnetClaw>("MagnetClaw");
 }
 
 }  // namespace game

@@ -10,6 +10,16 @@ namespace game {
 
 namespace {
 
+// Hints by place under the onboarding's child 0, counted from 0.
+constexpr size_t kUpgradeHint = 3, kChangeHint = 4;
+
+void HideHint(size_t index) {
+  engine::SceneObject* onboarding = engine::Scene::FindWithTag(ButtonManager::kOnboardingTag);
+  if (!onboarding || onboarding->transform().ChildCount() == 0) return;
+  engine::Transform& hints = onboarding->transform().Child(0);
+  if (index < hints.ChildCount()) hints.Child(index).object().SetActive(false);
+}
+
 void ShowFirstHint() {
   engine::SceneObject* onboarding = engine::Scene::FindWithTag(ButtonManager::kOnboardingTag);
   if (!onboarding || onboarding->transform().ChildCount() == 0) return;
@@ -31,6 +41,14 @@ void ButtonManager::StartGameButtonClicked() {
   if (auto* coolDown = engine::Scene::FindFirst<GrapplerCoolDownHandler>()) {
     coolDown->StartCoolDownProcess();
   }
+}
+
+void ButtonManager::CloseUpgradeText() {
+  if (engine::Scenes::ActiveIndex() == kFirstLevelScene) HideHint(kUpgradeHint);
+}
+
+void ButtonManager::CloseChangeText() {
+  if (engine::Scenes::ActiveIndex() == kClawChangeLevelScene) HideHint(kChangeHint);
 }
 
 }  // namespace game

@@ -15,6 +15,10 @@ class ButtonManager : public engine::Component {
   // The first delivery to the hospital after the first grab: the grab hint has done its job.
   // The onboarding's hint panels are not built yet, so there is nothing to hide so far.
   void CloseGrabText() {}
+  // A Default upgrade was bought: in the first level the upgrading hint (hint 4) goes away.
+  void CloseUpgradeText();
+  // A claw was chosen: in the second level the claw-change hint (hint 5) goes away.
+  void CloseChangeText();
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/ui/ui_manager.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "engine/effects/particle_effect.h"
@@ -59,6 +60,17 @@ void UIManager::Validate(engine::FieldProblems& problems) const {
   gradient.Validate("gradient", problems);
 }
 
+namespace {
+// The child path below `t`, or null where a step is missing.
+const engine::Transform* Path(const engine::Transform* t, std::initializer_list<size_t> path) {
+  for (size_t i : path) {
+    if (!t || i >= t->ChildCount()) return nullptr;
+    t = &t->Child(i);
+  }
+  return t;
+}
+}  // namespace
+
 void UIManager::ValidateReferences(engine::FieldProblems& problems) const {
   if (!startPanelGameObject)
     problems.push_back({"startPanelGameObject", "without a start panel play never begins"});
@@ -66,6 +78,40 @@ void UIManager::ValidateReferences(engine::FieldProblems& problems) const {
     problems.push_back({"winPanelGameObject", "a won level needs its win panel"});
   if (!losePanelGameObject)
     problems.push_back({"losePanelGameObject", "a lost level needs its lose panel"});
+  if (const engine::SceneObject* panel = upgradePanelGameObject.Get()) {
+    const engine::Transform* t = &panel->transform();
+    for (size_t card = 1; card <= 3; ++card)
+      for (auto path : {std::initializer_list<size_t>{card, 0, 0},
+                        {card, 1, 0},
+                        {card, 2, 0},
+                        {card, 3, 0},
+                        {card, 3, 1}})
+        if (!Path(t, path)) {
+          problems.push_back({"upgradePanelGameObject",
+                              "card " + std::to_string(card) +
+                                  " needs its background, two pip rows with a first pip, its "
+                                  "outline and its picture"});
+          return;
+        }
+    for (size_t i = kFirstUpgradeButton; i < kFirstUpgradeButton + kUpgradeButtonCount; ++i)
+      if (!Path(t, {i, 1}) || !Path(t, {i, 1})->object().Get<engine::AnimationController>()) {
+        problems.push_back({"upgradePanelGameObject", "child " + std::to_string(i) +
+                                                          " needs an attention animation on "
+                                                          "its child 1"});
+        return;
+      }
+    if (t->ChildCount() < 14)
+      problems.push_back({"upgradePanelGameObject",
+                          "needs 14 children (cards, six buttons, two "
+                          "overlays, two closing buttons)"});
+  }
+  if (const engine::SceneObject* panel = clawChangePanelGameObject.Get())
+    for (size_t i = 1; i <= 3; ++i)
+      if (!Path(&panel->transform(), {i, 0})) {
+        problems.push_back({"clawChangePanelGameObject",
+                            "choice " + std::to_string(i) + " needs its outline as child 0"});
+        return;
+      }
 }
 
 void UIManager::Operations(engine::OperationList& ops) {
@@ -211,6 +257,7 @@ void UIManager::OpenUpgradePanel() {
   engine::SceneObject* panel = upgradePanelGameObject.Get();
   if (!panel) return;
   panel->SetActive(true);
+  if (ClawUpgradeManager* claws = ClawUpgradeManager::Instance()) claws->MaxUpgradeCheck();
   SetPanelCatchesPointer(panel, true);
   SlidePanel(panel, kUpgradePanelShownY, false, kUpgradeTimeScale);
 }
@@ -222,7 +269,9 @@ void UIManager::CloseUpgradePanel() {
 engine::Routine UIManager::DelayUpgradeClosing() {
   for (auto& anim : ButonAnims)
     if (anim) anim->SetEnabled(false);
+  StopSlide(upgradePanelGameObject.Get());
   engine::Time::SetScale(1);
+  if (ClawUpgradeManager* claws = ClawUpgradeManager::Instance()) claws->CloseAllButtons();
   SetPanelCatchesPointer(upgradePanelGameObject.Get(), false);
   co_await engine::Wait::Seconds(0.5f);
   SlidePanel(upgradePanelGameObject.Get(), kUpgradePanelParkedY, true, -1);
@@ -230,6 +279,7 @@ engine::Routine UIManager::DelayUpgradeClosing() {
 }
 
 void UIManager::CloseButtonUpgrade() {
+  StopSlide(upgradePanelGameObject.Get());
   engine::Time::SetScale(1);
   SetPanelCatchesPointer(upgradePanelGameObject.Get(), false);
   SlidePanel(upgradePanelGameObject.Get(), kUpgradePanelParkedY, true, -1);
@@ -237,6 +287,12 @@ void UIManager::CloseButtonUpgrade() {
   ClawUpgradeManager* claws = ClawUpgradeManager::Instance();
   CoinManager* coins = CoinManager::Instance();
   if (claws && coins) coins->mainCurrentCoin += static_cast<float>(claws->GetUpgradeCost());
+  if (!upgradeStation) upgradeStation = engine::Scene::FindFirst<UpgradeStation>();
+  if (UpgradeStation* station = upgradeStation.Get(); station && claws) {
+    station->currentUpgradeCount = static_cast<float>(claws->GetUpgradeCost());
+    station->ChangeTextCounter(0);
+    if (station->FillingImage) station->FillingImage->SetFillAmount(0);
+  }
   if (transform().ChildCount() > 0 && transform().Child(0).ChildCount() > 0)
     transform().Child(0).Child(0).object().SetActive(true);
 }
@@ -250,10 +306,18 @@ void UIManager::OpenClawChangePanel() {
 }
 
 void UIManager::CloseClawChangePanel() {
+  StopSlide(clawChangePanelGameObject.Get());
   engine::Time::SetScale(1);
   SetPanelCatchesPointer(clawChangePanelGameObject.Get(), false);
   SlidePanel(clawChangePanelGameObject.Get(), kClawPanelParkedY, true, -1);
   if (SpawnManager* spawner = SpawnManager::Instance()) spawner->isUpgraded = true;
+}
+
+void UIManager::StopSlide(engine::SceneObject* panel) {
+  // A panel closed while it is still sliding in must not get the slowed time of its opening
+  // once that slide would have ended.
+  if (engine::UIRect* rect = panel ? panel->Get<engine::UIRect>() : nullptr)
+    engine::Tween::Kill(*rect);
 }
 
 void UIManager::SlidePanel(engine::SceneObject* panel, float y, bool deactivateAtEnd,
@@ -261,6 +325,7 @@ void UIManager::SlidePanel(engine::SceneObject* panel, float y, bool deactivateA
   if (!panel) return;
   engine::UIRect* rect = panel->Get<engine::UIRect>();
   if (!rect) return;
+  StopSlide(panel);
   engine::Ref<engine::UIRect> target = rect;
   engine::Ref<engine::SceneObject> slid = panel;
   engine::Tween::Vector2(

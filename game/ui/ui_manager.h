@@ -86,12 +86,14 @@ class UIManager : public engine::Component {
 
   void Describe(engine::Fields& f) override;
   void Validate(engine::FieldProblems& problems) const override;
-  // The start panel begins play, the win and lose panels end it: a level needs all three.
+  // The start panel begins play, the win and lose panels end it: a level needs all three; and
+  // the two station panels must have every child the claw catalogue reaches by position.
   void ValidateReferences(engine::FieldProblems& problems) const override;
   static void Operations(engine::OperationList& ops);
 
  private:
   void SetPanelCatchesPointer(engine::SceneObject* panel, bool catches);
+  void StopSlide(engine::SceneObject* panel);
   void SlidePanel(engine::SceneObject* panel, float y, bool deactivateAtEnd, float timeScaleAtEnd);
   int LevelNumber() const;
 };

@@ -1,11 +1,25 @@
 #include "game/upgrades/claw_upgrade_manager.h"
 
+#include <algorithm>
+
+#include "engine/motion/animation_controller.h"
 #include "engine/save/save_store.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "game/grappler/ice_claw.h"
+#include "game/grappler/magnet_claw.h"
+#include "game/ui/ui_manager.h"
 #include "game/upgrades/upgrade_station.h"
 
 namespace game {
 
 namespace {
+
+constexpr const char* kSizeKeys[] = {"DefaultSizeLevel", "IceSizeLevel", "MagnetSizeLevel"};
+constexpr const char* kLengthKeys[] = {"DefaultLengthLevel", "IceLengthLevel", "MagnetLengthLevel"};
+constexpr const char* kUpgradeIndexKey = "UpgradeIndex";
+constexpr const char* kClawTypeKey = "clawType";
 
 void SetActive(engine::Ref<engine::SceneObject>& outline, bool active) {
   if (engine::SceneObject* o = outline.Get()) o->SetActive(active);
@@ -16,20 +30,62 @@ int LevelOf(const UpgradeableObject* claw, bool size) {
   return size ? claw->currentSizeLevel : claw->currentLengthLevel;
 }
 
+engine::Transform* ChildAt(engine::Transform* t, size_t i) {
+  return t && i < t->ChildCount() ? &t->Child(i) : nullptr;
+}
+engine::Transform* ChildAt(engine::SceneObject* o, size_t i) {
+  return o ? ChildAt(&o->transform(), i) : nullptr;
+}
+
+// A value read from the save, brought inside 0..count − 1; the key is noted when it had to be.
+int Clamped(int value, int count, const char* key, std::string& noted) {
+  int top = std::max(count - 1, 0);
+  if (value >= 0 && value <= top) return value;
+  noted += (noted.empty() ? "" : ", ") + std::string(key) + " " + std::to_string(value);
+  return std::clamp(value, 0, top);
+}
+
+// A button and the attention animation on its child 1, on or off together.
+void SetButton(engine::Transform* button, bool on) {
+  if (!button) return;
+  if (auto* b = button->object().Get<engine::UIButton>()) b->SetInteractable(on);
+  if (engine::Transform* anim = ChildAt(button, 1))
+    if (auto* a = anim->object().Get<engine::AnimationController>()) a->SetEnabled(on);
+}
+
+void SetInteractable(engine::Transform* t, bool on) {
+  if (!t) return;
+  if (auto* b = t->object().Get<engine::UIButton>()) b->SetInteractable(on);
+}
+
+void SetPicture(engine::Transform* t, const std::vector<std::string>& pictures, size_t index) {
+  if (!t || index >= pictures.size()) return;
+  if (auto* image = t->object().Get<engine::UIImage>()) image->SetPicture(pictures[index]);
+}
+
+void SetPicture(engine::Transform* t, const std::string& picture) {
+  if (!t) return;
+  if (auto* image = t->object().Get<engine::UIImage>()) image->SetPicture(picture);
+}
+
+void SetShown(engine::Transform* t, bool shown) {
+  if (t) t->object().SetActive(shown);
+}
+
 }  // namespace
 
 int ClawUpgradeManager::GetUpgradeCost() const {
   if (UpgradeCosts.empty()) return 0;
-  return UpgradeCosts[static_cast<size_t>(currentUpgradeLevelIndex)];
+  size_t step = static_cast<size_t>(
+      std::clamp(currentUpgradeLevelIndex, 0, static_cast<int>(UpgradeCosts.size()) - 1));
+  return UpgradeCosts[step];
 }
 
 void ClawUpgradeManager::ClawTypeChange(ClawType clawType) {
   int index = static_cast<int>(clawType);
   if (index >= 0 && index <= 2) {
     _clawType = clawType;
-    currentClawScript = static_cast<size_t>(index) < ClawList.size()
-                            ? ClawList[static_cast<size_t>(index)]
-                            : nullptr;
+    currentClawScript = Claw(static_cast<size_t>(index));
     SetActive(DefaultOutline, clawType == ClawType::Default);
     SetActive(DefaultOutlineUpgrade, clawType == ClawType::Default);
     SetActive(IceOutline, clawType == ClawType::Ice);
@@ -41,37 +97,159 @@ void ClawUpgradeManager::ClawTypeChange(ClawType clawType) {
 }
 
 void ClawUpgradeManager::SaveUpgradeValues() const {
-  auto claw = [this](size_t i) { return i < ClawList.size() ? ClawList[i] : nullptr; };
   engine::SaveStore& store = engine::SaveStore::Current();
-  store.SetInt("DefaultSizeLevel", LevelOf(claw(0), true));
-  store.SetInt("IceSizeLevel", LevelOf(claw(1), true));
-  store.SetInt("MagnetSizeLevel", LevelOf(claw(2), true));
-  store.SetInt("DefaultLengthLevel", LevelOf(claw(0), false));
-  store.SetInt("IceLengthLevel", LevelOf(claw(1), false));
-  store.SetInt("MagnetLengthLevel", LevelOf(claw(2), false));
-  store.SetInt("UpgradeIndex", currentUpgradeLevelIndex);
-  store.SetInt("clawType", static_cast<int>(_clawType));
+  for (size_t i = 0; i < 3; ++i) store.SetInt(kSizeKeys[i], LevelOf(Claw(i), true));
+  for (size_t i = 0; i < 3; ++i) store.SetInt(kLengthKeys[i], LevelOf(Claw(i), false));
+  store.SetInt(kUpgradeIndexKey, currentUpgradeLevelIndex);
+  store.SetInt(kClawTypeKey, static_cast<int>(_clawType));
 }
 
 void ClawUpgradeManager::LoadUpgradeValues() {
   engine::SaveStore& store = engine::SaveStore::Current();
-  const char* sizeKeys[] = {"DefaultSizeLevel", "IceSizeLevel", "MagnetSizeLevel"};
-  const char* lengthKeys[] = {"DefaultLengthLevel", "IceLengthLevel", "MagnetLengthLevel"};
+  std::string noted;
   for (size_t i = 0; i < 3; ++i) {
-    int level = store.GetInt(sizeKeys[i], 0);
-    if (i < ClawList.size() && ClawList[i]) ClawList[i]->currentSizeLevel = level;
+    int level = store.GetInt(kSizeKeys[i], 0);
+    if (UpgradeableObject* claw = Claw(i))
+      claw->currentSizeLevel =
+          Clamped(level, static_cast<int>(claw->SizeList.size()), kSizeKeys[i], noted);
   }
   for (size_t i = 0; i < 3; ++i) {
-    int level = store.GetInt(lengthKeys[i], 0);
-    if (i < ClawList.size() && ClawList[i]) ClawList[i]->currentLengthLevel = level;
+    int level = store.GetInt(kLengthKeys[i], 0);
+    if (UpgradeableObject* claw = Claw(i))
+      claw->currentLengthLevel =
+          Clamped(level, static_cast<int>(claw->LengthList.size()), kLengthKeys[i], noted);
   }
-  currentUpgradeLevelIndex = store.GetInt("UpgradeIndex", 0);
-  ClawTypeChange(static_cast<ClawType>(store.GetInt("clawType", 0)));
+  currentUpgradeLevelIndex =
+      Clamped(store.GetInt(kUpgradeIndexKey, 0), static_cast<int>(UpgradeCosts.size()),
+              kUpgradeIndexKey, noted);
+  // A claw type the game does not have would leave no claw asset in use at all.
+  int type = Clamped(store.GetInt(kClawTypeKey, 0), 3, kClawTypeKey, noted);
+  if (type != store.GetInt(kClawTypeKey, 0)) type = 0;
+  if (!noted.empty())
+    engine::Log::Warning("save: claw values outside this game's ladders were brought inside them (",
+                         noted, ")");
+  ClawTypeChange(static_cast<ClawType>(type));
+}
+
+void ClawUpgradeManager::FindPanels() {
+  UIManager* hud = engine::Scene::FindFirst<UIManager>();
+  engine::SceneObject* root = hud ? &hud->object() : nullptr;
+  engine::Transform* panels = ChildAt(root, kUpgradePanelPath[0]);
+  if (engine::Transform* t = ChildAt(panels, kUpgradePanelPath[1])) UpgradePanel = t->object();
+  if (engine::Transform* t = ChildAt(panels, kClawChangePanelPath[1]))
+    ClawChangePanel = t->object();
+  auto outline = [](engine::Transform* holder) -> engine::Ref<engine::SceneObject> {
+    engine::Transform* t = ChildAt(holder, 0);
+    return t ? engine::Ref<engine::SceneObject>(t->object()) : engine::Ref<engine::SceneObject>();
+  };
+  engine::SceneObject* change = ClawChangePanel.Get();
+  DefaultOutline = outline(ChildAt(change, 1));
+  IceOutline = outline(ChildAt(change, 2));
+  MagnetOutline = outline(ChildAt(change, 3));
+  engine::SceneObject* upgrade = UpgradePanel.Get();
+  DefaultOutlineUpgrade = outline(ChildAt(ChildAt(upgrade, 1), kCardClaw));
+  IceOutlineUpgrade = outline(ChildAt(ChildAt(upgrade, 2), kCardClaw));
+  MagnetOutlineUpgrade = outline(ChildAt(ChildAt(upgrade, 3), kCardClaw));
 }
 
 void ClawUpgradeManager::OnStart() {
   upgradeStation = engine::Scene::FindFirst<UpgradeStation>();
+  FindPanels();
   LoadUpgradeValues();
+  if (UpgradeStation* station = upgradeStation.Get()) {
+    station->UpdateAllUpgrades();
+    // Whichever of the two starts first, the pad shows the price of the stored step.
+    station->ShowStoredPrice();
+  }
+  AddUIPieces();
+  CheckForClawChange();
+  MaxUpgradeCheck();
+}
+
+void ClawUpgradeManager::AddUIPieces() {
+  if (!UIPiece) return;
+  for (size_t k = 0; k < ClawList.size() && k < 3; ++k) {
+    UpgradeableObject* claw = ClawList[k];
+    engine::Transform* card = ChildAt(UpgradePanel.Get(), kFirstCard + k);
+    if (!claw || !card) continue;
+    struct Row {
+      size_t child;
+      int levels;
+      int current;
+    };
+    for (Row row :
+         {Row{kSizePips, static_cast<int>(claw->SizeList.size()), claw->currentSizeLevel},
+          Row{kReachPips, static_cast<int>(claw->LengthList.size()), claw->currentLengthLevel}}) {
+      engine::Transform* pips = ChildAt(card, row.child);
+      engine::Transform* first = ChildAt(pips, 0);
+      if (!first) continue;
+      auto* firstRect = first->object().Get<engine::UIRect>();
+      engine::Vec2 origin = firstRect ? firstRect->anchoredPosition : engine::Vec2(0);
+      for (int i = 1; i < row.levels; ++i) {
+        engine::SceneObject& pip = engine::CreateCopy(UIPiece, pips);
+        if (auto* rect = pip.Get<engine::UIRect>())
+          rect->anchoredPosition =
+              origin + engine::Vec2(kPipSpacing * static_cast<float>(i + 1), 0);
+        if (i <= row.current)
+          if (engine::Transform* unearned = ChildAt(&pip.transform(), 0))
+            unearned->object().SetActive(false);
+      }
+    }
+  }
+}
+
+void ClawUpgradeManager::CheckForClawChange() {
+  int b = engine::Scenes::ActiveIndex();
+  int offered = b <= 1 ? 1 : (b == 2 ? 2 : 3);  // Default, then Ice, then Magnet
+  engine::SceneObject* change = ClawChangePanel.Get();
+  for (size_t k = 0; k < 3; ++k)
+    SetInteractable(ChildAt(change, 1 + k), static_cast<int>(k) < offered);
+  engine::SceneObject* upgrade = UpgradePanel.Get();
+  const size_t offeredImage[] = {kDefaultImage, kIceImage, kMagnetImage};
+  const size_t lockedImage[] = {kDefaultImage, kIceLockedImage, kMagnetLockedImage};
+  for (size_t k = 0; k < 3; ++k) {
+    engine::Transform* card = ChildAt(upgrade, kFirstCard + k);
+    bool on = static_cast<int>(k) < offered;
+    SetPicture(ChildAt(ChildAt(card, kCardClaw), 1), ClawImages,
+               on ? offeredImage[k] : lockedImage[k]);
+    SetPicture(ChildAt(ChildAt(card, 0), 0), on ? WhiteBG : InactiveBG);
+    if (k > 0) SetShown(card, on);
+  }
+  SetShown(ChildAt(upgrade, kIceLocked), offered < 2);
+  SetShown(ChildAt(upgrade, kMagnetLocked), offered < 3);
+  for (size_t k = 0; k < 3; ++k) {
+    bool on = static_cast<int>(k) < offered;
+    SetButton(ChildAt(upgrade, kFirstSizeButton + k), on);
+    SetButton(ChildAt(upgrade, kFirstReachButton + k), on);
+  }
+}
+
+void ClawUpgradeManager::MaxUpgradeCheck() {
+  engine::SceneObject* upgrade = UpgradePanel.Get();
+  SetInteractable(ChildAt(upgrade, kDoneButton), true);
+  SetInteractable(ChildAt(upgrade, kBackButton), true);
+  int b = engine::Scenes::ActiveIndex();
+  for (size_t k = 0; k < 3; ++k) {
+    UpgradeableObject* claw = Claw(k);
+    bool locked = (b <= 1 && k >= 1) || (b == 2 && k == 2);
+    struct Kind {
+      size_t button;
+      bool atTop;
+    };
+    bool sizeTop = !claw || claw->currentSizeLevel >= static_cast<int>(claw->SizeList.size()) - 1;
+    bool reachTop =
+        !claw || claw->currentLengthLevel >= static_cast<int>(claw->LengthList.size()) - 1;
+    for (Kind kind : {Kind{kFirstSizeButton + k, sizeTop}, Kind{kFirstReachButton + k, reachTop}})
+      SetButton(ChildAt(upgrade, kind.button), !kind.atTop && !locked);
+  }
+}
+
+void ClawUpgradeManager::CloseAllButtons() {
+  engine::SceneObject* upgrade = UpgradePanel.Get();
+  for (size_t i = kFirstSizeButton; i < kFirstSizeButton + 6; ++i)
+    SetInteractable(ChildAt(upgrade, i), false);
+  SetInteractable(ChildAt(upgrade, kDoneButton), false);
+  SetInteractable(ChildAt(upgrade, kBackButton), false);
 }
 
 void ClawUpgradeManager::Describe(engine::Fields& f) {
@@ -92,9 +270,23 @@ void ClawUpgradeManager::Describe(engine::Fields& f) {
 }
 
 void ClawUpgradeManager::Validate(engine::FieldProblems& problems) const {
-  for (size_t i = 0; i < ClawList.size(); ++i)
-    if (!ClawList[i])
-      problems.push_back({"ClawList/" + std::to_string(i), "a claw asset is missing"});
+  if (ClawList.size() != 3) {
+    problems.push_back({"ClawList", "needs the Default, Ice and Magnet claws, in that order"});
+  } else {
+    const UpgradeableObject* d = ClawList[0];
+    if (!d || dynamic_cast<const IceClaw*>(d) || dynamic_cast<const MagnetClaw*>(d))
+      problems.push_back({"ClawList/0", "must be a plain UpgradeableObject (the Default claw)"});
+    if (!dynamic_cast<const IceClaw*>(ClawList[1]))
+      problems.push_back({"ClawList/1", "must be an IceClaw"});
+    if (!dynamic_cast<const MagnetClaw*>(ClawList[2]))
+      problems.push_back({"ClawList/2", "must be a MagnetClaw"});
+  }
+  if (UpgradeCosts.empty()) problems.push_back({"UpgradeCosts", "needs at least one price"});
+  for (size_t i = 0; i < UpgradeCosts.size(); ++i)
+    if (UpgradeCosts[i] < 1)
+      problems.push_back({"UpgradeCosts/" + std::to_string(i), "a price is at least 1 coin"});
+  if (!ClawImages.empty() && ClawImages.size() < 6)
+    problems.push_back({"ClawImages", "needs six pictures (1 to 5 are used)"});
 }
 
 }  // namespace game

@@ -1,0 +1,70 @@
+#include "game/grappler/power_up.h"
+
+#include "engine/effects/particle_effect.h"
+#include "engine/motion/tween.h"
+#include "engine/physics/physics.h"
+
+namespace game {
+
+namespace {
+
+// What the growth needs after the pickup is gone: it keeps its own copies.
+struct Push {
+  engine::Ref<engine::SceneObject> center;
+  float force;
+  uint32_t mask;
+  void operator()() const {
+    engine::SceneObject* c = center.Get();
+    if (!c) return;
+    engine::Vec3 at = c->transform().Position();
+    thread_local std::vector<engine::Collider*> found;
+    engine::Physics::OverlapSphere(at, PowerUp::kPushRadius, mask, found);
+    for (engine::Collider* collider : found) {
+      engine::Body* body = collider->AttachedBody();
+      if (!body) continue;
+      body->AddForce(force * (collider->transform().Position() - at),
+                     engine::ForceMode::VelocityChange);
+    }
+  }
+};
+
+}  // namespace
+
+void PowerUp::OnTriggerEnter(engine::Collider& other) {
+  if (other.object().tag != kClawTag) return;
+  engine::SceneObject* grown = claw.Get();
+  if (!grown) return;
+  for (auto& effect : clawParticles)
+    if (effect) effect->Play();
+  std::vector<engine::Ref<engine::ParticleEffect>> effects = clawParticles;
+  float s = sizeIncreaseAmount;
+  engine::Tween::Scale(grown->transform(), engine::Vec3(s, s, s), scaleDuration)
+      .SetEase(scaleEase)
+      .OnUpdate(Push{clawCenter, force, 1u << static_cast<uint32_t>(enemyLayer)})
+      .OnComplete([effects] {
+        for (const auto& effect : effects)
+          if (effect) effect->Stop();
+      });
+  if (particle)
+    engine::CreateCopy(particle, transform().Position(), particle.root->transform().Rotation());
+  engine::Destroy(object());
+}
+
+void PowerUp::Describe(engine::Fields& f) {
+  f("sizeIncreaseAmount", sizeIncreaseAmount);
+  f("scaleDuration", scaleDuration);
+  f("scaleEase", scaleEase);
+  f("claw", claw);
+  f("clawCenter", clawCenter);
+  f("particle", particle);
+  f("clawParticles", clawParticles);
+  f("force", force);
+  f("enemyLayer", enemyLayer);
+}
+
+void PowerUp::Validate(engine::FieldProblems& problems) const {
+  if (enemyLayer < 0 || enemyLayer > 31) problems.push_back({"enemyLayer", "a layer is 0..31"});
+  if (scaleDuration < 0) problems.push_back({"scaleDuration", "cannot be negative"});
+}
+
+}  // namespace game
