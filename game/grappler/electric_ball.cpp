@@ -1,6 +1,7 @@
 #include "game/grappler/electric_ball.h"
 
 #include "engine/physics/physics.h"
+#include "game/core/layers.h"
 #include "game/core/settings.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/waves/pool_manager.h"
@@ -26,7 +27,7 @@ engine::Routine ElectricBall::CloseRoutine() {
 
 void ElectricBall::OnTriggerEnter(engine::Collider& other) {
   engine::SceneObject& o = other.object();
-  if (o.layer() != EnemyStateMachine::kZombieLayer) return;
+  if (o.layer() != kZombieLayer) return;
   EnemyStateMachine* enemy = o.Get<EnemyStateMachine>();
   if (!enemy) return;
   pulledEnemies.push_back(enemy);

@@ -43,7 +43,6 @@ void ClawChangeStation::OnTriggerStay(engine::Collider&) {
   if (!engine::Pointer::Held() && canChange) ClawChangeCheck();
 }
 
-
 void ClawChangeStation::ClawChangeCheck() {
   StartRoutine(ClawChangeDelay());
 }

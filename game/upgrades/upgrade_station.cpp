@@ -89,7 +89,6 @@ void UpgradeStation::OnTriggerStay(engine::Collider&) {
   UpgradeCheck(coins ? coins->TruncatedBalance() : 0);
 }
 
-
 void UpgradeStation::UpgradeCheck(int goldCount) {
   if (goldCount > 0) StartRoutine(UpgradeLoop(goldCount));
 }

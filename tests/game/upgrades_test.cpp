@@ -163,13 +163,13 @@ class ShopScene {
   SceneObject* ClawPanel() const { return catalogue->ClawChangePanel.Get(); }
   engine::Transform& PanelChild(size_t i) const { return UpgradePanel()->transform().Child(i); }
   bool ButtonOn(size_t child) const {
-    return PanelChild(child).object().Get<engine::UIButton>()->Interactable();
+    return PanelChild(child).object().Get<engine::UIButton>()->interactable;
   }
   bool AnimOn(size_t child) const {
     return PanelChild(child).Child(1).object().Get<engine::AnimationController>()->enabled();
   }
   bool ChoiceOn(size_t child) const {
-    return ClawPanel()->transform().Child(child).object().Get<engine::UIButton>()->Interactable();
+    return ClawPanel()->transform().Child(child).object().Get<engine::UIButton>()->interactable;
   }
   std::string Price() const { return station->UpgradeText->Text(); }
   float Ring() const { return station->FillingImage->FillAmount(); }
