@@ -1,0 +1,127 @@
+// The executable's command line as a new user meets it: every mistake is told in one line that
+// says what was wrong and what to do, and a run that could not do what was asked does not end
+// with 0.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+struct RunResult {
+  int code = -1;
+  std::string output;  // stdout and stderr together
+};
+
+RunResult Clawward(const std::string& args) {
+  std::string command = std::string(CLAWWARD_BINARY) + " " + args + " 2>&1";
+  RunResult r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
+  int status = pclose(pipe);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+int Lines(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+std::filesystem::path Scratch(const char* name) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(dir);
+  return dir;
+}
+
+std::string Content() {
+  return std::string(" --content ") + CLAWWARD_SOURCE_DIR + "/content";
+}
+
+struct BadCase {
+  const char* args;
+  const char* mentions;  // what the one line must name
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << c.args;
+}
+
+class BadArguments : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadArguments, AreToldInOneLineWithWhatToDo) {
+  RunResult r = Clawward(GetParam().args);
+  EXPECT_EQ(r.code, 2) << r.output;
+  EXPECT_EQ(Lines(r.output), 1) << r.output;
+  EXPECT_EQ(r.output.rfind("error: ", 0), 0u) << r.output;
+  EXPECT_NE(r.output.find(GetParam().mentions), std::string::npos) << r.output;
+  EXPECT_FALSE(std::regex_search(r.output, std::regex("[0-9]{12}"))) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, BadArguments,
+    testing::Values(BadCase{"--level 0", "--level"}, BadCase{"--level abc", "--level"},
+                    BadCase{"--frames -3", "--frames"}, BadCase{"--seed x", "--seed"},
+                    BadCase{"--width 5", "--width"},
+                    BadCase{"--screenshot-every 0 x", "--screenshot-every"},
+                    BadCase{"--no-such-flag", "--help"},
+                    BadCase{"--content /nonexistent/clawward --headless --frames 1", "--content"},
+                    BadCase{"--headless --frames 1 --content /proc", "--content"}));
+
+TEST(CommandLine, HelpShowsTheScreenshotFolder) {
+  RunResult r = Clawward("--help");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.output.find("--screenshot-every N DIR"), std::string::npos) << r.output;
+}
+
+TEST(CommandLine, VerboseSaysWhatTheRunIsDoing) {
+  std::filesystem::path data = Scratch("clawward_cli_verbose");
+  RunResult quiet =
+      Clawward("--headless --level 3 --frames 5 --data-dir " + data.string() + Content());
+  RunResult verbose =
+      Clawward("--headless --level 3 --frames 5 --verbose --data-dir " + data.string() + Content());
+  EXPECT_EQ(verbose.code, 0) << verbose.output;
+  EXPECT_GT(Lines(verbose.output), Lines(quiet.output)) << verbose.output;
+  EXPECT_NE(verbose.output.find("content"), std::string::npos) << verbose.output;
+  std::filesystem::remove_all(data);
+}
+
+// The README's own example, on a fresh clone where the folder does not exist yet.
+TEST(CommandLine, TheScreenshotFolderIsMadeWhenMissing) {
+  std::filesystem::path data = Scratch("clawward_cli_data");
+  std::filesystem::path shots = Scratch("clawward_cli_shots") / "deeper";
+  RunResult r = Clawward("--offscreen --level 3 --frames 60 --screenshot-every 30 " +
+                         shots.string() + " --data-dir " + data.string() + Content());
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(shots / "frame_000030.png")) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(shots / "frame_000060.png")) << r.output;
+  std::filesystem::remove_all(shots.parent_path());
+  std::filesystem::remove_all(data);
+}
+
+TEST(CommandLine, APictureThatCannotBeWrittenIsNotASuccess) {
+  std::filesystem::path data = Scratch("clawward_cli_data2");
+  // A folder that cannot be made: refused at start, in one line.
+  RunResult folder = Clawward(
+      "--offscreen --frames 60 --screenshot-every 30 /proc/clawward/shots"
+      " --data-dir " +
+      data.string() + Content());
+  EXPECT_EQ(folder.code, 2) << folder.output;
+  EXPECT_EQ(Lines(folder.output), 1) << folder.output;
+  // A picture the run could not write ends the run with an error code.
+  RunResult picture =
+      Clawward("--offscreen --frames 10 --screenshot /proc/clawward.png --data-dir " +
+               data.string() + Content());
+  EXPECT_NE(picture.code, 0) << picture.output;
+  std::filesystem::remove_all(data);
+}
+
+}  // namespace
