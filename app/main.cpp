@@ -1,8 +1,13 @@
 // clawward: the game's executable. Reads the command line, opens the content and the player's
 // data, then runs the window, offscreen or headless loop.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/bootstrap.h"
 #include "app/headless_loop.h"
@@ -17,36 +22,75 @@
 
 namespace {
 
+// A whole number from `lo` to `hi`. Said in words when it is not one: the stock checks print
+// their bounds as 300-digit floating-point numbers.
+CLI::Validator WholeNumber(long long lo, long long hi, const std::string& wanted) {
+  return CLI::Validator(
+      [lo, hi, wanted](std::string& text) -> std::string {
+        long long v = 0;
+        const char* end = text.data() + text.size();
+        auto [stop, ec] = std::from_chars(text.data(), end, v);
+        if (ec == std::errc::result_out_of_range ||
+            (ec == std::errc() && stop == end && (v < lo || v > hi)))
+          return text + " is out of range; give " + wanted;
+        if (ec != std::errc() || stop != end)
+          return "\"" + text + "\" is not a whole number; give " + wanted;
+        return {};
+      },
+      "", "");
+}
+
+// Makes the folder a picture goes into; the reason when it cannot be made.
+std::string MakeFolder(const std::filesystem::path& dir) {
+  if (dir.empty()) return {};
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir)) return ec ? ec.message() : "not a folder";
+  return {};
+}
+
 int ParseCommandLine(int argc, char** argv, app::Options& o) {
   CLI::App cli{"Claw Ward: guard the landmark, grab the zombies, heal them into allies."};
   cli.add_option("--content", o.contentDir, "Content folder")->capture_default_str();
   cli.add_option("--data-dir", o.dataDir, "Folder of the save file and analytics");
-  cli.add_option("--seed", o.seed, "Seed of the random numbers")->capture_default_str();
+  cli.add_option("--seed", o.seed, "Seed of the random numbers")
+      ->capture_default_str()
+      ->check(WholeNumber(0, 4294967295LL, "a seed from 0 to 4294967295"));
   cli.add_flag("--headless", o.headless, "Run without a window or drawing");
   cli.add_flag("--offscreen", o.offscreen, "Draw without a window");
   cli.add_flag("--check-content", o.checkContent, "Validate all content and exit");
   cli.add_option("--frames", o.frames, "Stop after this many frames")
-      ->check(CLI::NonNegativeNumber);
+      ->check(WholeNumber(0, 2147483647LL, "a number of frames, 0 or more"));
   cli.add_option("--level", o.level, "Start at this level (the saved level is kept)")
-      ->check(CLI::PositiveNumber);
-  cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame");
-  cli.add_option("--screenshot-every", o.screenshotEvery, "Write a PNG every N frames into DIR")
+      ->check(WholeNumber(1, 2147483647LL, "a level number, 1 or more"));
+  cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame")->type_name("PATH");
+  cli.add_option("--screenshot-every", o.screenshotEvery,
+                 "Write a PNG every N frames into the folder DIR (made when missing)")
       ->expected(1)
-      ->check(CLI::PositiveNumber);
-  cli.add_option("--screenshot-dir", o.screenshotDir, "Folder for --screenshot-every");
-  cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
-  cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));
+      ->type_name("N DIR")
+      ->check(WholeNumber(1, 2147483647LL, "a number of frames, 1 or more, and then a folder"));
+  cli.add_option("--screenshot-dir", o.screenshotDir, "Folder for --screenshot-every")
+      ->type_name("DIR");
+  cli.add_option("--width", o.width, "Window width in pixels")
+      ->check(WholeNumber(64, 16384, "a width from 64 to 16384 pixels"));
+  cli.add_option("--height", o.height, "Window height in pixels")
+      ->check(WholeNumber(64, 16384, "a height from 64 to 16384 pixels"));
   cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
   cli.add_flag("--autothrow", o.autoThrow,
                "A scripted player walks to the nearest zombie and throws");
-  cli.add_flag("--verbose", o.verbose, "Print the debug log");
+  cli.add_flag("--verbose", o.verbose, "Print what the run does and the debug log");
   // --screenshot-every N DIR: the folder may follow the count directly.
   cli.allow_extras();
   try {
     cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return cli.exit(e);
   } catch (const CLI::ParseError& e) {
-    int code = cli.exit(e);
-    return code == 0 ? 0 : 2;
+    // One line, without the library's second line.
+    std::fprintf(stderr, "error: %s (see --help)\n", e.what());
+    return 2;
   }
   std::vector<std::string> extras = cli.remaining();
   if (o.screenshotEvery > 0 && o.screenshotDir.empty() && !extras.empty()) {
@@ -61,7 +105,37 @@ int ParseCommandLine(int argc, char** argv, app::Options& o) {
     std::fprintf(stderr, "error: --screenshot-every needs a folder: --screenshot-every N DIR\n");
     return 2;
   }
+  // Pictures are asked for up front: a folder that cannot be made is said now, once, rather
+  // than at every picture of the run.
+  if (o.screenshotEvery > 0) {
+    if (std::string why = MakeFolder(o.screenshotDir); !why.empty()) {
+      std::fprintf(stderr, "error: --screenshot-every: cannot make the folder %s (%s)\n",
+                   o.screenshotDir.c_str(), why.c_str());
+      return 2;
+    }
+  }
+  if (!o.screenshot.empty()) {
+    std::filesystem::path folder = std::filesystem::path(o.screenshot).parent_path();
+    if (std::string why = MakeFolder(folder); !why.empty()) {
+      std::fprintf(stderr, "error: --screenshot: cannot make the folder %s (%s)\n",
+                   folder.string().c_str(), why.c_str());
+      return 2;
+    }
+  }
   return -1;
+}
+
+// The content folder is the one thing a first run from the wrong place gets wrong.
+bool CheckContentFolder(const std::string& dir) {
+  const char* what = nullptr;
+  if (!std::filesystem::is_directory(dir))
+    what = "no content folder at";
+  else if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / "build.json"))
+    what = "no build.json, so no game content, in";
+  if (!what) return true;
+  std::fprintf(stderr, "error: %s %s; give the game's content folder with --content DIR\n", what,
+               dir.c_str());
+  return false;
 }
 
 }  // namespace
@@ -73,12 +147,14 @@ int main(int argc, char** argv) {
   engine::Log::SetVerbose(options.verbose);
   engine::Random::Seed(options.seed);
   app::RegisterAllTypes();
+  if (!CheckContentFolder(options.contentDir)) return 2;
 
   std::unique_ptr<engine::ContentLibrary> content;
   try {
     engine::Pictures::SetContentRoot(options.contentDir);
     content = std::make_unique<engine::ContentLibrary>(options.contentDir);
     app::CheckPlayableBuild(*content);
+    engine::Log::Debug("content: ", options.contentDir, ", ", content->SceneCount(), " scenes");
     if (options.checkContent) {
       content->CheckAll();
       std::printf("content ok: %d scenes in %s\n", content->SceneCount(),
@@ -94,6 +170,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return 2;
   }
+  engine::Log::Debug("data: ", options.dataDir.empty() ? "the user's data folder" : options.dataDir,
+                     "; seed ", options.seed, "; level ",
+                     options.level > 0 ? std::to_string(options.level) : "as saved", "; ",
+                     options.headless    ? "headless"
+                     : options.offscreen ? "offscreen"
+                                         : "window");
 
   try {
     engine::World world;

@@ -35,12 +35,22 @@ std::string StampedPicturePath(const std::string& dir) {
   return (dir.empty() ? std::string(".") : dir) + "/" + name;
 }
 
+// Pictures of this run that could not be written: a run asked for pictures that it did not
+// make has not done what it was asked, and its exit code says so.
+int failedPictures = 0;
+
 void Save(const render::Renderer& renderer, const std::string& path) {
   std::string error;
-  if (renderer.SaveScreenshot(path, &error))
+  if (renderer.SaveScreenshot(path, &error)) {
     std::fprintf(stderr, "clawward: wrote %s\n", path.c_str());
-  else
+  } else {
     std::fprintf(stderr, "clawward: %s\n", error.c_str());
+    ++failedPictures;
+  }
+}
+
+int PicturesResult() {
+  return failedPictures > 0 ? 1 : 0;
 }
 
 // Frames per second and the split of a frame, smoothed so the overlay is readable.
@@ -148,7 +158,7 @@ int RunOffscreen(const WindowOptions& options, engine::World& world,
   }
   if (!options.screenshotPath.empty()) Save(*renderer, options.screenshotPath);
   step.Attach(nullptr, 0, 0);
-  return 0;
+  return PicturesResult();
 }
 
 int RunWindowed(const WindowOptions& options, engine::World& world, const FrameCallback& callback) {
@@ -269,7 +279,7 @@ int RunWindowed(const WindowOptions& options, engine::World& world, const FrameC
   }
   if (!options.screenshotPath.empty()) Save(*renderer, options.screenshotPath);
   step.Attach(nullptr, 0, 0);
-  return 0;
+  return PicturesResult();
 }
 
 }  // namespace app
