@@ -202,6 +202,10 @@ void TweenService::SetCapacity(int tweens, int sequences) {
     records_.emplace_back();
     free_.push_back(static_cast<uint32_t>(records_.size() - 1));
   }
+  // Any record may come back as a sequence: room for a few children each, so that building a
+  // sequence in play (a coin's flight: a move joined with a turn) does not allocate.
+  if (sequences > 0)
+    for (TweenRecord& r : records_) r.children.reserve(kSequenceChildren);
   // Hand out the lowest slots first, as a freshly made pool would.
   std::sort(free_.begin(), free_.end(), std::greater<>());
 }

@@ -70,6 +70,7 @@ class TweenService : public Service {
 
   // Makes room up front so that starting tweens during play does not grow the pool.
   void SetCapacity(int tweens, int sequences);
+  static constexpr size_t kSequenceChildren = 4;
   // Tweens and sequences playing or waiting out a delay (sequence children not counted).
   size_t RunningCount() const;
   // Tweens a new record starts with unless told otherwise.
