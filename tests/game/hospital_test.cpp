@@ -31,7 +31,13 @@ struct HospitalLog {
 
 // The enemy arena with a hospital north of the landmark (healing area inside, ally spawn point
 // outside), the claw's registry with a grab point, the haptics, and the hero.
-class HospitalArena : public test::EnemyArena {
+// What the arena's objects point at, as a base made before the arena's world and freed after it.
+struct HospitalAssets {
+  engine::AnimationGraph graph;
+  std::unique_ptr<SceneObject> effect = SceneObject::CreateDetached("AllySpawnEffect");
+};
+
+class HospitalArena : private HospitalAssets, public test::EnemyArena {
  public:
   static constexpr Vec3 kArea{0, 0, 20};
   static constexpr Vec3 kSpawnPoint{0, 0, 14};
@@ -47,7 +53,6 @@ class HospitalArena : public test::EnemyArena {
     zombieTemplate->Get<game::EnemyStateMachine>()->enemyAnimator = animator;
     zombieTemplate->Get<game::EnemyStateMachine>()->allyColor = {0.2f, 0.4f, 0.9f, 1};
 
-    effect = SceneObject::CreateDetached("AllySpawnEffect");
     pool->ObjectsToPool = {Zombie(), Effect()};
     pool->spawnCount = 4;
     pool->GeneratePoolForObjects();
@@ -121,8 +126,6 @@ class HospitalArena : public test::EnemyArena {
   }
   void Step() { world.Frame(test::kFrame); }
 
-  engine::AnimationGraph graph;
-  std::unique_ptr<SceneObject> effect;
   game::GameManager* game_;
   game::GrabManager* grabs;
   SceneObject* grabPoint;
