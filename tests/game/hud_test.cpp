@@ -226,8 +226,10 @@ class HudInLevel : public testing::Test {
   std::vector<std::string> Events() const {
     std::vector<std::string> out;
     for (const TrackedCall& c : engine::Tracking::Recorded()) {
-      std::string line = c.event + (c.event == "custom" ? "" : " " + std::to_string(c.level));
-      for (const std::string& t : c.texts) line += "|" + t;
+      // Appended piece by piece: GCC 12 at -O3 sees a false overlap in `" " + std::string`.
+      std::string line = c.event;
+      if (c.event != "custom") line.append(" ").append(std::to_string(c.level));
+      for (const std::string& t : c.texts) line.append("|").append(t);
       out.push_back(line);
     }
     return out;

@@ -98,7 +98,9 @@ struct Hearer {
 };
 struct HearingListener : engine::Component, Hearer {
   std::vector<std::string>* log = nullptr;
-  void Hear(int v) override { log->push_back("h" + std::to_string(v)); }
+  // Appended rather than `"h" + std::to_string(v)`: GCC 12 at -O3 sees a false overlap in the
+  // insert that operator+ does there (-Wrestrict).
+  void Hear(int v) override { log->push_back(std::string("h").append(std::to_string(v))); }
 };
 
 TEST_F(Events, ADestroyedSubscriberIsSkipped) {
