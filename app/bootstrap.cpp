@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/register_audio_types.h"
 #include "engine/content/register_content_types.h"
 #include "engine/core/registry.h"
 #include "engine/effects/register_effects_types.h"
@@ -29,6 +30,7 @@ void RegisterAllTypes() {
   engine::Registry& r = engine::Registry::Global();
   // Each engine folder names its own types; the game's registry names the game's.
   engine::RegisterContentTypes(r);
+  engine::RegisterAudioTypes(r);
   engine::RegisterMotionTypes(r);
   engine::RegisterPhysicsTypes(r);
   engine::RegisterUiTypes(r);

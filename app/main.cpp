@@ -13,12 +13,14 @@
 #include "app/headless_loop.h"
 #include "app/level_start.h"
 #include "app/options.h"
+#include "app/player_setup.h"
 #include "app/scripted_player.h"
 #include "app/window_loop.h"
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
 #include "engine/ui/pictures.h"
 #include "engine/ui/ui_service.h"
+#include "game/ui/button_manager.h"
 
 namespace {
 
@@ -51,8 +53,14 @@ std::string MakeFolder(const std::filesystem::path& dir) {
 
 int ParseCommandLine(int argc, char** argv, app::Options& o) {
   CLI::App cli{"Claw Ward: guard the landmark, grab the zombies, heal them into allies."};
-  cli.add_option("--content", o.contentDir, "Content folder")->capture_default_str();
+  cli.add_option("--content", o.contentDir,
+                 "Content folder (default: the installed one, or content next to the binary or "
+                 "in the working folder)");
   cli.add_option("--data-dir", o.dataDir, "Folder of the save file and analytics");
+  cli.add_option("--config-dir", o.configDir, "Folder of the settings file");
+  cli.add_flag("--mute", o.mute, "No sound for this run");
+  cli.add_option("--record-audio", o.recordAudio,
+                 "Write the mixed sound of the run to this WAV file (debugging)");
   cli.add_option("--seed", o.seed, "Seed of the random numbers")
       ->capture_default_str()
       ->check(WholeNumber(0, 4294967295LL, "a seed from 0 to 4294967295"));
@@ -149,6 +157,7 @@ int main(int argc, char** argv) {
   app::RegisterAllTypes();
   if (!CheckContentFolder(options.contentDir)) return 2;
 
+  if (options.contentDir.empty()) options.contentDir = app::FindContentDir(app::OwnExecutable());
   std::unique_ptr<engine::ContentLibrary> content;
   try {
     engine::Pictures::SetContentRoot(options.contentDir);
@@ -161,6 +170,7 @@ int main(int argc, char** argv) {
                   options.contentDir.c_str());
       return 0;
     }
+    app::LoadSounds(*content);
   } catch (const engine::ContentError& e) {
     std::fprintf(stderr, "error: %s\n", e.what());
     return 2;
@@ -176,6 +186,7 @@ int main(int argc, char** argv) {
                      options.headless    ? "headless"
                      : options.offscreen ? "offscreen"
                                          : "window");
+  app::OpenSettings(options.configDir, options.mute);
 
   try {
     engine::World world;
@@ -193,6 +204,16 @@ int main(int argc, char** argv) {
     window.screenshotPath = options.screenshot;
     window.screenshotEvery = options.screenshotEvery;
     if (!options.screenshotDir.empty()) window.screenshotDir = options.screenshotDir;
+    window.onPause = [] {
+      if (auto* buttons = engine::Scene::FindFirst<game::ButtonManager>()) buttons->TogglePause();
+    };
+    // Offscreen there is no sound card: the recording pulls the mixer itself, a frame's worth a
+    // frame, so a recording of a scripted run comes out the same every time.
+    std::unique_ptr<app::AudioRecording> recording;
+    if (!options.recordAudio.empty()) {
+      recording = std::make_unique<app::AudioRecording>(options.recordAudio, options.offscreen);
+      window.afterFrame = [&recording](float seconds) { recording->AfterFrame(seconds); };
+    }
     if (options.offscreen) {
       // Offscreen nobody plays: the scripted player taps the start panel (and throws when
       // asked to), and the run ends with the level.

@@ -6,8 +6,11 @@
 namespace app {
 
 struct Options {
-  std::string contentDir = "content";
-  std::string dataDir;  // empty: the user's data directory
+  std::string contentDir;  // empty: found beside the binary (app/player_setup.h)
+  std::string dataDir;     // empty: the user's data directory
+  std::string configDir;   // empty: the user's config directory
+  bool mute = false;
+  std::string recordAudio;  // a WAV of the mixed sound, written at the end
   uint32_t seed = 1;
   bool headless = false;
   bool offscreen = false;

@@ -45,6 +45,19 @@ bool GameKey(SDL_Keycode code, Key* key) {
 
 }  // namespace
 
+SdlInput::~SdlInput() {
+  for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+}
+
+Vec2 SdlInput::StickAxes(int x, int y) {
+  Vec2 v(static_cast<float>(x) / 32767.f, -static_cast<float>(y) / 32767.f);
+  float len = glm::length(v);
+  if (len < kStickDeadZone) return Vec2(0);
+  // Rescaled past the dead zone, so a slight push is a slow walk rather than a jump.
+  float scaled = std::min(1.f, (len - kStickDeadZone) / (1.f - kStickDeadZone));
+  return v / len * scaled;
+}
+
 void SdlInput::SetWindowSize(Vec2 windowUnits, Vec2 pixels) {
   window_ = glm::max(windowUnits, Vec2(1));
   pixels_ = glm::max(pixels, Vec2(1));
@@ -130,6 +143,44 @@ WindowAction SdlInput::Handle(const SDL_Event& e) {
       if (GameKey(e.key.keysym.sym, &key)) sink_.KeyUp(key);
       break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        bool known = false;
+        for (SDL_GameController* o : controllers_)
+          known = known || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(o)) == id;
+        if (known)
+          SDL_GameControllerClose(c);  // opened twice (present at start and announced)
+        else
+          controllers_.push_back(c);
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (size_t i = 0; i < controllers_.size(); ++i) {
+        SDL_Joystick* j = SDL_GameControllerGetJoystick(controllers_[i]);
+        if (SDL_JoystickInstanceID(j) != e.cdevice.which) continue;
+        SDL_GameControllerClose(controllers_[i]);
+        controllers_.erase(controllers_.begin() + static_cast<long>(i));
+        // The stick and the button of a controller pulled out mid-throw let go.
+        stickX_ = stickY_ = 0;
+        sink_.Stick(Vec2(0));
+        sink_.KeyUp(Key::Space);
+        break;
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = e.caxis.value;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = e.caxis.value;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        sink_.Stick(StickAxes(stickX_, stickY_));
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) sink_.KeyDown(Key::Space);
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) return WindowAction::Pause;
+      break;
+    case SDL_CONTROLLERBUTTONUP:
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) sink_.KeyUp(Key::Space);
+      break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -6,7 +6,14 @@
 // SDL_TOUCH_MOUSEID / SDL_MOUSE_TOUCHID and are dropped, or every tap would count twice.
 // While one device holds the pointer (the mouse button, or the first finger down) the other
 // is ignored until it lets go.
+//
+// Game controllers (plugged in before or during play): the left stick steers through the same
+// joystick as the arrows, the A button (the bottom face button) throws as Space does, Start
+// asks for the pause panel.
 #include <SDL2/SDL_events.h>
+#include <SDL2/SDL_gamecontroller.h>
+
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/input/input.h"
@@ -23,6 +30,8 @@ class InputSink {
   virtual void KeyDown(engine::Key key) = 0;
   virtual void KeyUp(engine::Key key) = 0;
   virtual void ReleaseAll() = 0;
+  // A controller's stick, length at most 1 (y up).
+  virtual void Stick(engine::Vec2) {}
 };
 
 class InputStateSink : public InputSink {
@@ -34,6 +43,7 @@ class InputStateSink : public InputSink {
   void KeyDown(engine::Key k) override { state_.KeyDown(k); }
   void KeyUp(engine::Key k) override { state_.KeyUp(k); }
   void ReleaseAll() override { state_.ReleaseAll(); }
+  void Stick(engine::Vec2 axes) override { state_.SetStickAxes(axes); }
 
  private:
   engine::InputState& state_;
@@ -51,16 +61,27 @@ enum class WindowAction {
   Minimized,
   Restored,
   Resized,
+  Pause,
 };
 
 class SdlInput {
  public:
   explicit SdlInput(InputSink& sink) : sink_(sink) {}
+  ~SdlInput();
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
 
   // The window's size in the units of mouse events and in pixels (they differ on high-DPI
   // screens). Screen points go out in pixels, origin bottom left.
   void SetWindowSize(engine::Vec2 windowUnits, engine::Vec2 pixels);
   WindowAction Handle(const SDL_Event& event);
+  // The controllers plugged in now (for rumble).
+  const std::vector<SDL_GameController*>& Controllers() const { return controllers_; }
+
+  // Stick values below this share of the full throw count as the stick at rest.
+  static constexpr float kStickDeadZone = 0.2f;
+  // A raw stick (SDL's -32768..32767 per axis, y down) as joystick axes.
+  static engine::Vec2 StickAxes(int x, int y);
 
  private:
   enum class Owner { None, Mouse, Finger };
@@ -74,6 +95,8 @@ class SdlInput {
   engine::Vec2 pixels_{540, 960};
   Owner owner_ = Owner::None;
   SDL_FingerID finger_ = 0;
+  std::vector<SDL_GameController*> controllers_;
+  int stickX_ = 0, stickY_ = 0;
 };
 
 // Pauses the game while its window is hidden or unfocused: the time scale goes to 0 and comes

@@ -10,8 +10,12 @@
 #include <string_view>
 
 #include "app/sdl_input.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_device.h"
 #include "engine/core/world.h"
+#include "engine/effects/haptic_feedback.h"
 #include "engine/input/input.h"
+#include "engine/save/user_settings.h"
 #include "engine/ui/ui_service.h"
 #include "render/gl_context.h"
 #include "render/renderer.h"
@@ -83,6 +87,25 @@ constexpr float kOverlayPadding = 0.4f;  // around the text, in line heights
 constexpr engine::Color kOverlayBacking{0, 0, 0, 0.55f};
 constexpr engine::Color kOverlayTextColor{1, 1, 1, 1};
 
+const engine::UserSettings& Settings() {
+  return engine::SettingsStore::Current().Get();
+}
+
+// A haptic pattern as one rumble of every plugged-in controller: its strongest pulse for the
+// length of the whole pattern.
+void Rumble(const std::vector<SDL_GameController*>& controllers,
+            const std::vector<engine::HapticPulse>& pattern) {
+  if (!Settings().vibration) return;
+  float strength = 0, seconds = 0;
+  for (const engine::HapticPulse& p : pattern) {
+    strength = std::max(strength, p.strength);
+    seconds += p.delay + p.duration;
+  }
+  auto level = static_cast<Uint16>(std::clamp(strength, 0.f, 1.f) * 0xffff);
+  for (SDL_GameController* c : controllers)
+    SDL_GameControllerRumble(c, level, level, static_cast<Uint32>(seconds * 1000));
+}
+
 int Fail(const std::string& message, int code) {
   std::fprintf(stderr, "clawward: %s\n", message.c_str());
   return code;
@@ -146,11 +169,13 @@ int RunOffscreen(const WindowOptions& options, engine::World& world,
   for (uint64_t frame = 0; frame < limit; ++frame) {
     if (callback && !callback(world, frame)) break;
     auto start = Clock::now();
-    if (options.overlay) {
+    renderer->SetShadows(Settings().shadows);
+    if (options.overlay || Settings().frameTimeOverlay) {
       LayOutOverlay(meter.Text(world, renderer->Stats()), screen, *renderer, overlay);
       renderer->SetOverlay(overlay);
     }
     world.Frame(1.f / 60.f);
+    if (options.afterFrame) options.afterFrame(1.f / 60.f);
     meter.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
               step.LastMilliseconds());
     if (options.screenshotEvery > 0 && (frame + 1) % options.screenshotEvery == 0)
@@ -182,10 +207,20 @@ int RunWindowed(const WindowOptions& options, engine::World& world, const FrameC
   auto renderer = render::Renderer::Create(ro, &why);
   if (!renderer) return Fail(why, 1);
 
+  std::string noSound;
+  auto sound = engine::AudioDevice::Open(engine::Audio::CurrentMixer(), &noSound);
+  if (!sound) std::fprintf(stderr, "clawward: %s; playing without sound\n", noSound.c_str());
+  // Controllers present at start are announced as added, like those plugged in later.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "clawward: no game controllers: %s\n", SDL_GetError());
+
   engine::InputState& input = world.GetService<engine::InputState>();
   engine::UiService& ui = world.GetService<engine::UiService>();
   InputStateSink sink(input);
   SdlInput translator(sink);
+  engine::Haptics::SetBackend([&translator](const std::vector<engine::HapticPulse>& pattern) {
+    Rumble(translator.Controllers(), pattern);
+  });
   FocusPause pause;
   auto& step = world.GetService<render::RenderStep>();
   int pw = 0, ph = 0;
@@ -199,7 +234,6 @@ int RunWindowed(const WindowOptions& options, engine::World& world, const FrameC
   };
   resize();
 
-  bool showOverlay = options.overlay;
   engine::DrawList overlay;
   FrameMeter meter;
   auto last = Clock::now();
@@ -217,8 +251,15 @@ int RunWindowed(const WindowOptions& options, engine::World& world, const FrameC
         case WindowAction::Screenshot:
           screenshot = true;
           break;
-        case WindowAction::ToggleOverlay:
-          showOverlay = !showOverlay;
+        case WindowAction::ToggleOverlay: {
+          // Kept in the settings, as the settings panel's switch is.
+          engine::UserSettings s = Settings();
+          s.frameTimeOverlay = !s.frameTimeOverlay;
+          engine::SettingsStore::Current().Set(s);
+          break;
+        }
+        case WindowAction::Pause:
+          if (options.onPause) options.onPause();
           break;
         case WindowAction::FocusLost:
           pause.SetFocused(false, world.time().scale);
@@ -246,10 +287,13 @@ int RunWindowed(const WindowOptions& options, engine::World& world, const FrameC
     // A long stall (a dragged window, a debugger) must not arrive as one giant step.
     float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
     last = now;
+    bool showOverlay = options.overlay || Settings().frameTimeOverlay;
     LayOutOverlay(showOverlay ? meter.Text(world, renderer->Stats()) : std::string(),
                   engine::Vec2(pw, ph), *renderer, overlay);
     renderer->SetOverlay(overlay);
+    renderer->SetShadows(Settings().shadows);
     world.Frame(dt);
+    if (options.afterFrame) options.afterFrame(dt);
     auto presented = Clock::now();
     renderer->Present(pw, ph);
     context->SwapBuffers();
@@ -279,6 +323,7 @@ int RunWindowed(const WindowOptions& options, engine::World& world, const FrameC
   }
   if (!options.screenshotPath.empty()) Save(*renderer, options.screenshotPath);
   step.Attach(nullptr, 0, 0);
+  engine::Haptics::SetBackend({});
   return PicturesResult();
 }
 

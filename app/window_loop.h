@@ -34,8 +34,13 @@ struct WindowOptions {
   // Write <screenshotDir>/frame_000120.png every N frames (0 = never).
   int screenshotEvery = 0;
   std::string screenshotDir = ".";
-  // The F3 overlay (frames per second, simulation / render time, object counts) from the start.
+  // The F3 overlay (frames per second, simulation / render time, object counts) from the start,
+  // whatever the player's setting says.
   bool overlay = false;
+  // A controller's Start button.
+  std::function<void()> onPause;
+  // After each frame, with its real length in seconds.
+  std::function<void(float)> afterFrame;
 };
 
 // The debug overlay's text as draw items in the top-left corner of a screen of this size, on a

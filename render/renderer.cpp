@@ -707,4 +707,8 @@ void RenderStep::Render() {
   lastMs_ = MillisecondsSince(start);
 }
 
+void Renderer::SetShadows(bool on) {
+  impl_->options.shadows = on;
+}
+
 }  // namespace render

@@ -77,6 +77,8 @@ class Renderer {
   void SetOverlay(const engine::DrawList& overlay);
   // The width in pixels of one line of text in the renderer's font at this line height.
   float LineWidth(std::string_view line, float fontSize);
+  // The sun's shadows on or off from the next frame (a player's setting).
+  void SetShadows(bool on);
 
   int Width() const { return width_; }
   int Height() const { return height_; }

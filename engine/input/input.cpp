@@ -37,6 +37,7 @@ void InputState::KeyUp(Key key) {
 
 void InputState::ReleaseAll() {
   for (bool& k : keys_) k = false;
+  stick_ = Vec2(0);
   if (down_) {
     queue_.push_back(
         {keyboardPress_ ? PointerEvent::Kind::KeyRelease : PointerEvent::Kind::Up, position_});
@@ -47,6 +48,7 @@ Vec2 InputState::KeyboardAxes() const {
   auto held = [&](Key a, Key b) { return KeyHeld(a) || KeyHeld(b); };
   Vec2 v(float(held(Key::Right, Key::D)) - float(held(Key::Left, Key::A)),
          float(held(Key::Up, Key::W)) - float(held(Key::Down, Key::S)));
+  v += stick_;
   float len = glm::length(v);
   return len > 1 ? v / len : v;
 }

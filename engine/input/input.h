@@ -36,6 +36,8 @@ class InputState : public Service {
   void KeyUp(Key key);
   // Forgets every held key and the pointer (the window lost focus).
   void ReleaseAll();
+  // A game controller's stick, length at most 1: added to the keys' share of the joystick.
+  void SetStickAxes(Vec2 axes) { stick_ = axes; }
 
   // The frame loop's input step.
   void SampleInput() override;
@@ -47,7 +49,8 @@ class InputState : public Service {
   // The press that is held (or was released this frame) landed on UI that catches pointer input.
   bool PressOverUI() const { return pressOverUI_; }
   bool KeyHeld(Key key) const { return keys_[static_cast<int>(key)]; }
-  // The keyboard's share of the joystick: arrows / WASD, length at most 1.
+  // The keyboard's and a controller's share of the joystick: arrows / WASD and the stick,
+  // length at most 1.
   Vec2 KeyboardAxes() const;
 
  private:
@@ -71,6 +74,7 @@ class InputState : public Service {
   bool pressOverUI_ = false;
   Ref<UIButton> pressedButton_;
   Vec2 position_{0, 0};
+  Vec2 stick_{0, 0};
 };
 
 // The pointer of the current world, in the game's words.

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_button.h"
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene_object.h"
@@ -126,6 +127,7 @@ std::vector<ButtonCall> UIButton::Calls() const {
 void UIButton::Press() {
   ++pressCount_;
   if (!interactable || !IsActiveAndEnabled()) return;
+  Audio::PlayButtonSound();
   // Copied first: a call may change or destroy this button (a panel closing itself).
   for (const ButtonCall& c : Calls()) c.Invoke();
 }

@@ -79,6 +79,12 @@ void LevelManager::LoadCurrentLevel() {
   LoadScene(_level);
 }
 
+void LevelManager::StartOver() {
+  levelOverride = 0;
+  _level = 1;
+  engine::Scenes::Load(_level);
+}
+
 void LevelManager::Describe(engine::Fields& f) {
   f("loadingWaitTime", loadingWaitTime);
 }

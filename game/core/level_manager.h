@@ -31,6 +31,8 @@ class LevelManager : public engine::Component {
   void LoadNextLevel();
   // Replays the level in play; nothing is stored.
   void LoadCurrentLevel();
+  // Progress was reset: level 1 from now on, the --level choice of this run forgotten too.
+  void StartOver();
   engine::Routine LoadLastLevel(float waitTime);
 
   int SceneCount() const { return _sceneCount; }

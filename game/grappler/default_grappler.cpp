@@ -1,10 +1,12 @@
 #include "game/grappler/default_grappler.h"
 
+#include "engine/audio/audio.h"
 #include "engine/effects/particle_effect.h"
 #include "engine/motion/animation_controller.h"
 #include "engine/motion/tween.h"
 #include "engine/physics/physics.h"
 #include "game/core/game_manager.h"
+#include "game/core/sound_names.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/grab_manager.h"
 #include "game/grappler/grappler_controller.h"
@@ -39,6 +41,7 @@ void DefaultGrappler::Throw() {
   if (cd && cd->onCoolDown) return;
   throwed = true;
   pulling = false;
+  engine::Audio::Play(sounds::kClawThrow);
   // Refuses further throws at once; the circle keeps its colour until the cooldown proper.
   if (cd) cd->onCoolDown = true;
   StartRoutine(StartThrowing());
@@ -94,7 +97,10 @@ EnemyList DefaultGrappler::FindEnemiesInReach() {
 }
 
 void DefaultGrappler::HandleGrabbedEnemies() {
-  if (caught.empty()) Release();
+  if (caught.empty())
+    Release();
+  else
+    engine::Audio::Play(sounds::kZombieGrab);
   StartRoutine(EnableMovement());
   if (GrapplerCoolDownHandler* cd = cdRespond.Get()) cd->StartCoolDownProcess();
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
+#include "game/core/sound_names.h"
 #include "game/landmark/health_bar_controller.h"
 #include "game/ui/haptic_manager.h"
 #include "game/ui/ui_manager.h"
@@ -36,6 +38,7 @@ void BaseStructure::GetDamage(float damage) {
   if (UIManager* ui = _UIManager.Get())
     ui->GetDamageDurability(damage, std::max(currentHealth, 0.f) + damage);
   if (HapticManager* haptics = hapticManager.Get()) haptics->PlayMediumHaptic();
+  engine::Audio::Play(sounds::kLandmarkHit);
   if (currentHealth <= 0) {
     GameManager::SetGameState(GameState::fail);
     EventManager::Invoke_OnChangeLosePanelCondition(true);

@@ -3,8 +3,10 @@
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/levels.h"
+#include "game/core/level_manager.h"
 #include "game/grappler/grappler_cool_down_handler.h"
 #include "game/ui/ui_manager.h"
+#include "game/waves/spawn_manager.h"
 
 namespace game {
 
@@ -49,6 +51,45 @@ void ButtonManager::CloseUpgradeText() {
 
 void ButtonManager::CloseChangeText() {
   if (engine::Scenes::ActiveIndex() == kClawChangeLevelScene) HideHint(kChangeHint);
+}
+
+void ButtonManager::Describe(engine::Fields& f) {
+  f("PausePanel", PausePanel);
+}
+
+void ButtonManager::Operations(engine::OperationList& ops) {
+  ops.Add("InGameRestartButtonClicked", &ButtonManager::InGameRestartButtonClicked);
+  ops.Add("PressPauseButton", &ButtonManager::PressPauseButton);
+  ops.Add("PressResumeButton", &ButtonManager::PressResumeButton);
+}
+
+void ButtonManager::InGameRestartButtonClicked() {
+  if (engine::SceneObject* panel = PausePanel.Get()) panel->SetActive(false);
+  if (SpawnManager* spawn = SpawnManager::Instance()) spawn->currentWaveIndex = 0;
+  engine::Time::SetScale(1);
+  if (LevelManager* levels = LevelManager::Instance()) levels->LoadCurrentLevel();
+}
+
+void ButtonManager::PressPauseButton() {
+  if (engine::SceneObject* panel = PausePanel.Get()) panel->SetActive(true);
+  engine::Time::SetScale(0);
+}
+
+void ButtonManager::PressResumeButton() {
+  if (engine::SceneObject* panel = PausePanel.Get()) panel->SetActive(false);
+  engine::Time::SetScale(1);
+}
+
+bool ButtonManager::Paused() const {
+  const engine::SceneObject* panel = PausePanel.Get();
+  return panel && panel->ActiveSelf();
+}
+
+void ButtonManager::TogglePause() {
+  if (Paused())
+    PressResumeButton();
+  else
+    PressPauseButton();
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // The buttons of the UI root: the start of play (the first tap on the start panel lets the level
-// begin).
-// Waiting for: the restart, pause and resume buttons, and the onboarding's hints.
+// begin), and the pause panel with its resume and restart buttons.
+// Waiting for: the restart button and the onboarding's hints.
 #include "engine/core/engine.h"
 
 namespace game {
@@ -9,6 +9,11 @@ namespace game {
 class ButtonManager : public engine::Component {
  public:
   static constexpr const char* kOnboardingTag = "Onboarding";
+
+  engine::Ref<engine::SceneObject> PausePanel;
+
+  void Describe(engine::Fields& f) override;
+  static void Operations(engine::OperationList& ops);
 
   // Called once per level by the HUD on the first tap while the start panel shows.
   void StartGameButtonClicked();
@@ -19,6 +24,13 @@ class ButtonManager : public engine::Component {
   void CloseUpgradeText();
   // A claw was chosen: in the second level the claw-change hint (hint 5) goes away.
   void CloseChangeText();
+  // The pause panel's restart button: the level again from its first wave, nothing stored.
+  void InGameRestartButtonClicked();
+  void PressPauseButton();
+  void PressResumeButton();
+  // A controller's Start button: pauses, or resumes when the pause panel shows.
+  void TogglePause();
+  bool Paused() const;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/haptic_manager.h"
+#include "game/ui/settings_panel.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/unlock_controller.h"
 
@@ -11,6 +12,7 @@ namespace game {
 void RegisterUiTypes(engine::Registry& registry) {
   registry.AddComponent<ButtonManager>("ButtonManager");
   registry.AddComponent<HapticManager>("HapticManager");
+  registry.AddComponent<SettingsPanel>("SettingsPanel");
   registry.AddComponent<UIManager>("UIManager");
   registry.AddComponent<UnlockController>("UnlockController");
 }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/effects/particle_effect.h"
 #include "engine/input/input.h"
 #include "engine/motion/animation_controller.h"
@@ -15,6 +16,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/level_manager.h"
 #include "game/landmark/durability.h"
+#include "game/core/sound_names.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/unlock_controller.h"
 #include "game/upgrades/claw_upgrade_manager.h"
@@ -206,6 +208,7 @@ void UIManager::SetStartPanel(bool condition) {
 void UIManager::SetLosePanel(bool condition) {
   if (losePanelGameObject) losePanelGameObject->SetActive(condition);
   if (!condition) return;
+  engine::Audio::Play(sounds::kLose);
   int level = LevelNumber();
   engine::Tracking::TrackLevelFail(level, "", "");
   SpawnManager* spawner = SpawnManager::Instance();
@@ -217,6 +220,7 @@ void UIManager::SetLosePanel(bool condition) {
 void UIManager::SetWinPanel(bool condition) {
   StartRoutine(OpenWinPanelWithConfetti(condition));
   if (!condition) return;
+  engine::Audio::Play(sounds::kWin);
   if (confetiParticle) confetiParticle->Play();
   if (unlockController) unlockController->PlaceUnlockImages();
   engine::Tracking::TrackLevelComplete(LevelNumber(), "", "");

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/save/tracking.h"
 #include "game/core/level_manager.h"
 #include "game/core/levels.h"
+#include "game/core/sound_names.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/waves/pool_manager.h"
@@ -35,6 +37,7 @@ void SpawnManager::SetWaveEnemies(EnemyList list) {
 void SpawnManager::WaveEnemiesChanged() {
   if (!waveEnemies.empty() || spawnsLeft > 0) return;
   TrackWave("Completed");
+  engine::Audio::Play(sounds::kWaveCleared);
   OnWaveCleared.Raise();
 }
 
@@ -58,6 +61,8 @@ engine::Routine SpawnManager::CountDown(float duration) {
   // spawns with the 0 three seconds after it began.
   SetCountTime(duration);
   while (countTime > 0) {
+    // A tick with every number the player sees.
+    engine::Audio::Play(sounds::kCountdownTick);
     co_await engine::Wait::Seconds(1);
     SetCountTime(countTime - 1);
   }

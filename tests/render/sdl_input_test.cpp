@@ -21,6 +21,7 @@ class Recorder : public app::InputSink {
   void KeyDown(engine::Key k) override { calls.push_back("key " + std::to_string(int(k))); }
   void KeyUp(engine::Key k) override { calls.push_back("unkey " + std::to_string(int(k))); }
   void ReleaseAll() override { calls.push_back("release all"); }
+  void Stick(Vec2 p) override { Add("stick", p * 100.f); }
 
  private:
   void Add(const char* what, Vec2 p) {
@@ -215,6 +216,55 @@ TEST(FocusPauseTest, PausesWhileAwayAndLeavesTheGamesOwnScaleAlone) {
       EXPECT_FLOAT_EQ(scale, s.expected);
     }
   }
+}
+
+SDL_Event Axis(Uint8 axis, Sint16 value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = axis;
+  e.caxis.value = value;
+  return e;
+}
+
+SDL_Event Button(Uint32 type, Uint8 button) {
+  SDL_Event e{};
+  e.type = type;
+  e.cbutton.button = button;
+  return e;
+}
+
+TEST(SdlInputTest, AControllersStickSteersAndItsButtonsThrowAndPause) {
+  Recorder recorder;
+  app::SdlInput input(recorder);
+  const std::string space = std::to_string(int(engine::Key::Space));
+  struct {
+    SDL_Event event;
+    WindowAction action;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767), WindowAction::None, {"stick 100,0"}},
+      // SDL's stick y runs down; the joystick's runs up.
+      {Axis(SDL_CONTROLLER_AXIS_LEFTY, -32767), WindowAction::None, {"stick 70,70"}},
+      {Axis(SDL_CONTROLLER_AXIS_LEFTX, 0), WindowAction::None, {"stick 0,100"}},
+      // A stick resting slightly off centre is at rest.
+      {Axis(SDL_CONTROLLER_AXIS_LEFTY, 4000), WindowAction::None, {"stick 0,0"}},
+      {Axis(SDL_CONTROLLER_AXIS_RIGHTX, 20000), WindowAction::None, {}},
+      {Button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A),
+       WindowAction::None,
+       {"key " + space}},
+      {Button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A),
+       WindowAction::None,
+       {"unkey " + space}},
+      {Button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START), WindowAction::Pause, {}},
+      {Button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B), WindowAction::None, {}},
+  };
+  for (const auto& c : cases) {
+    recorder.calls.clear();
+    EXPECT_EQ(input.Handle(c.event), c.action);
+    EXPECT_EQ(recorder.calls, c.calls);
+  }
+  // Half way past the dead zone is half speed.
+  EXPECT_NEAR(app::SdlInput::StickAxes(static_cast<int>(32767 * 0.6f), 0).x, 0.5f, 0.01f);
 }
 
 }  // namespace

@@ -147,6 +147,21 @@ TEST_F(Input, KeysDriveTheJoystickAndCombineWithTheStick) {
   EXPECT_LT(stick->Vertical(), -0.4f);
 }
 
+TEST_F(Input, AControllersStickDrivesTheJoystickLikeTheKeys) {
+  input.SetStickAxes({0, -0.5f});
+  world.Frame(kFrame);
+  EXPECT_NEAR(stick->Vertical(), -0.5f, 1e-5);
+  EXPECT_FALSE(Pointer::Held()) << "steering with the stick is no press";
+  input.KeyDown(Key::Right);  // both at once: one direction of length at most 1
+  input.SetStickAxes({1, 0});
+  world.Frame(kFrame);
+  EXPECT_NEAR(stick->Horizontal(), 1, 1e-5);
+  input.KeyUp(Key::Right);
+  input.ReleaseAll();  // the window lost focus: the stick lets go too
+  world.Frame(kFrame);
+  EXPECT_EQ(stick->Horizontal(), 0);
+}
+
 TEST_F(Input, ACatchingPanelStopsThePressReachingTheJoystick) {
   auto& panel = Element("Panel", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
   auto& image = panel.Add<UIImage>();

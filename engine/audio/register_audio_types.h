@@ -1,0 +1,8 @@
+#pragma once
+// The sound types under their content names: "SoundBank" (asset) and "SoundPlayer" (component).
+namespace engine {
+
+class Registry;
+void RegisterAudioTypes(Registry& registry);
+
+}  // namespace engine

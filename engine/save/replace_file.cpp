@@ -1,0 +1,32 @@
+#include "engine/save/replace_file.h"
+
+#include <cerrno>
+
+namespace engine {
+
+FsStatus ReplaceFile(FileSystem& fs, const std::string& directory, const std::string& path,
+                     const std::string& text) {
+  const std::string temp = path + ".tmp";
+  FileHandle file;
+  FsStatus status = fs.Open(temp, FileSystem::OpenMode::Truncate, file);
+  if (status.ok()) {
+    status = WriteAll(fs, file, text);
+    if (status.ok()) status = fs.Sync(file);
+    const FsStatus closed = fs.Close(file);
+    if (status.ok()) status = closed;
+  }
+  if (status.ok()) {
+    std::string back;
+    status = fs.ReadFile(temp, back);
+    if (status.ok() && back != text)
+      status = {EIO, "read back " + temp + ": the file does not hold what was written"};
+  }
+  if (status.ok()) status = fs.Rename(temp, path);
+  if (!status.ok()) {
+    fs.Remove(temp);
+    return status;
+  }
+  return fs.SyncDirectory(directory);
+}
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#pragma once
+// Replaces a small file atomically and durably: a temporary file beside it is written, synced,
+// read back and renamed over the old one, then the directory is synced. A failure at any step
+// leaves the old file as it was.
+#include <string>
+
+#include "engine/save/file_system.h"
+
+namespace engine {
+
+FsStatus ReplaceFile(FileSystem& fs, const std::string& directory, const std::string& path,
+                     const std::string& text);
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "engine/save/user_settings.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/save/replace_file.h"
+
+namespace engine {
+
+namespace {
+
+using json = nlohmann::json;
+
+std::unique_ptr<SettingsStore>& Installed() {
+  static std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>();
+  return store;
+}
+
+}  // namespace
+
+DataDirectoryResult ResolveConfigDirectory(const std::string& overrideDir,
+                                           const char* xdgConfigHome, const char* home) {
+  if (!overrideDir.empty()) return {overrideDir, ""};
+  if (xdgConfigHome && xdgConfigHome[0] == '/')
+    return {std::string(xdgConfigHome) + "/clawward", ""};
+  if (home && home[0] != '\0') return {std::string(home) + "/.config/clawward", ""};
+  return {"", "no place for settings: HOME is not set; give one with --config-dir"};
+}
+
+DataDirectoryResult ConfigDirectory(const std::string& overrideDir, FileSystem& fs) {
+  DataDirectoryResult result =
+      ResolveConfigDirectory(overrideDir, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (!result.ok()) return result;
+  const FsStatus made = fs.MakeDirectories(result.path);
+  if (!made.ok()) result.error = "cannot use config directory (" + made.message + ")";
+  return result;
+}
+
+SettingsStore::SettingsStore(std::string directory, FileSystem& fs)
+    : fs_(&fs), directory_(std::move(directory)), path_(directory_ + "/" + kFileName) {
+  Load();
+}
+
+void SettingsStore::Load() {
+  std::string text;
+  const FsStatus read = fs_->ReadFile(path_, text);
+  if (read.code == ENOENT) {
+    Log::Debug("first run: no settings saved at ", path_, " yet; using the defaults");
+    return;
+  }
+  if (!read.ok()) {
+    Log::Warning("settings file ", path_, " cannot be read (", read.message,
+                 "); using the defaults");
+    return;
+  }
+  json doc = json::parse(text, nullptr, false);
+  if (!doc.is_object()) {
+    Log::Warning("settings file ", path_, " is not a JSON object; using the defaults");
+    return;
+  }
+  std::string bad;
+  auto flag = [&](const char* key, bool& value) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return;
+    if (it->is_boolean())
+      value = it->get<bool>();
+    else
+      bad += bad.empty() ? key : std::string(", ") + key;
+  };
+  flag("sound", settings_.sound);
+  flag("vibration", settings_.vibration);
+  flag("shadows", settings_.shadows);
+  flag("frameTimeOverlay", settings_.frameTimeOverlay);
+  if (auto it = doc.find("volume"); it != doc.end()) {
+    if (it->is_number_integer() && it->get<int64_t>() >= 0 && it->get<int64_t>() <= 100)
+      settings_.volume = it->get<int>();
+    else
+      bad += bad.empty() ? "volume" : ", volume";
+  }
+  if (!bad.empty())
+    Log::Warning("settings file ", path_, ": ", bad, " unreadable; using the default for it");
+}
+
+bool SettingsStore::Set(const UserSettings& settings) {
+  settings_ = settings;
+  bool ok = true;
+  if (fs_) {
+    json doc = {{"version", kVersion},          {"sound", settings_.sound},
+                {"volume", settings_.volume},   {"vibration", settings_.vibration},
+                {"shadows", settings_.shadows}, {"frameTimeOverlay", settings_.frameTimeOverlay}};
+    const FsStatus status = ReplaceFile(*fs_, directory_, path_, doc.dump(2) + "\n");
+    if (!status.ok()) {
+      Log::Warning("could not save settings to ", path_, " (", status.message, ")");
+      ok = false;
+    }
+  }
+  if (listener_) listener_(settings_);
+  return ok;
+}
+
+void SettingsStore::SetListener(Listener listener) {
+  listener_ = std::move(listener);
+  if (listener_) listener_(settings_);
+}
+
+SettingsStore& SettingsStore::Current() {
+  return *Installed();
+}
+
+void SettingsStore::Install(std::unique_ptr<SettingsStore> store) {
+  Installed() = store ? std::move(store) : std::make_unique<SettingsStore>();
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// The player's settings, apart from the progress: one small JSON file in the user's config
+// directory ($XDG_CONFIG_HOME/clawward/settings.json, else ~/.config/clawward/settings.json),
+//   {"version": 1, "sound": true, "volume": 80, "vibration": true, "shadows": true,
+//    "frameTimeOverlay": false}
+// A missing file gives the defaults; a broken one gives the defaults for what cannot be read and
+// one warning, and is replaced at the next change. Every change is written at once, atomically.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/save/data_directory.h"
+#include "engine/save/file_system.h"
+
+namespace engine {
+
+struct UserSettings {
+  bool sound = true;
+  int volume = 80;  // 0..100
+  bool vibration = true;
+  bool shadows = true;
+  bool frameTimeOverlay = false;
+
+  bool operator==(const UserSettings&) const = default;
+};
+
+// --config-dir when given, else $XDG_CONFIG_HOME/clawward (when absolute), else
+// $HOME/.config/clawward.
+DataDirectoryResult ResolveConfigDirectory(const std::string& overrideDir,
+                                           const char* xdgConfigHome, const char* home);
+// Resolves from the environment and creates the directory.
+DataDirectoryResult ConfigDirectory(const std::string& overrideDir,
+                                    FileSystem& fs = FileSystem::Real());
+
+class SettingsStore {
+ public:
+  static constexpr int kVersion = 1;
+  static constexpr const char* kFileName = "settings.json";
+  using Listener = std::function<void(const UserSettings&)>;
+
+  // Kept in memory only.
+  SettingsStore() = default;
+  // Loads `directory`/settings.json at once.
+  explicit SettingsStore(std::string directory, FileSystem& fs = FileSystem::Real());
+
+  const UserSettings& Get() const { return settings_; }
+  // Keeps the new settings, writes them and tells the listener. False when the file could not
+  // be written (the settings still hold for this run; one warning).
+  bool Set(const UserSettings& settings);
+  // Called with the settings on every Set, and once at once when installed.
+  void SetListener(Listener listener);
+  const std::string& Path() const { return path_; }
+
+  // The store the game uses: memory-only defaults until one is installed.
+  static SettingsStore& Current();
+  static void Install(std::unique_ptr<SettingsStore> store);
+
+ private:
+  void Load();
+
+  FileSystem* fs_ = nullptr;
+  std::string directory_;
+  std::string path_;
+  UserSettings settings_;
+  Listener listener_;
+};
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+// The pause panel and the settings panel of the shipped content, tapped as a player taps them:
+// the pause button in the HUD's corner, resume, restart, and the settings reached from the
+// pause panel. Also the sounds the level makes along the way.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/save/save_store.h"
+#include "engine/save/user_settings.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
+#include "game/core/game_manager.h"
+#include "game/core/level_manager.h"
+#include "game/ui/button_manager.h"
+#include "game/waves/spawn_manager.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using game::GameManager;
+using game::GameState;
+using game::SpawnManager;
+
+constexpr int kLevel = 3;
+
+class PauseRun : public ::testing::Test {
+ protected:
+  PauseRun() : tw(test::RepoContent()) {
+    engine::SettingsStore::Install(nullptr);
+    engine::Audio::Load(tw.content().LoadAsset<engine::SoundBank>("assets/sounds.json"));
+    engine::Audio::SetMuted(false);
+    GameManager::gameState = GameState::loaded;
+    game::LevelManager::SetLevelOverride(kLevel);
+    tw.world().LoadSceneNow(0);
+    EXPECT_TRUE(tw.StepUntil([] { return engine::Scenes::ActiveIndex() == kLevel; }, 600));
+    tw.Step(30);
+    tw.Tap(tw.ScreenCentre());
+    tw.Step(2);
+    EXPECT_EQ(GameManager::GameState(), GameState::started);
+  }
+  ~PauseRun() override {
+    game::LevelManager::SetLevelOverride(0);
+    engine::Audio::Unload();
+    engine::SettingsStore::Install(nullptr);
+  }
+
+  engine::SceneObject& UIRoot() {
+    return engine::Scene::FindFirst<game::ButtonManager>()->object();
+  }
+  engine::SceneObject* Find(const std::string& path) {
+    engine::Transform* t = UIRoot().transform().Find(path);
+    return t ? &t->object() : nullptr;
+  }
+  bool Shows(const std::string& path) {
+    engine::SceneObject* o = Find(path);
+    return o && o->ActiveInHierarchy();
+  }
+  // A tap in the middle of the element, where the player's finger goes.
+  void TapOn(const std::string& path) {
+    engine::SceneObject* o = Find(path);
+    ASSERT_TRUE(o && o->ActiveInHierarchy()) << path << " is not on screen";
+    tw.Tap(o->Get<engine::UIRect>()->GetScreenRect().Center());
+    tw.Step(2);
+  }
+  std::string Label(const std::string& path) {
+    return Find(path + "/Label")->Get<engine::UIText>()->Text();
+  }
+  float Scale() { return tw.world().time().scale; }
+
+  test::TestWorld tw;
+};
+
+TEST_F(PauseRun, ThePauseButtonStopsTheGameAndResumeStartsItAgain) {
+  SpawnManager* spawn = SpawnManager::Instance();
+  ASSERT_TRUE(spawn);
+  const int presses = engine::Audio::Requests("ui_press");
+  TapOn("HUD/PauseButton");
+  EXPECT_TRUE(Shows("PausePanel"));
+  EXPECT_EQ(Scale(), 0.f);
+  EXPECT_EQ(engine::Audio::Requests("ui_press"), presses + 1) << "a button press is heard";
+  float count = spawn->countTime;
+  int wave = spawn->currentWaveIndex;
+  tw.Step(600);
+  EXPECT_EQ(spawn->countTime, count) << "the countdown waits while paused";
+  EXPECT_EQ(spawn->currentWaveIndex, wave);
+
+  TapOn("PausePanel/ResumeButton");
+  EXPECT_FALSE(Shows("PausePanel"));
+  EXPECT_EQ(Scale(), 1.f);
+  EXPECT_TRUE(tw.StepUntil([&] { return spawn->countTime != count; }, 120));
+}
+
+TEST_F(PauseRun, RestartFromThePausePanelReloadsTheLevelFromItsFirstWaveStoringNothing) {
+  ASSERT_TRUE(tw.StepUntil([] { return SpawnManager::Instance()->currentWaveIndex >= 1; }));
+  engine::SaveStore::Current().SetInt("Coin", 7);
+  auto saved = engine::SaveStore::Current().Values();
+
+  TapOn("HUD/PauseButton");
+  TapOn("PausePanel/RestartButton");
+  tw.Step(2);
+  EXPECT_EQ(engine::Scenes::ActiveIndex(), kLevel);
+  SpawnManager* after = SpawnManager::Instance();
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(Shows("StartPanel")) << "a fresh copy of the level, waiting for its first tap";
+  EXPECT_EQ(after->currentWaveIndex, 0);
+  EXPECT_EQ(Scale(), 1.f);
+  EXPECT_FALSE(Shows("PausePanel"));
+  EXPECT_EQ(engine::SaveStore::Current().Values(), saved);
+}
+
+TEST_F(PauseRun, TheSettingsPanelChangesAndKeepsThePlayersSettings) {
+  TapOn("HUD/PauseButton");
+  TapOn("PausePanel/SettingsButton");
+  EXPECT_TRUE(Shows("SettingsPanel"));
+  EXPECT_FALSE(Shows("PausePanel")) << "the settings take the pause panel's place";
+  EXPECT_EQ(Label("SettingsPanel/SoundButton"), "SOUND: ON");
+
+  TapOn("SettingsPanel/SoundButton");
+  TapOn("SettingsPanel/Volume/Down");
+  TapOn("SettingsPanel/Volume/Down");
+  TapOn("SettingsPanel/VibrationButton");
+  TapOn("SettingsPanel/ShadowsButton");
+  TapOn("SettingsPanel/FrameTimeButton");
+  engine::UserSettings expected;
+  expected.sound = false;
+  expected.volume = 60;
+  expected.vibration = false;
+  expected.shadows = false;
+  expected.frameTimeOverlay = true;
+  EXPECT_EQ(engine::SettingsStore::Current().Get(), expected);
+  EXPECT_EQ(Label("SettingsPanel/SoundButton"), "SOUND: OFF");
+  EXPECT_EQ(Find("SettingsPanel/Volume/Label")->Get<engine::UIText>()->Text(), "VOLUME 60%");
+  EXPECT_EQ(Label("SettingsPanel/VibrationButton"), "VIBRATION: OFF");
+  EXPECT_EQ(Label("SettingsPanel/ShadowsButton"), "SHADOWS: OFF");
+  EXPECT_EQ(Label("SettingsPanel/FrameTimeButton"), "FRAME TIME: ON");
+
+  // Turning the volume up turns the sound back on.
+  TapOn("SettingsPanel/Volume/Up");
+  EXPECT_TRUE(engine::SettingsStore::Current().Get().sound);
+  EXPECT_EQ(engine::SettingsStore::Current().Get().volume, 70);
+  for (int i = 0; i < 5; ++i) TapOn("SettingsPanel/Volume/Up");
+  EXPECT_EQ(engine::SettingsStore::Current().Get().volume, 100) << "the slider stops at the top";
+
+  TapOn("SettingsPanel/BackButton");
+  EXPECT_FALSE(Shows("SettingsPanel"));
+  EXPECT_TRUE(Shows("PausePanel"));
+  EXPECT_EQ(Scale(), 0.f) << "still paused";
+}
+
+TEST_F(PauseRun, ResettingTheProgressAsksFirstThenStartsOverAtLevelOne) {
+  engine::SaveStore::Current().SetInt("level", 3);
+  engine::SaveStore::Current().SetInt("Coin", 120);
+  TapOn("HUD/PauseButton");
+  TapOn("PausePanel/SettingsButton");
+  TapOn("SettingsPanel/ResetButton");
+  EXPECT_TRUE(Shows("SettingsPanel/ConfirmReset"));
+  TapOn("SettingsPanel/ConfirmReset/NoButton");
+  EXPECT_FALSE(Shows("SettingsPanel/ConfirmReset"));
+  EXPECT_EQ(engine::SaveStore::Current().GetInt("Coin"), 120) << "kept";
+
+  TapOn("SettingsPanel/ResetButton");
+  TapOn("SettingsPanel/ConfirmReset/YesButton");
+  tw.Step(2);
+  EXPECT_EQ(engine::Scenes::ActiveIndex(), 1);
+  EXPECT_EQ(Scale(), 1.f);
+  EXPECT_FALSE(engine::SaveStore::Current().HasKey("Coin"));
+  EXPECT_FALSE(engine::SaveStore::Current().HasKey("level"));
+  EXPECT_EQ(game::LevelManager::Instance()->level(), 1);
+}
+
+TEST_F(PauseRun, AnIdleLevelIsHeardCountingDownTakingHitsAndLost) {
+  ASSERT_TRUE(tw.StepUntil([] { return GameManager::GameState() == GameState::fail; }));
+  EXPECT_GE(engine::Audio::Requests("countdown_tick"), 3);
+  EXPECT_GE(engine::Audio::Requests("landmark_hit"), 2);
+  EXPECT_EQ(engine::Audio::Requests("lose"), 1);
+  EXPECT_EQ(engine::Audio::Requests("win"), 0);
+}
+
+}  // namespace
