@@ -17,7 +17,7 @@ FsStatus ReplaceFile(FileSystem& fs, const std::string& directory, const std::st
   }
   if (status.ok()) {
     std::string back;
-    status = fs.ReadFile(temp, back);
+    status = fs.ReadFile(temp, back, text.size());
     if (status.ok() && back != text)
       status = {EIO, "read back " + temp + ": the file does not hold what was written"};
   }

@@ -13,6 +13,9 @@ namespace {
 
 using json = nlohmann::json;
 
+// A settings file is a few lines; anything bigger is not one of ours.
+constexpr size_t kMaxFileBytes = 64 * 1024;
+
 std::unique_ptr<SettingsStore>& Installed() {
   static std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>();
   return store;
@@ -45,7 +48,7 @@ SettingsStore::SettingsStore(std::string directory, FileSystem& fs)
 
 void SettingsStore::Load() {
   std::string text;
-  const FsStatus read = fs_->ReadFile(path_, text);
+  const FsStatus read = fs_->ReadFile(path_, text, kMaxFileBytes);
   if (read.code == ENOENT) {
     Log::Debug("first run: no settings saved at ", path_, " yet; using the defaults");
     return;

@@ -2,8 +2,8 @@
 
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
-#include "game/core/levels.h"
 #include "game/core/level_manager.h"
+#include "game/core/levels.h"
 #include "game/grappler/grappler_cool_down_handler.h"
 #include "game/ui/ui_manager.h"
 #include "game/waves/spawn_manager.h"
