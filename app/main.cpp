@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
                   options.contentDir.c_str());
       return 0;
     }
-    app::LoadSounds(*content);
+    app::LoadSounds(*content, options.contentDir);
   } catch (const engine::ContentError& e) {
     std::fprintf(stderr, "error: %s\n", e.what());
     return 2;

@@ -46,9 +46,9 @@ std::string FindContentDir(const std::string& exe) {
   return "content";
 }
 
-void LoadSounds(engine::ContentLibrary& content) {
+void LoadSounds(engine::ContentLibrary& content, const std::string& contentDir) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(content.Directory() / kSoundBank, ec)) return;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(contentDir) / kSoundBank, ec)) return;
   engine::Audio::Load(content.LoadAsset<engine::SoundBank>(kSoundBank));
 }
 

@@ -16,9 +16,9 @@ std::string FindContentDir(const std::string& exe);
 // The running binary's path, from /proc/self/exe.
 std::string OwnExecutable();
 
-// Renders the content's sounds (assets/sounds.json) into the mixer; content without one plays
-// silently.
-void LoadSounds(engine::ContentLibrary& content);
+// Renders the content's sounds (assets/sounds.json) into the mixer; content (in `contentDir`)
+// without one plays silently.
+void LoadSounds(engine::ContentLibrary& content, const std::string& contentDir);
 
 // Opens the settings file in the config directory (`configDir`, or the user's) and applies it
 // to the sound now and on every change; `mute` keeps the sound off for this run whatever the
