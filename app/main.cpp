@@ -155,9 +155,9 @@ int main(int argc, char** argv) {
   engine::Log::SetVerbose(options.verbose);
   engine::Random::Seed(options.seed);
   app::RegisterAllTypes();
+  if (options.contentDir.empty()) options.contentDir = app::FindContentDir(app::OwnExecutable());
   if (!CheckContentFolder(options.contentDir)) return 2;
 
-  if (options.contentDir.empty()) options.contentDir = app::FindContentDir(app::OwnExecutable());
   std::unique_ptr<engine::ContentLibrary> content;
   try {
     engine::Pictures::SetContentRoot(options.contentDir);
