@@ -79,15 +79,25 @@ class Builder {
     L.parentAxisY = parent.ay;
     L.anchorPoint = parent.origin + parent.ax * anchorLocal.x + parent.ay * anchorLocal.y;
     Transform& t = o.transform();
+    // The parent's matrix once for the reads and the write below (each would walk the chain):
+    // the same sums as Transform::Position and SetPosition.
+    SceneObject* up = o.parent();
+    const Mat4 parentWorld = up ? up->transform().LocalToWorld() : Mat4(1);
+    auto position = [&] {
+      return up ? Vec3(parentWorld * Vec4(t.LocalPosition(), 1)) : t.LocalPosition();
+    };
     if (L.transformSynced && t.LocalPosition() != L.syncedLocalPosition) {
       // Game code placed the element through its transform: that is where its pivot goes.
-      Vec3 w = t.Position();
+      Vec3 w = position();
       r.anchoredPosition = Solve(parent.ax, parent.ay, Vec2(w.x, w.y) - L.anchorPoint);
     }
     Vec2 pivotLocal = anchorLocal + r.anchoredPosition;
     L.pivot = parent.origin + parent.ax * pivotLocal.x + parent.ay * pivotLocal.y;
-    Vec3 now = t.Position();
-    if (now.x != L.pivot.x || now.y != L.pivot.y) t.SetPosition(Vec3(L.pivot, now.z));
+    Vec3 now = position();
+    if (now.x != L.pivot.x || now.y != L.pivot.y) {
+      Vec3 target(L.pivot, now.z);
+      t.SetLocalPosition(up ? Vec3(glm::inverse(parentWorld) * Vec4(target, 1)) : target);
+    }
     L.syncedLocalPosition = t.LocalPosition();
     L.transformSynced = true;
 
