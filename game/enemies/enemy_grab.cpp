@@ -7,6 +7,7 @@
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/enemies/rigidbody_controller.h"
+#include "game/grappler/grab_manager.h"
 #include "game/waves/spawn_manager.h"
 
 namespace game {
@@ -50,6 +51,9 @@ void EnemyGrab::UpdateState(EnemyStateMachine&) {}
 
 void EnemyGrab::ExitState(EnemyStateMachine& machine) {
   SpawnManager::OnWaveCleared.Unsubscribe(this, &EnemyGrab::DestroyOnWaveCleared);
+  // However it leaves (let go, delivered, dead in a wave clear), it is no longer on the claw: a
+  // later release must not wake it from the pool.
+  if (GrabManager* registry = GrabManager::Instance()) registry->Forget(machine);
   engine::SceneObject* point = grabPoint_.Get();
   if (point && machine.transform().IsChildOf(point->transform())) {
     engine::Tween::Kill(machine.transform());

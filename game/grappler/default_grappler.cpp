@@ -146,8 +146,13 @@ engine::Routine DefaultGrappler::EnableMovement() {
 }
 
 void DefaultGrappler::OnDisable() {
-  // Switched off in the middle of a throw (the claw changed, say): its routines are gone, so
-  // give the hero back and leave the claw ready for when it is switched on again.
+  // The zombies on a claw that is switched off (the claw changed) would go dark with it, still
+  // listed in their wave, which then never clears: they are let go as when the claw opens.
+  // Not when the whole hero goes (a level load), with the registry beside it.
+  GrabManager* registry = GrabManager::Instance();
+  if (registry && registry->IsActiveAndEnabled() && !registry->GrabbedEnemies->empty()) Release();
+  // Switched off in the middle of a throw: its routines are gone, so give the hero back and
+  // leave the claw ready for when it is switched on again.
   if (!throwed) return;
   throwed = false;
   pulling = false;

@@ -32,10 +32,21 @@ void GrabManager::OnboardingAbilityHandler(int waveIndex) {
 void GrabManager::ResetGrabList() {
   if (GrabbedEnemies->empty()) return;
   // Hold the old list while its zombies change state: a handler may reset the registry again.
+  // The new list is in place first: each zombie leaving its grabbed state takes itself off the
+  // registry's list, which must not be the one walked here.
   std::shared_ptr<EnemyList> held = GrabbedEnemies;
-  for (size_t k = 0; k < held->size(); ++k)
-    if (EnemyStateMachine* enemy = (*held)[k].Get()) enemy->ChangeState(enemy->walking);
   GrabbedEnemies = std::make_shared<EnemyList>();
+  for (size_t k = 0; k < held->size(); ++k)
+    if (EnemyStateMachine* enemy = (*held)[k].Get();
+        enemy && enemy->currentState == &enemy->grabbed)
+      enemy->ChangeState(enemy->walking);
+}
+
+void GrabManager::Forget(const EnemyStateMachine& enemy) {
+  auto it =
+      std::find_if(GrabbedEnemies->begin(), GrabbedEnemies->end(),
+                   [&](const engine::Ref<EnemyStateMachine>& e) { return e.Get() == &enemy; });
+  if (it != GrabbedEnemies->end()) GrabbedEnemies->erase(it);
 }
 
 bool GrabManager::Holds(const EnemyStateMachine& enemy) const {

@@ -33,6 +33,8 @@ class GrabManager : public MonoSingleton<GrabManager> {
   // Every held zombie walks again, in grab order; the registry then starts a new list.
   void ResetGrabList();
   bool Holds(const EnemyStateMachine& enemy) const;
+  // Takes a zombie that is no longer held (it left its grabbed state) off the list.
+  void Forget(const EnemyStateMachine& enemy);
 
   void OnEnable() override;
   void OnDisable() override;

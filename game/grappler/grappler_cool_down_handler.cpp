@@ -13,12 +13,23 @@ void GrapplerCoolDownHandler::StartCoolDownProcess() {
   running = StartRoutine(CoolingDown());
 }
 
+void GrapplerCoolDownHandler::OnDisable() {
+  if (!cooling_) return;
+  // Left set, the flag would refuse every throw of this claw once it is switched on again.
+  cooling_ = false;
+  onCoolDown = false;
+  SetCircleColor(CDCompletedColor);
+  if (engine::UIImage* circle = coolDownCircle.Get()) circle->SetFillAmount(1);
+}
+
 engine::Routine GrapplerCoolDownHandler::CoolingDown() {
+  cooling_ = true;
   onCoolDown = true;
   SetCircleColor(onCDColor);
   passedDuration = 0;
   while (onCoolDown) {
     if (passedDuration >= CoolDown) {
+      cooling_ = false;
       onCoolDown = false;
       SetCircleColor(CDCompletedColor);
       break;

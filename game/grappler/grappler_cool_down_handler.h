@@ -27,6 +27,8 @@ class GrapplerCoolDownHandler : public engine::Component {
   // Cooling with no time limit (the hero stands where it may not throw), and its end.
   void EnterCD();
   void ExitCD();
+  // A cooldown cut short by switching the claw off is over: its routine ends with the object.
+  void OnDisable() override;
 
   void Describe(engine::Fields& f) override;
   void Validate(engine::FieldProblems& problems) const override;
@@ -34,6 +36,7 @@ class GrapplerCoolDownHandler : public engine::Component {
  private:
   void SetCircleColor(const engine::Color32& color);
   engine::RoutineHandle running;
+  bool cooling_ = false;  // the cooldown routine is under way
 };
 
 }  // namespace game

@@ -25,6 +25,7 @@
 #include "game/upgrades/claw_change_station.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/upgrade_station.h"
+#include "game/waves/spawn_manager.h"
 #include "tests/game/enemy_scene.h"
 #include "tests/game/level_fixture.h"
 #include "tests/support/test_world.h"
@@ -311,6 +312,54 @@ TEST(ClawThrow, SwitchedOffMidThrowGivesTheHeroBack) {
   s.Release();
   s.arena.Frames(1);
   EXPECT_TRUE(s.grappler->throwed);
+}
+
+// Claws are switched by turning their objects off and on: one switched off while it cools down
+// throws again once it is back on, instead of keeping the cooldown's flag for good.
+TEST(ClawThrow, SwitchedOffWhileCoolingDownThrowsAgain) {
+  ClawScene s;
+  s.ThrowAndWait();
+  ASSERT_TRUE(s.cooldown->onCoolDown);
+  s.grappler->object().SetActive(false);
+  s.arena.Run(3);
+  s.grappler->object().SetActive(true);
+  s.arena.Frames(1);
+  s.Release();
+  s.arena.Frames(1);
+  EXPECT_TRUE(s.grappler->throwed);
+}
+
+// The zombies a claw holds when it is switched off are let go where they hang, as when the claw
+// opens: they walk again and still count for their wave.
+TEST(ClawThrow, SwitchedOffWithZombiesOnItLetsThemGo) {
+  ClawScene s;
+  Vec3 aim = s.GrabPoint() + Vec3(0, 0, 5.3f);
+  game::EnemyStateMachine& z = s.arena.Spawn({aim.x, 0, aim.z});
+  s.ThrowAndWait();
+  ASSERT_TRUE(s.Hangs(z));
+  s.grappler->object().SetActive(false);
+  EXPECT_TRUE(z.object().ActiveInHierarchy());
+  EXPECT_EQ(z.currentState, &z.walking);
+  EXPECT_EQ(z.transform().Parent(), nullptr);
+  EXPECT_TRUE(s.registry->GrabbedEnemies->empty());
+  EXPECT_TRUE(s.arena.Listed(z));
+}
+
+// A held zombie that dies when its wave clears leaves the registry: letting go later must not
+// wake a parked pool object, which would walk and pay at the next clear.
+TEST(GrabRegistry, AHeldZombieThatDiesLeavesTheRegistry) {
+  ClawScene s;
+  Vec3 aim = s.GrabPoint() + Vec3(0, 0, 5.3f);
+  game::EnemyStateMachine& z = s.arena.Spawn({aim.x, 0, aim.z});
+  s.ThrowAndWait();
+  ASSERT_TRUE(s.Hangs(z));
+  game::SpawnManager::OnWaveCleared.Raise();
+  EXPECT_FALSE(z.object().ActiveSelf());
+  EXPECT_FALSE(s.registry->Holds(z));
+  EXPECT_TRUE(s.registry->GrabbedEnemies->empty());
+  s.grappler->Release();
+  EXPECT_FALSE(z.object().ActiveSelf());
+  EXPECT_EQ(z.currentState, &z.died);
 }
 
 TEST(ClawThrow, SecondPullInOneThrowIsIgnored) {
