@@ -5,15 +5,21 @@
 
 #include "engine/input/input.h"
 #include "engine/input/joystick.h"
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_service.h"
 #include "game/core/game_manager.h"
 #include "game/core/layers.h"
+#include "game/core/levels.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/default_grappler.h"
 #include "game/grappler/grab_manager.h"
 #include "game/grappler/grappler_cool_down_handler.h"
 #include "game/landmark/hospital.h"
+#include "game/upgrades/claw_change_station.h"
+#include "game/upgrades/claw_upgrade_manager.h"
+#include "game/upgrades/coin_manager.h"
 #include "game/upgrades/coin_movement.h"
+#include "game/upgrades/upgrade_station.h"
 
 namespace app {
 
@@ -35,12 +41,29 @@ constexpr float kNear = 1.2f;
 constexpr int kDeliveryFrames = 1200;
 // World coins this close are picked up before the next zombie is chased.
 constexpr float kCoinDetour = 9;
+// Close enough to a pad's centre to stand still and let it work.
+constexpr float kOnPad = 0.6f;
+constexpr int kShopFrames = 900;
+constexpr size_t kIceChoice = 1;
 
 engine::Vec2 Flat(const engine::Vec3& v) {
   return {v.x, v.z};
 }
 engine::Vec2 Toward(const engine::Vec3& from, const engine::Vec3& to) {
   return glm::normalize(Flat(to) - Flat(from) + engine::Vec2(1e-6f, 0));
+}
+
+// The landmark stands in the middle of the arena: a walk that would run into it goes round it.
+constexpr float kLandmarkBerth = 4.5f;
+engine::Vec2 RoundTheLandmark(const engine::Vec3& at, engine::Vec2 dir) {
+  engine::Vec2 out = Flat(at);
+  float d = glm::length(out);
+  if (d >= kLandmarkBerth || d < 1e-3f) return dir;
+  out /= d;
+  if (glm::dot(dir, out) >= 0) return dir;
+  engine::Vec2 side(-out.y, out.x);
+  if (glm::dot(side, dir) < 0) side = -side;
+  return glm::normalize(dir + side * 2.f + out * 0.5f);
 }
 
 }  // namespace
@@ -99,6 +122,7 @@ void ScriptedPlayer::AutoThrow() {
     case Hunt::Seeking:
       break;
   }
+  if (Shop(at)) return;
   if (PickUpCoin(at)) return;
   std::vector<game::EnemyStateMachine*>& enemies = enemies_;
   enemies.clear();
@@ -146,7 +170,7 @@ bool ScriptedPlayer::Deliver(const engine::Vec3& at) {
   engine::Transform& door = hospital->transform();
   engine::Vec3 front = door.Position() + door.Forward() * kDoorApproach;
   if (!atDoor_ && glm::length(Flat(front) - Flat(at)) < kNear) atDoor_ = true;
-  HoldStick(Toward(at, atDoor_ ? door.Position() : front));
+  HoldStick(RoundTheLandmark(at, Toward(at, atDoor_ ? door.Position() : front)));
   return true;
 }
 
@@ -163,6 +187,65 @@ bool ScriptedPlayer::PickUpCoin(const engine::Vec3& at) {
   }
   if (!nearest) return false;
   HoldStick(Toward(at, nearest->transform().Position()));
+  return true;
+}
+
+void ScriptedPlayer::StandOn(const engine::Vec3& at, const engine::Vec3& pad) {
+  if (glm::length(Flat(pad) - Flat(at)) < kOnPad) {
+    LiftFinger();
+    return;
+  }
+  HoldStick(RoundTheLandmark(at, Toward(at, pad)));
+}
+
+bool ScriptedPlayer::Shop(const engine::Vec3& at) {
+  auto* catalogue = game::ClawUpgradeManager::Instance();
+  if (!catalogue) return false;
+  auto press = [](engine::SceneObject* panel, size_t child) {
+    if (!panel || child >= panel->transform().ChildCount()) return false;
+    auto* button = panel->transform().Child(child).object().Get<engine::UIButton>();
+    if (!button || !button->interactable) return false;
+    button->Press();
+    return true;
+  };
+  auto* change = world_.FindFirst<game::ClawChangeStation>();
+  if (change && !pickedClaw_ && engine::Scenes::ActiveIndex() == game::kClawChangeLevelScene) {
+    engine::SceneObject* panel = catalogue->ClawChangePanel.Get();
+    if (panel && panel->ActiveSelf()) {
+      // Once it has slid in and stopped the game.
+      if (engine::Time::Scale() == 0) pickedClaw_ = press(panel, 1 + kIceChoice);
+      return true;
+    }
+    StandOn(at, change->transform().Position());
+    return true;
+  }
+  auto* station = world_.FindFirst<game::UpgradeStation>();
+  auto* coins = game::CoinManager::Instance();
+  if (!station || !coins) return false;
+  engine::SceneObject* panel = catalogue->UpgradePanel.Get();
+  if (panel && panel->ActiveSelf()) {
+    if (engine::Time::Scale() > 0 && engine::Time::Scale() < 1) {
+      size_t type = static_cast<size_t>(catalogue->_clawType);
+      bool chose = false;
+      for (size_t child : {4 + type, 7 + type, size_t{4}, size_t{7}, size_t{5}, size_t{8}})
+        if ((chose = press(panel, child))) break;
+      if (!chose) catalogue->MaxUpgradeCheck(), press(panel, 12);
+      shopping_ = false;
+    }
+    return true;
+  }
+  if (!shopping_) {
+    float price = station->currentUpgradeCount;
+    if (price < 1 || coins->mainCurrentCoin < price) return false;
+    shopping_ = true;
+    shopFrames_ = 0;
+  }
+  // Gives up a visit that goes nowhere (a pad it cannot reach) and hunts again.
+  if (++shopFrames_ > kShopFrames) {
+    shopping_ = false;
+    return false;
+  }
+  StandOn(at, station->transform().Position());
   return true;
 }
 

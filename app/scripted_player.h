@@ -3,7 +3,9 @@
 // level as a player does (LevelStart: the tap on the start panel), and reports how the level ended.
 // With autoThrow it also hunts: it holds the stick toward the nearest free zombie, lifts the finger
 // (throws) once the zombie is within the claw's reach ahead, carries what it caught into the
-// hospital, and walks over the world coins near it on the way to the next zombie.
+// hospital, and walks over the world coins near it on the way to the next zombie. It picks the Ice
+// claw at the claw change pad of the level that offers it, and buys an upgrade for the claw in use
+// whenever it has the price.
 #include <vector>
 
 #include "app/level_start.h"
@@ -37,6 +39,12 @@ class ScriptedPlayer {
   bool Deliver(const engine::Vec3& at);
   // Walks to the nearest world coin close by; false when there is none.
   bool PickUpCoin(const engine::Vec3& at);
+  // In the claw change level, stands on the claw change pad once and picks the Ice claw; with
+  // the price of an upgrade in hand, stands on the upgrade pad and picks one for the claw in use.
+  // False when there is nothing to buy or choose now.
+  bool Shop(const engine::Vec3& at);
+  // Walks to a pad and stands still on it.
+  void StandOn(const engine::Vec3& at, const engine::Vec3& pad);
 
   engine::World& world_;
   Options options_;
@@ -45,6 +53,9 @@ class ScriptedPlayer {
   bool fingerDown_ = false;
   int carryFrames_ = 0;
   bool atDoor_ = false;
+  bool pickedClaw_ = false;
+  bool shopping_ = false;
+  int shopFrames_ = 0;
   // Kept from frame to frame so that looking for them does not go to the heap.
   std::vector<game::EnemyStateMachine*> enemies_;
   std::vector<game::CoinMovement*> coins_;
