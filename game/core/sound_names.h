@@ -1,8 +1,7 @@
 #pragma once
 // The names of the game's sounds in the sound bank (content/assets/sounds.json), played with
 // engine::Audio::Play(sounds::kClawThrow). Sounds of the animations (the claw's snap) are played
-// by their clips' events instead. A moment the game does not have yet has its sound ready here:
-// whoever builds it adds the one Play call named beside it.
+// by their clips' events instead.
 namespace game::sounds {
 
 inline constexpr const char* kClawThrow = "claw_throw";    // DefaultGrappler::Throw
@@ -14,15 +13,13 @@ inline constexpr const char* kWaveCleared = "wave_cleared";
 inline constexpr const char* kWin = "win";
 inline constexpr const char* kLose = "lose";
 inline constexpr const char* kButton = "ui_press";  // every UIButton, the bank's buttonSound
-
-// Not played yet: their moments are still to be built.
 inline constexpr const char* kHospitalDelivery = "hospital_delivery";  // held zombies taken in
 inline constexpr const char* kHeal = "heal";                   // a patient leaves as an ally
 inline constexpr const char* kAllyTakedown = "ally_takedown";  // an ally falls with a zombie
 inline constexpr const char* kScreenCoin = "coin_screen";      // a screen coin reaches the counter
 inline constexpr const char* kWorldCoin = "coin_world";        // the hero picks up a world coin
-inline constexpr const char* kUpgradeBought = "upgrade_bought";
-inline constexpr const char* kFreeze = "freeze";         // the Ice claw's effect goes off
-inline constexpr const char* kMagnetHum = "magnet_hum";  // an electric ball starts pulling
+inline constexpr const char* kUpgradeBought = "upgrade_bought";  // the claw grows
+inline constexpr const char* kFreeze = "freeze";                 // the Ice claw's effect goes off
+inline constexpr const char* kMagnetHum = "magnet_hum";          // an electric ball starts pulling
 
 }  // namespace game::sounds

@@ -4,10 +4,12 @@
 #include <glm/geometric.hpp>
 #include <limits>
 
+#include "engine/audio/audio.h"
 #include "engine/motion/animation_controller.h"
 #include "engine/physics/physics.h"
 #include "game/core/event_manager.h"
 #include "game/core/layers.h"
+#include "game/core/sound_names.h"
 #include "game/core/tuning.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_state_machine.h"
@@ -96,6 +98,7 @@ void EnemyHealed::Collide(EnemyStateMachine& m, const engine::Collision& collisi
     EventManager::Invoke_OnCollectMoneyWorld(zombie->transform().Position());
     EventManager::Invoke_OnLevelProgres();
     zombie->ChangeState(zombie->died);
+    engine::Audio::Play(sounds::kAllyTakedown);
     // Written in place rather than through the log's stream, so a takedown allocates nothing.
     char line[24];
     std::snprintf(line, sizeof line, "Hit %d", hit);

@@ -1,5 +1,7 @@
 #include "game/grappler/magnet_claw.h"
 
+#include "engine/audio/audio.h"
+#include "game/core/sound_names.h"
 #include "game/waves/pool_manager.h"
 
 namespace game {
@@ -16,6 +18,7 @@ void MagnetClaw::ApplyEffect(engine::Transform& efectPos) {
   float r = GetEfectRadius();
   ball->transform().SetLocalScale(engine::Vec3(r, r, r));
   ball->SetActive(true);
+  engine::Audio::Play(sounds::kMagnetHum);
 }
 
 void MagnetClaw::Describe(engine::Fields& f) {

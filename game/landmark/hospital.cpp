@@ -1,9 +1,11 @@
 #include "game/landmark/hospital.h"
 
+#include "engine/audio/audio.h"
 #include "engine/effects/particle_effect.h"
 #include "engine/physics/physics.h"
 #include "game/core/game_manager.h"
 #include "game/core/layers.h"
+#include "game/core/sound_names.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/grab_manager.h"
 #include "game/ui/button_manager.h"
@@ -42,6 +44,7 @@ void Hospital::OnOtherEnter(engine::Collider& other) {
   // The haptics may sit on the UI root, made after this in the scene file.
   if (!hapticManager) hapticManager = engine::Scene::FindFirst<HapticManager>();
   if (HapticManager* haptics = hapticManager.Get()) haptics->PlayLightHaptic();
+  engine::Audio::Play(sounds::kHospitalDelivery);
   Admit(*enemy);
   CloseGrabHint();
 }
@@ -52,6 +55,7 @@ void Hospital::TriggerEntered() {
   if (engine::ParticleEffect* effect = zombieCollectedParticle.Get()) effect->Play();
   if (!hapticManager) hapticManager = engine::Scene::FindFirst<HapticManager>();
   if (HapticManager* haptics = hapticManager.Get()) haptics->PlaySoftHaptic();
+  engine::Audio::Play(sounds::kHospitalDelivery);
   // The claw lets go of them as it does anywhere else; the kept list still names them.
   std::shared_ptr<EnemyList> delivered = grabs->GrabbedEnemies;
   grabs->ResetGrabList();
@@ -115,6 +119,7 @@ void Hospital::HealEnemy(EnemyStateMachine& enemy) {
     }
   }
   enemy.ChangeState(enemy.healed);
+  engine::Audio::Play(sounds::kHeal);
 }
 
 void Hospital::ResetQueue() {

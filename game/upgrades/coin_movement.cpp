@@ -1,9 +1,11 @@
 #include "game/upgrades/coin_movement.h"
 
+#include "engine/audio/audio.h"
 #include "engine/motion/tween.h"
 #include "engine/physics/physics.h"
 #include "game/core/event_manager.h"
 #include "game/core/layers.h"
+#include "game/core/sound_names.h"
 #include "game/waves/object_pool.h"
 #include "game/waves/pool_manager.h"
 
@@ -27,6 +29,7 @@ void CoinMovement::OnEnable() {
 void CoinMovement::OnTriggerEnter(engine::Collider& other) {
   if (other.object().layer() != kHeroLayer || pickedUp_) return;
   pickedUp_ = true;
+  engine::Audio::Play(sounds::kWorldCoin);
   engine::Tween::Hop(transform(), other.object().transform().Position(), kPickUpPeak, 1,
                      kHopSeconds)
       .OnComplete([self = engine::Ref<CoinMovement>(this)] {

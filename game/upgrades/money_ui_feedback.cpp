@@ -1,6 +1,8 @@
 #include "game/upgrades/money_ui_feedback.h"
 
+#include "engine/audio/audio.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/sound_names.h"
 #include "game/upgrades/coin_manager.h"
 
 namespace game {
@@ -38,6 +40,7 @@ void MoneyUIFeedback::MoveCoinToUIPanel() {
 
 void MoneyUIFeedback::CompleteFunc() {
   object().SetActive(false);
+  engine::Audio::Play(sounds::kScreenCoin);
   if (CoinManager* coins = CoinManager::Instance()) coins->ShowBalance();
 }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio.h"
 #include "engine/effects/particle_effect.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/sound_names.h"
 #include "game/grappler/grappler_controller.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/haptic_manager.h"
@@ -188,6 +190,7 @@ engine::Routine UpgradeStation::DelayUpgrade(Upgrade row) {
   ClawUpgradeManager* catalogue = ClawUpgradeManager::Instance();
   UpgradeableObject* claw = catalogue ? catalogue->Claw(row.claw) : nullptr;
   if (claw) {
+    engine::Audio::Play(sounds::kUpgradeBought);
     if (row.size) {
       claw->SizeUpgrade();
     } else {

@@ -1,10 +1,16 @@
 // The pause panel and the settings panel of the shipped content, tapped as a player taps them:
 // the pause button in the HUD's corner, resume, restart, and the settings reached from the
-// pause panel. Also the sounds the level makes along the way.
+// pause panel. Also the sounds a level makes, idle and played by the scripted player.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "app/level_start.h"
+#include "app/options.h"
+#include "app/scripted_player.h"
 #include "engine/audio/audio.h"
 #include "engine/save/save_store.h"
 #include "engine/save/user_settings.h"
@@ -175,6 +181,41 @@ TEST_F(PauseRun, AnIdleLevelIsHeardCountingDownTakingHitsAndLost) {
   EXPECT_GE(engine::Audio::Requests("landmark_hit"), 2);
   EXPECT_EQ(engine::Audio::Requests("lose"), 1);
   EXPECT_EQ(engine::Audio::Requests("win"), 0);
+}
+
+TEST(Sounds, APlayedLevelMakesItsSoundsAndTheMixNeverClips) {
+  test::TestWorld tw(test::RepoContent());
+  engine::Audio::Load(tw.content().LoadAsset<engine::SoundBank>("assets/sounds.json"));
+  engine::Audio::SetMuted(false);
+  engine::Audio::SetVolume(1);
+  app::Options options;
+  options.autoThrow = true;
+  options.level = kLevel;
+  app::EnterLevel(tw.world(), kLevel);
+  app::ScriptedPlayer player(tw.world(), options);
+  // The mix of every frame, as the sound card would take it, at full volume.
+  std::vector<int16_t> mix(2 * 735);
+  int peak = 0;
+  double energy = 0;
+  long samples = 0;
+  for (int frame = 0; frame < 3600 && !player.Finished(); ++frame) {
+    player.BeforeFrame();
+    tw.Step();
+    engine::Audio::CurrentMixer().Mix(mix.data(), 735);
+    for (int16_t v : mix) {
+      peak = std::max(peak, std::abs(static_cast<int>(v)));
+      energy += static_cast<double>(v) * v;
+    }
+    samples += static_cast<long>(mix.size());
+  }
+  const char* heard[] = {"claw_throw",    "claw_snap",  "zombie_grab", "hospital_delivery", "heal",
+                         "ally_takedown", "coin_world", "coin_screen", "countdown_tick"};
+  for (const char* name : heard)
+    EXPECT_GE(engine::Audio::Requests(name), 1) << name << " was never played";
+  EXPECT_LT(peak, 32767) << "the mix clipped";
+  EXPECT_GT(peak, 8000) << "the mix is hardly audible";
+  EXPECT_GT(std::sqrt(energy / static_cast<double>(samples)), 100.0);
+  engine::Audio::Unload();
 }
 
 }  // namespace
