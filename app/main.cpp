@@ -71,6 +71,10 @@ int ParseCommandLine(int argc, char** argv, app::Options& o) {
       ->check(WholeNumber(0, 2147483647LL, "a number of frames, 0 or more"));
   cli.add_option("--level", o.level, "Start at this level (the saved level is kept)")
       ->check(WholeNumber(1, 2147483647LL, "a level number, 1 or more"));
+  cli.add_option("--scene", o.scene,
+                 "Play a named scene outside the level order (practice) instead of a level")
+      ->type_name("NAME")
+      ->excludes("--level");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame")->type_name("PATH");
   cli.add_option("--screenshot-every", o.screenshotEvery,
                  "Write a PNG every N frames into the folder DIR (made when missing)")
@@ -176,6 +180,19 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  int sceneIndex = -1;
+  if (!options.scene.empty()) {
+    sceneIndex = content->NamedSceneIndex(options.scene);
+    if (sceneIndex < 0) {
+      std::string known;
+      for (const std::string& name : content->SceneNames())
+        known += (known.empty() ? "" : ", ") + name;
+      std::fprintf(stderr, "error: no scene named %s (the build names: %s)\n",
+                   options.scene.c_str(), known.empty() ? "none" : known.c_str());
+      return 2;
+    }
+  }
+
   if (std::string error = app::OpenUserData(options.dataDir); !error.empty()) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return 2;
@@ -193,7 +210,11 @@ int main(int argc, char** argv) {
     world.SetSceneSource(content.get());
     world.GetService<engine::UiService>().SetScreenSize(
         {static_cast<float>(options.width), static_cast<float>(options.height)});
-    app::EnterLevel(world, options.level);
+    if (options.scene.empty()) {
+      app::EnterLevel(world, options.level);
+    } else {
+      app::EnterLevel(world, sceneIndex, app::LevelEntry::Direct);
+    }
     if (options.headless) return app::RunHeadless(options, world);
 
     app::WindowOptions window;

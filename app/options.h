@@ -20,6 +20,7 @@ struct Options {
   bool autoThrow = false;
   int frames = -1;  // -1: until the game ends (windowed) or forever
   int level = 0;    // 0: the saved level
+  std::string scene;  // a named scene outside the level order ("practice"); empty: a level
   int width = 540;
   int height = 960;
   std::string screenshot;

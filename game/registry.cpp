@@ -4,6 +4,7 @@
 #include "game/enemies/register_enemy_types.h"
 #include "game/grappler/register_grappler_types.h"
 #include "game/landmark/register_landmark_types.h"
+#include "game/library/register_library_types.h"
 #include "game/player/register_player_types.h"
 #include "game/ui/register_ui_types.h"
 #include "game/upgrades/register_upgrade_types.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes(engine::Registry& registry) {
   game::RegisterPlayerTypes(registry);
   game::RegisterGrapplerTypes(registry);
   game::RegisterUpgradeTypes(registry);
+  game::RegisterLibraryTypes(registry);
 }
 
 }  // namespace game

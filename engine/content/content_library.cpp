@@ -55,6 +55,8 @@ class ContentLibrary::Impl : public content::FileLinker {
   std::filesystem::path directory;
   std::filesystem::path canonicalDirectory;
   std::vector<std::string> scenes;
+  // Scenes outside the level order, by name; their build indices follow the build's scenes.
+  std::vector<std::pair<std::string, std::string>> namedScenes;
   ProjectSettings defaultProject;
   const ProjectSettings* project = &defaultProject;
   std::string projectPath;
@@ -289,6 +291,17 @@ void ContentLibrary::Impl::ReadBuild() {
         // Checked now: a missing level should stop the game at start-up, not at level 7.
         scenes.push_back(CheckPath(v[i].get_ref<const std::string&>(), build, si));
       }
+    } else if (key == "namedScenes") {
+      if (!v.is_object())
+        throw ContentError(build, at,
+                           "expected an object of names and paths, found " + content::JsonKind(v));
+      for (auto n = v.begin(); n != v.end(); ++n) {
+        std::string ni = PointerJoin(at, n.key());
+        if (!n.value().is_string())
+          throw ContentError(build, ni, "expected a path, found " + content::JsonKind(n.value()));
+        namedScenes.emplace_back(n.key(),
+                                 CheckPath(n.value().get_ref<const std::string&>(), build, ni));
+      }
     } else if (key == "project") {
       if (!v.is_string())
         throw ContentError(build, at, "expected a path, found " + content::JsonKind(v));
@@ -301,8 +314,8 @@ void ContentLibrary::Impl::ReadBuild() {
       project = settings;
       projectPath = v.get_ref<const std::string&>();
     } else {
-      throw ContentError(build, at,
-                         "unknown key \"" + key + "\" (build.json has: scenes, project)");
+      throw ContentError(
+          build, at, "unknown key \"" + key + "\" (build.json has: scenes, namedScenes, project)");
     }
   }
 }
@@ -362,6 +375,7 @@ void ContentLibrary::Impl::CheckInScene(const SceneObject& o, const std::string&
 
 void ContentLibrary::Impl::CheckAll() {
   for (const std::string& s : scenes) BuildScene(s);
+  for (const auto& named : namedScenes) BuildScene(named.second);
   std::vector<std::string> files;
   std::error_code ec;
   auto options = std::filesystem::directory_options::skip_permission_denied;
@@ -380,6 +394,9 @@ void ContentLibrary::Impl::CheckAll() {
   for (const std::string& f : files) {
     if (f == "build.json") continue;
     if (std::find(scenes.begin(), scenes.end(), f) != scenes.end()) continue;
+    if (std::any_of(namedScenes.begin(), namedScenes.end(),
+                    [&](const auto& named) { return named.second == f; }))
+      continue;
     Json doc = ReadJson(f);
     if (!doc.is_object())
       throw ContentError(f, "",
@@ -424,17 +441,36 @@ int ContentLibrary::SceneCount() const {
   return static_cast<int>(impl_->scenes.size());
 }
 
+bool ContentLibrary::HasScene(int index) const {
+  return index >= 0 && index < SceneCount() + static_cast<int>(impl_->namedScenes.size());
+}
+
 const std::string& ContentLibrary::ScenePath(int index) const {
   static const std::string none;
-  return index >= 0 && index < SceneCount() ? impl_->scenes[index] : none;
+  if (!HasScene(index)) return none;
+  return index < SceneCount() ? impl_->scenes[index]
+                              : impl_->namedScenes[index - SceneCount()].second;
+}
+
+int ContentLibrary::NamedSceneIndex(std::string_view name) const {
+  for (size_t i = 0; i < impl_->namedScenes.size(); ++i)
+    if (impl_->namedScenes[i].first == name) return SceneCount() + static_cast<int>(i);
+  return -1;
+}
+
+std::vector<std::string> ContentLibrary::SceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& named : impl_->namedScenes) names.push_back(named.first);
+  return names;
 }
 
 std::vector<std::unique_ptr<SceneObject>> ContentLibrary::BuildScene(int index) {
-  if (index < 0 || index >= SceneCount())
+  if (!HasScene(index))
     throw ContentError("build.json", "/scenes",
                        "there is no scene " + std::to_string(index) + " (the build has " +
                            std::to_string(SceneCount()) + ")");
-  return impl_->TopLevel([&] { return impl_->BuildScene(impl_->scenes[index]); });
+  const std::string& path = ScenePath(index);
+  return impl_->TopLevel([&] { return impl_->BuildScene(path); });
 }
 
 TemplateRef ContentLibrary::LoadTemplate(std::string_view path) {

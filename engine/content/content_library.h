@@ -29,8 +29,9 @@ namespace engine {
 
 class ContentLibrary : public SceneSource {
  public:
-  // Opens a content folder: reads build.json ("scenes", optional "project"), checks that the
-  // scene files exist, loads the project settings and makes their layers the process's layers.
+  // Opens a content folder: reads build.json ("scenes", optional "namedScenes" and "project"),
+  // checks that the scene files exist, loads the project settings and makes their layers the
+  // process's layers.
   explicit ContentLibrary(const std::filesystem::path& directory);
   ~ContentLibrary() override;
   ContentLibrary(const ContentLibrary&) = delete;
@@ -40,9 +41,15 @@ class ContentLibrary : public SceneSource {
   const std::string& ProjectPath() const;  // as build.json names it; empty when it names none
 
   // Scenes, by build index. BuildScene makes fresh detached trees each time (no hooks run);
-  // World::LoadScene puts them into the world.
+  // World::LoadScene puts them into the world. SceneCount() is the level order only; the named
+  // scenes of build.json ("namedScenes", e.g. a practice scene) take the indices after it, so
+  // nothing that walks the levels ever reaches them.
   int SceneCount() const override;
+  bool HasScene(int index) const override;
   const std::string& ScenePath(int index) const;
+  // The build index of a named scene, or -1.
+  int NamedSceneIndex(std::string_view name) const;
+  std::vector<std::string> SceneNames() const;
   std::vector<std::unique_ptr<SceneObject>> BuildScene(int index) override;
 
   // Loaded once; later calls return the same template or asset.

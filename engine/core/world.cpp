@@ -517,7 +517,7 @@ void World::DestroyComponentNow(Component& c) {
 // ---- scenes ----
 
 bool World::LoadScene(int index) {
-  if (index < 0 || index >= SceneCount()) {
+  if (!scenes_ || !scenes_->HasScene(index)) {
     Log::Error("scene index ", index, " is out of range (the build has ", SceneCount(), " scenes)");
     return false;
   }

@@ -25,6 +25,8 @@ class SceneSource {
  public:
   virtual ~SceneSource() = default;
   virtual int SceneCount() const = 0;
+  // Whether BuildScene can build this index; a source may have scenes beyond the level order.
+  virtual bool HasScene(int index) const { return index >= 0 && index < SceneCount(); }
   // Builds the scene's root objects, detached and fully wired, in file order.
   virtual std::vector<std::unique_ptr<SceneObject>> BuildScene(int index) = 0;
 };

@@ -1,0 +1,62 @@
+#include "game/library/pool.h"
+
+#include "engine/core/scene_object.h"
+
+namespace kit::pool {
+
+Pool* Pool::Singelton = nullptr;
+
+void PoolItem::Describe(engine::Fields& f) {
+  f("prefab", prefab);
+  f("amount", amount);
+  f("expandable", expandable);
+}
+
+void Pool::Describe(engine::Fields& f) {
+  f("items", items);
+}
+
+void Pool::Validate(engine::FieldProblems& problems) const {
+  for (size_t i = 0; i < items.size(); ++i) {
+    std::string at = "items/" + std::to_string(i);
+    if (!items[i].prefab) problems.push_back({at + "/prefab", "a pool item needs a template"});
+    if (items[i].amount < 0)
+      problems.push_back({at + "/amount", "the number of copies cannot be negative"});
+  }
+}
+
+void Pool::OnCreate() {
+  Singelton = this;
+}
+
+void Pool::OnDestroy() {
+  // The instance dies with its level; a static pointer must not outlive it.
+  if (Singelton == this) Singelton = nullptr;
+}
+
+void Pool::OnStart() {
+  pooledItems.clear();
+  for (const PoolItem& item : items)
+    for (int i = 0; i < item.amount; ++i) MakeCopy(item);
+}
+
+engine::SceneObject& Pool::MakeCopy(const PoolItem& item) {
+  engine::SceneObject& copy = engine::CreateCopy(item.prefab);
+  copy.SetActive(false);
+  pooledItems.emplace_back(&copy);
+  return copy;
+}
+
+engine::SceneObject* Pool::Get(const std::string& tag) {
+  // Free means not active in the scene: a copy whose parent was switched off is free too.
+  for (const auto& ref : pooledItems) {
+    engine::SceneObject* copy = ref.Get();
+    if (copy && !copy->ActiveInHierarchy() && copy->tag == tag) return copy;
+  }
+  for (const PoolItem& item : items) {
+    if (item.prefab && item.prefab.root->tag == tag && item.expandable) return &MakeCopy(item);
+  }
+  return nullptr;
+}
+
+}  // namespace kit::pool
