@@ -83,48 +83,69 @@ TEST_P(BrokenContent, IsAContentErrorWithFileAndPointer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, BrokenContent,
-    testing::Values(BrokenCase{"ZeroZombies", "assets/waves.json",
-                               [](nlohmann::json& j) {
-                                 j["Levels"][0]["Waves"][0]["Wave"][0]["countInWave"] = 0;
-                               },
-                               "/Levels/0/Waves/0/Wave/0/countInWave", "spawns no zombie"},
-                    BrokenCase{"EmptyWave", "assets/waves.json",
-                               [](nlohmann::json& j) {
-                                 j["Levels"][1]["Waves"][2]["Wave"] = nlohmann::json::array();
-                               },
-                               "/Levels/1/Waves/2/Wave", "spawns no zombie"},
-                    BrokenCase{"SpawnPointsWithoutLandmark", "scenes/level3.json",
-                               [](nlohmann::json& j) {
-                                 for (auto& o : j["objects"]) {
-                                   if (nlohmann::json* c = ComponentOfType(o, "SpawnPoints"))
-                                     c->erase("targetStructure");
-                                 }
-                               },
-                               "/targetStructure", "landmark"},
-                    BrokenCase{"CameraWithoutHero", "templates/hero.json",
-                               [](nlohmann::json& j) {
-                                 for (auto& o : j["children"])
-                                   if (nlohmann::json* c = ComponentOfType(o, "CameraController"))
-                                     c->erase("player");
-                               },
-                               "/player", "hero"},
-                    BrokenCase{"NoStartPanel", "templates/ui_root.json",
-                               [](nlohmann::json& j) {
-                                 ComponentOfType(j, "UIManager")->erase("startPanelGameObject");
-                               },
-                               "/startPanelGameObject", "start panel"},
-                    BrokenCase{"NoGrabbedLayer", "assets/project.json",
-                               [](nlohmann::json& j) {
-                                 j["layers"][14] = "";
-                                 j["ignoreCollisions"] = nlohmann::json::array();
-                               },
-                               "/layers", "\"Grabbed\""},
-                    BrokenCase{"ZombieLayerMoved", "assets/project.json",
-                               [](nlohmann::json& j) {
-                                 j["layers"][6] = "";
-                                 j["layers"][8] = "Enemy";
-                               },
-                               "/layers/6", "\"Enemy\""}),
+    testing::Values(
+        BrokenCase{
+            "ZeroZombies", "assets/waves.json",
+            [](nlohmann::json& j) { j["Levels"][0]["Waves"][0]["Wave"][0]["countInWave"] = 0; },
+            "/Levels/0/Waves/0/Wave/0/countInWave", "spawns no zombie"},
+        BrokenCase{
+            "EmptyWave", "assets/waves.json",
+            [](nlohmann::json& j) { j["Levels"][1]["Waves"][2]["Wave"] = nlohmann::json::array(); },
+            "/Levels/1/Waves/2/Wave", "spawns no zombie"},
+        BrokenCase{"SpawnPointsWithoutLandmark", "scenes/level3.json",
+                   [](nlohmann::json& j) {
+                     for (auto& o : j["objects"]) {
+                       if (nlohmann::json* c = ComponentOfType(o, "SpawnPoints"))
+                         c->erase("targetStructure");
+                     }
+                   },
+                   "/targetStructure", "landmark"},
+        BrokenCase{"CameraWithoutHero", "templates/hero.json",
+                   [](nlohmann::json& j) {
+                     for (auto& o : j["children"])
+                       if (nlohmann::json* c = ComponentOfType(o, "CameraController"))
+                         c->erase("player");
+                   },
+                   "/player", "hero"},
+        BrokenCase{"NoStartPanel", "templates/ui_root.json",
+                   [](nlohmann::json& j) {
+                     ComponentOfType(j, "UIManager")->erase("startPanelGameObject");
+                   },
+                   "/startPanelGameObject", "start panel"},
+        BrokenCase{"NoGrabbedLayer", "assets/project.json",
+                   [](nlohmann::json& j) {
+                     j["layers"][14] = "";
+                     j["ignoreCollisions"] = nlohmann::json::array();
+                   },
+                   "/layers", "\"Grabbed\""},
+        BrokenCase{"ZombieLayerMoved", "assets/project.json",
+                   [](nlohmann::json& j) {
+                     j["layers"][6] = "";
+                     j["layers"][8] = "Enemy";
+                   },
+                   "/layers/6", "\"Enemy\""},
+        BrokenCase{
+            "NegativeHeal", "templates/heal_pickup.json",
+            [](nlohmann::json& j) { ComponentOfType(j, "BaseHealBoost")->at("boostAmount") = -5; },
+            "/components/1/boostAmount", "negative"},
+        BrokenCase{"NegativeSpeedBoostDuration", "templates/speed_pickup.json",
+                   [](nlohmann::json& j) {
+                     ComponentOfType(j, "PlayerSpeedBoost")->at("boostDuration") = -1;
+                   },
+                   "/components/1/boostDuration", "negative"},
+        BrokenCase{"PickupWithoutBoost", "templates/speed_pickup.json",
+                   [](nlohmann::json& j) { j["components"].erase(j["components"].begin() + 1); },
+                   "/components/1", "needs a boost"},
+        BrokenCase{"NamedSceneNotAPath", "build.json",
+                   [](nlohmann::json& j) { j["namedScenes"]["practice"] = 3; },
+                   "/namedScenes/practice", "expected a path"},
+        BrokenCase{"HitTargetWithoutEvent", "scenes/practice.json",
+                   [](nlohmann::json& j) {
+                     for (auto& o : j["objects"])
+                       if (nlohmann::json* c = ComponentOfType(o, "HitPublisher"))
+                         c->erase("eventSO");
+                   },
+                   "/eventSO", "hit event"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
