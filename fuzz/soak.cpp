@@ -4,7 +4,8 @@
 //   build/asan/fuzz/soak --player scripted --frames 100000
 //   build/asan/fuzz/soak --player random --seed 7 --frames 100000
 //
-// Levels follow each other (1, 2, 3, 1, ...) as a player moves on; a level that has not ended
+// Levels follow each other as a player moves on (the next after a win, the same again after a
+// loss, the next after a stall); a level that has not ended
 // after --stall frames is reported as a stall. The scripted player is the headless runs' own
 // (it hunts and throws); the random player drags, lifts and taps anywhere on the screen, from a
 // seeded sequence. Exit status: 0 when no invariant broke and no level stalled.
@@ -29,6 +30,7 @@
 #include "engine/ui/ui_service.h"
 #include "game/core/game_manager.h"
 #include "game/core/layers.h"
+#include "game/core/level_manager.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/grab_manager.h"
 #include "game/upgrades/coin_manager.h"
@@ -46,6 +48,7 @@ struct SoakOptions {
   // Zombies walk on the arena's floor, 52 m across; a zombie past this has left it.
   float arena = 40;
   int memoryAt = 10000;  // the frame whose peak memory the end is compared with
+  bool freshWorld = false;
 };
 
 // Random drags, lifts and taps anywhere on the screen.
@@ -180,8 +183,10 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   cli.add_option("--arena", o.arena, "Half the arena's width in metres, and its height")
       ->capture_default_str();
+  cli.add_flag("--fresh-world", o.freshWorld, "Play each level in a world of its own");
   CLI11_PARSE(cli, argc, argv);
 
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // what was found survives a sanitizer's abort
   engine::Random::Seed(o.seed);
   app::RegisterAllTypes();
   engine::Log::StartCapture();  // the game's warnings are counted, not printed
@@ -197,10 +202,24 @@ int main(int argc, char** argv) {
     playerOptions.autoThrow = true;
     std::unique_ptr<app::ScriptedPlayer> scripted;
     std::unique_ptr<RandomPlayer> random;
-    // Each level in a world of its own, as each run of the game starts one: the loading scene's
-    // level manager stays for a whole world and would not start another level.
+    // One world for the whole soak, as in the game: a level that ends moves on as its panel's
+    // button does (the next level after a win, the same one again after a loss). With
+    // --fresh-world each level gets a world of its own instead, which tears the last one down
+    // mid-play, as tests and benchmarks do.
     std::unique_ptr<engine::World> world;
-    auto begin = [&] {
+    bool started = false;
+    auto players = [&] {
+      levelFrames = 0;
+      started = false;
+      scripted.reset();
+      random.reset();
+      if (o.player == "scripted") {
+        scripted = std::make_unique<app::ScriptedPlayer>(*world, playerOptions);
+      } else {
+        random = std::make_unique<RandomPlayer>(*world, o.seed + static_cast<uint32_t>(played));
+      }
+    };
+    auto freshWorld = [&] {
       scripted.reset();
       random.reset();
       world.reset();
@@ -208,23 +227,22 @@ int main(int argc, char** argv) {
       world->SetSceneSource(&content);
       world->GetService<engine::UiService>().SetScreenSize({540, 960});
       app::EnterLevel(*world, level);
-      levelFrames = 0;
-      if (o.player == "scripted") {
-        scripted = std::make_unique<app::ScriptedPlayer>(*world, playerOptions);
-      } else {
-        random = std::make_unique<RandomPlayer>(*world, o.seed + static_cast<uint32_t>(played));
-      }
+      players();
     };
-    begin();
+    freshWorld();
     for (int frame = 1; frame <= o.frames; ++frame) {
       if (scripted) scripted->BeforeFrame();
       if (random) random->BeforeFrame();
       world->Frame(1.f / 60.f);
       engine::Log::StartCapture();
+      if (world->ActiveSceneIndex() > 0) level = world->ActiveSceneIndex();
       invariants.Check(*world, frame, level);
       if (frame == o.memoryAt) memoryAtMark = PeakKilobytes();
       ++levelFrames;
-      const bool finished = scripted ? scripted->Finished() : random->Finished();
+      // A level that moved on from a won or lost one still reads that state until its own
+      // start: it has ended only once it has been played.
+      started = started || game::GameManager::GameState() == game::GameState::started;
+      const bool finished = started && (scripted ? scripted->Finished() : random->Finished());
       if (finished || levelFrames >= o.stall) {
         ++played;
         if (!finished) {
@@ -244,8 +262,19 @@ int main(int argc, char** argv) {
           std::printf("level %d: %s after %d frames (at frame %d)\n", level, won ? "won" : "lost",
                       levelFrames, frame);
         }
-        level = level % levels + 1;
-        begin();
+        const bool won = finished && game::GameManager::GameState() == game::GameState::win;
+        game::LevelManager* manager = game::LevelManager::Instance();
+        if (o.freshWorld || !manager) {
+          level = won || !finished ? level % levels + 1 : level;
+          freshWorld();
+        } else {
+          if (won || !finished) {
+            manager->LoadNextLevel();
+          } else {
+            manager->LoadCurrentLevel();
+          }
+          players();
+        }
       }
     }
     std::printf(
