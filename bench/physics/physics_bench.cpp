@@ -159,7 +159,9 @@ struct BulletCrowd {
   BulletCrowd(int n, bool tuned, bool lifted) : layout(n, lifted) {
     PhysicsSettings s = Settings(tuned);
     if (s.sweepBroadphase) {
-      broadphase = std::make_unique<btAxisSweep3>(btVector3(-40, -5, -40), btVector3(40, 5, 40));
+      // Without the ray tree, as the module runs it.
+      broadphase = std::make_unique<btAxisSweep3>(btVector3(-40, -5, -40), btVector3(40, 5, 40),
+                                                  16384, nullptr, true);
     } else {
       broadphase = std::make_unique<btDbvtBroadphase>();
     }

@@ -8,9 +8,21 @@
 namespace engine {
 
 namespace {
+// A long session must not grow the records forever, and a crowd hitting the landmark plays one
+// every few frames: the last kKept plays are kept, in records made once, with room for a
+// pattern of a few pulses, that take each new play in turn. Tests look at a handful of plays.
+constexpr size_t kKept = 64;
+constexpr size_t kPulses = 8;
+
 struct HapticsState {
   Haptics::Backend backend;
   std::vector<Haptics::PlayRecord> plays;
+  std::vector<Haptics::PlayRecord> spare;  // records not in use, with their room
+  HapticsState() {
+    plays.reserve(kKept);
+    spare.resize(kKept);
+    for (auto& r : spare) r.pattern.reserve(kPulses);
+  }
 };
 HapticsState& State() {
   static HapticsState s;
@@ -51,27 +63,26 @@ const std::vector<Haptics::PlayRecord>& Haptics::Plays() {
 }
 
 void Haptics::ClearPlays() {
-  State().plays.clear();
+  HapticsState& s = State();
+  for (auto& r : s.plays) s.spare.push_back(std::move(r));
+  s.plays.clear();
 }
 
 void Haptics::Record(const std::string& object, const std::vector<HapticPulse>& pattern) {
   World* w = World::Current();
-  // A long session must not grow this forever, and a crowd hitting the landmark plays one every
-  // few frames: once the list is full, the oldest record takes the new play, in the room it
-  // already has. Tests look at a handful of plays.
-  constexpr size_t kKept = 64;
-  auto& plays = State().plays;
-  uint64_t frame = w ? w->time().frameCount : 0;
+  HapticsState& s = State();
+  auto& plays = s.plays;
   if (plays.size() < kKept) {
-    if (plays.capacity() < kKept) plays.reserve(kKept);
-    plays.push_back({object, pattern, frame});
+    if (s.spare.empty()) s.spare.emplace_back();
+    plays.push_back(std::move(s.spare.back()));
+    s.spare.pop_back();
   } else {
     std::rotate(plays.begin(), plays.begin() + 1, plays.end());
-    PlayRecord& slot = plays.back();
-    slot.object.assign(object);
-    slot.pattern.assign(pattern.begin(), pattern.end());
-    slot.frame = frame;
   }
+  PlayRecord& slot = plays.back();
+  slot.object.assign(object);
+  slot.pattern.assign(pattern.begin(), pattern.end());
+  slot.frame = w ? w->time().frameCount : 0;
   if (State().backend) State().backend(pattern);
 }
 

@@ -15,6 +15,8 @@ void RegisterEffectsTypes(Registry& registry) {
   registry.AddComponent<ParticleEffect>("ParticleEffect");
   registry.AddComponent<HapticFeedback>("HapticFeedback");
   registry.AddComponent<LineRenderer>("LineRenderer");
+  // The haptic records are made now, at start-up, rather than at the first play in a level.
+  Haptics::Plays();
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/bullet_world.h"
 
@@ -33,6 +34,49 @@ void Body::Validate(FieldProblems& problems) const {
     problems.push_back({"angularDrag", "must not be negative"});
   if (constraints < 0 || (constraints & ~BodyConstraints::FreezeAll))
     problems.push_back({"constraints", "must be a sum of 2, 4, 8, 16, 32 and 64"});
+}
+
+namespace {
+// Memory of bodies that went, for the next ones. The sanitizer build keeps the plain heap, so
+// that it still catches a body used after it went.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReuse = false;
+#else
+constexpr bool kReuse = true;
+#endif
+std::vector<void*>& SpareBodyMemory() {
+  static std::vector<void*> spare;
+  return spare;
+}
+}  // namespace
+
+void* Body::operator new(std::size_t size) {
+  auto& spare = SpareBodyMemory();
+  if (kReuse && size == sizeof(Body) && !spare.empty()) {
+    void* p = spare.back();
+    spare.pop_back();
+    return p;
+  }
+  return ::operator new(size);
+}
+
+void Body::operator delete(void* p, std::size_t size) noexcept {
+  auto& spare = SpareBodyMemory();
+  if (kReuse && p && size == sizeof(Body) && spare.size() < spare.capacity()) {
+    spare.push_back(p);
+    return;
+  }
+  ::operator delete(p);
+}
+
+void Body::ReserveStorage(int count) {
+  if (!kReuse || count <= 0) return;
+  auto& spare = SpareBodyMemory();
+  // Room in the list for every body there may be memory for, so that giving memory back never
+  // grows it: what is handed out now or later comes back here at most once.
+  size_t want = static_cast<size_t>(count);
+  if (spare.capacity() < 2 * want) spare.reserve(2 * want);
+  while (spare.size() < want) spare.push_back(::operator new(sizeof(Body)));
 }
 
 void Body::OnEnable() {

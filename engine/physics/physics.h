@@ -20,6 +20,7 @@
 // like a kinematic part. Either way it belongs to the body: reports and queries name it as itself.
 // Changing a body's shape (a collider joins or leaves it, a size changes) while it touches
 // something reports collision-enter again for those contacts.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -126,6 +127,13 @@ constexpr int FreezeAll = 126;
 // still simulates and answers.
 class Body : public Component {
  public:
+  // Bodies come and go in play (a zombie's on its first walk, and again after every grab): the
+  // memory of one that went serves the next, and a level start makes room for its pools ahead.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  // Keeps memory for at least `count` bodies ready.
+  static void ReserveStorage(int count);
+
   float mass = 1;
   float drag = 0;              // per second: v *= 1 / (1 + drag * step)
   float angularDrag = 0.05f;   // the same for the angular velocity

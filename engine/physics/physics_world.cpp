@@ -942,6 +942,13 @@ void PhysicsWorld::Impl::Reserve(int bodyCount) {
   // A crowd: each body pressed by a few others, with a contact point each.
   solver->Reserve(bodyCount, bodyCount * 4);
   dynamics->getSimulationIslandManager()->getUnionFind().allocate(bodyCount + 64);
+  // The lists of records and of what leaving ones leave behind.
+  size_t n = static_cast<size_t>(bodyCount);
+  for (auto* v : {&bodies, &spareBodies}) v->reserve(std::max(v->capacity(), n));
+  for (auto* v : {&colliders, &spareColliders}) v->reserve(std::max(v->capacity(), 2 * n));
+  spareRigids.reserve(std::max(spareRigids.capacity(), n));
+  spareLoose.reserve(std::max(spareLoose.capacity(), n));
+  spareShapes.reserve(std::max(spareShapes.capacity(), 2 * n));
 }
 
 void PhysicsWorld::Impl::MakeSolverRoom() {
@@ -1239,6 +1246,7 @@ const PhysicsSettings& PhysicsWorld::DefaultSettings() {
 
 void PhysicsWorld::Reserve(int bodies) {
   impl_->Reserve(std::max(0, bodies));
+  Body::ReserveStorage(bodies);
 }
 
 void PhysicsWorld::PhysicsStep(float step) {
