@@ -10,6 +10,9 @@ namespace app {
 
 // Frames a level plays, once its scene is in play, before the start tap.
 inline constexpr int kSettleFrames = 30;
+// Frames an offscreen run goes on after the level is won or lost: the win panel opens 1.5 s
+// after the win, and its unlock display fills after that.
+inline constexpr int kEndPanelFrames = 240;
 // Frames the loading scene may take to bring a level in (its wait is 3 s) before a synchronous
 // start gives up.
 inline constexpr int kLoadingFrames = 600;

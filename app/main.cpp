@@ -239,9 +239,12 @@ int main(int argc, char** argv) {
       // Offscreen nobody plays: the scripted player taps the start panel (and throws when
       // asked to), and the run ends with the level.
       app::ScriptedPlayer player(world, options);
+      // The run goes on for a while after the level's end, so that its last picture shows the
+      // win or lose panel that opens then.
+      int afterEnd = 0;
       int code = app::RunOffscreen(window, world, [&](engine::World&, uint64_t) {
         player.BeforeFrame();
-        return !player.Finished();
+        return !player.Finished() || afterEnd++ < app::kEndPanelFrames;
       });
       std::printf("%s\n", player.Outcome());
       return code;

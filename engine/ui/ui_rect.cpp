@@ -30,6 +30,7 @@ void UIRect::Describe(Fields& f) {
   f("size", size);
   f("anchoredPosition", anchoredPosition);
   f("clipChildren", clipChildren);
+  f("drawOrder", drawOrder);
 }
 
 void UIRect::Validate(FieldProblems& problems) const {

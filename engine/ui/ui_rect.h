@@ -23,6 +23,10 @@ class UIRect : public Component {
   Vec2 anchoredPosition{0, 0};
   // Children show only inside this element's rectangle (a scrolling list, a masked bar).
   bool clipChildren = false;
+  // Among its siblings (or, for an outermost element, among the outermost ones) an element is
+  // drawn, and takes taps, after those of a lower draw order and before those of a higher one;
+  // equal orders keep the hierarchy's order. Places in the tree stay as they are.
+  int drawOrder = 0;
 
   void Describe(Fields& f) override;
   void Validate(FieldProblems& problems) const override;

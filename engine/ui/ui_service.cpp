@@ -64,7 +64,45 @@ class Builder {
           d->AddDrawItems(nullptr, *out_);
     }
     Transform& t = o.transform();
-    for (size_t i = 0; i < t.ChildCount(); ++i) Visit(t.Child(i).object(), f);
+    // Children in their draw order: most trees have none but 0, and walk in child order.
+    int lo = 0, hi = 0;
+    for (size_t i = 0; i < t.ChildCount(); ++i) {
+      int order = DrawOrder(t.Child(i).object());
+      lo = std::min(lo, order);
+      hi = std::max(hi, order);
+    }
+    if (lo == hi) {
+      for (size_t i = 0; i < t.ChildCount(); ++i) Visit(t.Child(i).object(), f);
+      return;
+    }
+    // Each order present, lowest first, without sorting (or allocating) anything.
+    for (long order = lo; order <= hi;) {
+      long next = static_cast<long>(hi) + 1;
+      for (size_t i = 0; i < t.ChildCount(); ++i) {
+        int own = DrawOrder(t.Child(i).object());
+        if (own == order) Visit(t.Child(i).object(), f);
+        if (own > order && own < next) next = own;
+      }
+      order = next;
+    }
+  }
+
+  // Loose drawables (with no element anywhere above them) place themselves: the walk stops at
+  // the first element, whose tree is visited in the outermost elements' order.
+  void VisitLoose(SceneObject& o) {
+    if (!o.ActiveInHierarchy() || o.Get<UIRect>()) return;
+    if (out_) {
+      for (size_t i = 0; i < o.ComponentCount(); ++i)
+        if (auto* d = ComponentCast<UIDrawable>(&o.ComponentAt(i)); d && o.ComponentAt(i).enabled())
+          d->AddDrawItems(nullptr, *out_);
+    }
+    Transform& t = o.transform();
+    for (size_t i = 0; i < t.ChildCount(); ++i) VisitLoose(t.Child(i).object());
+  }
+
+  static int DrawOrder(const SceneObject& o) {
+    const UIRect* r = o.Get<UIRect>();
+    return r ? r->drawOrder : 0;
   }
 
  private:
@@ -218,12 +256,14 @@ static Frame CanvasFrame(Vec2 canvasSize, float scale) {
   return root;
 }
 
-static void Run(World& world, Vec2 canvasSize, float scale, DrawList* out,
-                std::vector<Ref<UIRect>>& catchers) {
+static void Run(World& world, const std::vector<UIRect*>& outermost, Vec2 canvasSize, float scale,
+                DrawList* out, std::vector<Ref<UIRect>>& catchers) {
   catchers.clear();
   Builder b(out, catchers);
   Frame root = CanvasFrame(canvasSize, scale);
-  for (const auto& r : world.Roots()) b.Visit(*r, root);
+  if (out)
+    for (const auto& r : world.Roots()) b.VisitLoose(*r);
+  for (UIRect* r : outermost) b.Visit(r->object(), root);
 }
 
 namespace {
@@ -241,6 +281,13 @@ void UiService::Layout() {
   // only the trees under the listed elements are walked: the outermost elements, in hierarchy
   // order, each in the whole canvas, which is what a walk of the whole scene would find.
   catchers_.clear();
+  CollectOutermost();
+  Run(world_, rootRects_, CanvasSize(), CanvasScale(), nullptr, catchers_);
+  rootRects_.clear();
+}
+
+void UiService::CollectOutermost() {
+  rootRects_.clear();
   auto* rects = world_.FindService<LiveList<UIRect>>();
   if (!rects) return;
   rects->Collect(rootRects_, [](const UIRect& r) {
@@ -248,19 +295,18 @@ void UiService::Layout() {
   });
   // Hierarchy moves since the list last sorted itself would otherwise reorder the draw order.
   std::stable_sort(rootRects_.begin(), rootRects_.end(), [this](UIRect* a, UIRect* b) {
+    if (a->drawOrder != b->drawOrder) return a->drawOrder < b->drawOrder;
     return BeforeInHierarchy(world_, a->object(), b->object());
   });
-  Builder b(nullptr, catchers_);
-  Frame root = CanvasFrame(CanvasSize(), CanvasScale());
-  for (UIRect* r : rootRects_) b.Visit(r->object(), root);
-  rootRects_.clear();
 }
 
 const DrawList& UiService::BuildDrawList() {
   list_.items.clear();
   list_.screenSize = screen_;
   list_.canvasScale = CanvasScale();
-  Run(world_, CanvasSize(), CanvasScale(), &list_, catchers_);
+  CollectOutermost();
+  Run(world_, rootRects_, CanvasSize(), CanvasScale(), &list_, catchers_);
+  rootRects_.clear();
   return list_;
 }
 

@@ -61,6 +61,8 @@ class UiService : public Service {
   DrawList list_;
   // Elements that catch pointer input, back to front, from the last layout.
   std::vector<Ref<UIRect>> catchers_;
+  // The outermost elements, in their draw order, then the hierarchy's.
+  void CollectOutermost();
   std::vector<UIRect*> rootRects_;  // only during a layout
 };
 

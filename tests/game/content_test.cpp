@@ -20,6 +20,7 @@
 #include "engine/ui/ui_service.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_manager.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/landmark/base_structure.h"
 #include "game/landmark/health_bar_controller.h"
@@ -301,5 +302,64 @@ INSTANTIATE_TEST_SUITE_P(
                 "[\"Enemy\", \"Grabbed\"], [\"Ally\", \"Enemy\"],", "scenes/level1.json",
                 "/objects/2", "layer table"}),
     [](const testing::TestParamInfo<BadCopy>& c) { return std::string(c.param.name); });
+
+// The win screen: its dark overlay goes under the unlock display and the NEXT LEVEL button,
+// the title stays off the unlock picture, and the claw button and the landmark's bar go under
+// the overlay.
+TEST_F(ShippedLevel, TheWinPanelsOverlayIsUnderItsOwnContent) {
+  app::TapStartPanel(run.world());
+  run.Step(1);
+  game::GameManager::SetGameState(game::GameState::win);
+  game::EventManager::Invoke_OnChangeWinPanelCondition(true);
+  run.StepSeconds(3);
+  ASSERT_TRUE(ui->winPanelGameObject->ActiveSelf());
+  SceneObject& next = Under({3, 1});
+  ASSERT_TRUE(next.ActiveInHierarchy());
+  const engine::DrawList& list = run.world().GetService<engine::UiService>().BuildDrawList();
+  // The first item drawn of the object or anything under it.
+  auto firstOf = [&](SceneObject& o) {
+    for (size_t i = 0; i < list.items.size(); ++i) {
+      const SceneObject* source = list.items[i].source;
+      if (source == &o || (source && source->transform().IsChildOf(o.transform())))
+        return static_cast<int>(i);
+    }
+    return -1;
+  };
+  int overlay = firstOf(*ui->winPanelGameObject);
+  ASSERT_GE(overlay, 0);
+  EXPECT_GT(firstOf(next), overlay) << "the NEXT LEVEL button is drawn over the overlay";
+  EXPECT_GT(firstOf(Under({3, 0, 1, 0})), overlay) << "the unlock picture too";
+  SceneObject* hero = engine::Scene::FindWithTag("Player");
+  engine::Transform* rig = hero ? hero->transform().Parent() : nullptr;
+  engine::Transform* claw = rig ? rig->Find("CooldownCircle") : nullptr;
+  ASSERT_NE(claw, nullptr);
+  ASSERT_GE(firstOf(claw->object()), 0);
+  EXPECT_LT(firstOf(claw->object()), overlay) << "the claw button goes under the overlay";
+  engine::Transform* bar =
+      engine::Scene::FindFirst<game::BaseStructure>()->transform().Find("HealthBar");
+  ASSERT_GE(firstOf(bar->object()), 0);
+  EXPECT_LT(firstOf(bar->object()), overlay) << "the landmark's bar goes under the overlay";
+  // And so do the pads' displays on the ground.
+  for (const char* pad : {"UpgradePad", "ClawChangePad"}) {
+    for (const auto& root : run.world().Roots()) {
+      if (root->name != pad) continue;
+      SceneObject& display = root->transform().Child(0).object();
+      int at = firstOf(display);
+      if (at >= 0) {
+        EXPECT_LT(at, overlay) << pad;
+      }
+    }
+  }
+  engine::ScreenRect title =
+      ui->winPanelGameObject->transform().Child(0).object().Get<engine::UIRect>()->GetScreenRect();
+  for (size_t part : {0, 1}) {
+    engine::ScreenRect r = Under({3, 0, part}).Get<engine::UIRect>()->GetScreenRect();
+    bool apart = title.max.y <= r.min.y || title.min.y >= r.max.y;
+    EXPECT_TRUE(apart) << "the title is printed across the unlock display's part " << part;
+  }
+  engine::ScreenRect button = next.Get<engine::UIRect>()->GetScreenRect();
+  EXPECT_GE(title.min.y, button.max.y) << "the title stays above the NEXT LEVEL button";
+  game::GameManager::SetGameState(game::GameState::loaded);
+}
 
 }  // namespace

@@ -157,6 +157,35 @@ TEST_F(Layout, FollowsTheHierarchyAsItStandsNotTheOrderElementsWereSwitchedOn) {
   EXPECT_EQ(list.items[2].source, &front);
 }
 
+// A panel's own content listed before its backdrop (the places in the tree are fixed by the
+// game) is brought above it with a higher draw order, for drawing and for taps alike; and an
+// element under a later root (a button of the hero's) goes under the screen's panels with a
+// lower one.
+TEST_F(Layout, DrawOrderLiftsAnElementAboveTheSiblingsAfterIt) {
+  auto catching = [](engine::SceneObject& o) {
+    o.Add<engine::UIImage>().catchesPointer = true;
+    return &o;
+  };
+  auto& screen = FullScreen("Screen");
+  auto& card =
+      *catching(Element("Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 300}}, &screen));
+  auto& backdrop = *catching(FullScreen("Backdrop", &screen));
+  auto& holder = world.CreateObject("Hero");
+  auto& button = *catching(Element("Button", {{0, 0}, {0, 0}, {0, 0}, {100, 100}}, &holder));
+  EXPECT_EQ(ui.HitTest({540, 960}), &backdrop);
+  EXPECT_EQ(ui.HitTest({50, 50}), &button);
+
+  card.Get<UIRect>()->drawOrder = 1;
+  button.Get<UIRect>()->drawOrder = -1;
+  EXPECT_EQ(ui.HitTest({540, 960}), &card);
+  EXPECT_EQ(ui.HitTest({50, 50}), &backdrop);
+  const auto& list = ui.BuildDrawList();
+  ASSERT_EQ(list.items.size(), 3u);
+  EXPECT_EQ(list.items[0].source, &button);
+  EXPECT_EQ(list.items[1].source, &backdrop);
+  EXPECT_EQ(list.items[2].source, &card);
+}
+
 TEST_F(Layout, AClippingParentClipsItsChildren) {
   auto& mask = Element("Mask", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {0, 0}});
   mask.Get<UIRect>()->clipChildren = true;
