@@ -4,7 +4,8 @@
 //   {"event":"level_start","level":3,"texts":["",""],"frame":123}
 //   {"event":"custom","name":"Level :3","category":"Wave :2","element":"","action":"Started"}
 // ("frame" is the world's frame count, left out when no world runs) and is kept in memory for
-// tests. A failed write warns once until one succeeds again; the game never notices.
+// tests. A failed write warns once until one succeeds again and leaves no part of its line behind
+// (a line cut short on a full disk is cut off again); the game never notices.
 #include <cstdint>
 #include <string>
 #include <vector>
