@@ -46,6 +46,9 @@ struct Fault {
 class FaultyFileSystem final : public engine::FileSystem {
  public:
   Fault fault;
+  // A second operation that fails on every call, with the same error (a disk so full that even
+  // cleaning up fails).
+  Op alsoFails = Op::None;
 
   engine::FsStatus Open(const std::string& path, OpenMode mode, engine::FileHandle& file) override {
     if (Fails(Op::Open)) return engine::FsStatus::Failed(fault.error, "open", path);
@@ -112,6 +115,7 @@ class FaultyFileSystem final : public engine::FileSystem {
 
  private:
   bool Fails(Op op) {
+    if (op == alsoFails) return true;
     if (fault.op != op) return false;
     return calls_[static_cast<int>(op)]++ >= fault.succeedFirst;
   }

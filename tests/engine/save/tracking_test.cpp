@@ -135,6 +135,27 @@ TEST_F(TrackingTest, AWriteThatStopsHalfwayLeavesNoFragment) {
   EXPECT_EQ(lines[1]["level"], 2);
 }
 
+// When even cutting the half line off fails, the half stays, but the next line starts on a
+// line of its own: only the fragment's line is lost.
+TEST_F(TrackingTest, AFragmentThatCannotBeCutOffEndsBeforeTheNextLine) {
+  Tracking::Open(dir.path(), fs);
+  Tracking::TrackLevelStart(1);
+  fs.fault = {test::Op::Write, ENOSPC, 1, test::Damage::ShortWrites};
+  fs.alsoFails = test::Op::Truncate;
+  Tracking::TrackLevelComplete(1, "a long enough text to take more than one write");
+  fs.fault = {};
+  fs.alsoFails = test::Op::None;
+  Tracking::TrackLevelStart(2);
+
+  std::istringstream raw(test::ReadText(dir / "analytics.jsonl"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(raw, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(json::parse(lines[0])["level"], 1);
+  EXPECT_FALSE(json::accept(lines[1]));  // the fragment
+  EXPECT_EQ(json::parse(lines[2])["level"], 2);
+}
+
 TEST_F(TrackingTest, WithoutADirectoryCallsStayInMemory) {
   Tracking::TrackEvent("Level :1", "Wave :1", "", "Completed");
   EXPECT_EQ(Tracking::Recorded().size(), 1u);
