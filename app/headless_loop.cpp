@@ -2,20 +2,45 @@
 
 #include <cstdio>
 
+#include "app/replay.h"
+#include "app/run_report.h"
 #include "app/scripted_player.h"
 #include "engine/motion/animation_controller.h"
+#include "game/core/game_manager.h"
 
 namespace app {
 
-int RunHeadless(const Options& options, engine::World& world) {
+const char* GameOutcome() {
+  switch (game::GameManager::GameState()) {
+    case game::GameState::win:
+      return "win";
+    case game::GameState::fail:
+      return "fail";
+    default:
+      return "unfinished";
+  }
+}
+
+int RunHeadless(const Options& options, engine::World& world, const RunHooks& hooks) {
   // Nothing is drawn: poses that are only there to be seen are not written.
   world.GetService<engine::AnimationService>().SetDrawing(false);
+  if (hooks.replay) {
+    while (!hooks.replay->Done()) {
+      float dt = hooks.replay->FeedNextFrame(world);
+      world.Frame(dt);
+      if (hooks.report) hooks.report->AfterFrame();
+    }
+    std::printf("%s\n", GameOutcome());
+    return 0;
+  }
   ScriptedPlayer player(world, options);
   // Ten minutes of play is more than any level needs; a run without --frames stops there.
   const int frames = options.frames >= 0 ? options.frames : 36000;
   for (int i = 0; i < frames; ++i) {
+    if (hooks.recorder) hooks.recorder->Observe();
     player.BeforeFrame();
     world.Frame(1.f / 60.f);
+    if (hooks.report) hooks.report->AfterFrame();
     if (player.Finished()) break;
   }
   std::printf("%s\n", player.Outcome());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,10 +15,14 @@
 #include "app/level_start.h"
 #include "app/options.h"
 #include "app/player_setup.h"
+#include "app/replay.h"
+#include "app/run_report.h"
 #include "app/scripted_player.h"
+#include "app/state_snapshot.h"
 #include "app/window_loop.h"
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
+#include "engine/save/save_store.h"
 #include "engine/ui/pictures.h"
 #include "engine/ui/ui_service.h"
 #include "game/ui/button_manager.h"
@@ -91,6 +96,11 @@ int ParseCommandLine(int argc, char** argv, app::Options& o) {
   cli.add_flag("--autothrow", o.autoThrow,
                "A scripted player walks to the nearest zombie and throws");
   cli.add_flag("--verbose", o.verbose, "Print what the run does and the debug log");
+  cli.add_option("--record", o.recordPath, "Write the run's input to this replay file");
+  cli.add_option("--replay", o.replayPath,
+                 "Play this replay file headless (it brings its own seed, level and save)");
+  cli.add_option("--state-out", o.stateOut, "Write a JSON snapshot of the game at the end");
+  cli.add_option("--report", o.reportPath, "Write the per-level run report (JSON) here");
   // --screenshot-every N DIR: the folder may follow the count directly.
   cli.allow_extras();
   try {
@@ -111,6 +121,18 @@ int ParseCommandLine(int argc, char** argv, app::Options& o) {
   }
   if (!extras.empty()) {
     std::fprintf(stderr, "error: unknown argument %s (see --help)\n", extras.front().c_str());
+    return 2;
+  }
+  if (!o.replayPath.empty() && !o.recordPath.empty()) {
+    std::fprintf(stderr, "error: --replay and --record cannot be used together\n");
+    return 2;
+  }
+  if (!o.scene.empty() && (!o.replayPath.empty() || !o.recordPath.empty())) {
+    std::fprintf(stderr, "error: replays are of levels: --scene cannot be recorded or replayed\n");
+    return 2;
+  }
+  if (!o.replayPath.empty() && !o.headless) {
+    std::fprintf(stderr, "error: --replay plays headless: add --headless\n");
     return 2;
   }
   if (o.screenshotEvery > 0 && o.screenshotDir.empty()) {
@@ -150,6 +172,38 @@ bool CheckContentFolder(const std::string& dir) {
   return false;
 }
 
+// Before each rendered frame: the frame just run is taken in.
+void Watch(uint64_t frame, app::RunReport* report, app::ReplayRecorder* recorder) {
+  if (frame > 0 && report) report->AfterFrame();
+  if (recorder) recorder->Observe();
+}
+
+// The files a run writes when it is over. The save is the game's own business: nothing here
+// touches it, so a path that cannot be written costs only that file.
+int WriteRunFiles(const app::Options& options, engine::World& world, app::RunReport* report,
+                  app::ReplayRecorder* recorder) {
+  int code = 0;
+  auto fail = [&](const std::string& error) {
+    std::fprintf(stderr, "error: %s\n", error.c_str());
+    code = 1;
+  };
+  if (recorder) {
+    app::Replay& replay = recorder->Finish();
+    replay.finalStateHash = app::StateHash(world);
+    if (std::string e = app::WriteReplay(replay, options.recordPath); !e.empty()) fail(e);
+  }
+  if (report && options.headless) std::printf("%s", report->Table().c_str());
+  if (report && !options.reportPath.empty()) {
+    std::string e = app::WriteTextFile(options.reportPath, report->ToJson().dump(2) + "\n");
+    if (!e.empty()) fail(e);
+  }
+  if (!options.stateOut.empty()) {
+    std::string e = app::WriteTextFile(options.stateOut, app::StateSnapshot(world).dump(2) + "\n");
+    if (!e.empty()) fail(e);
+  }
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,10 +211,36 @@ int main(int argc, char** argv) {
   if (int code = ParseCommandLine(argc, argv, options); code >= 0) return code;
 
   engine::Log::SetVerbose(options.verbose);
-  engine::Random::Seed(options.seed);
   app::RegisterAllTypes();
   if (options.contentDir.empty()) options.contentDir = app::FindContentDir(app::OwnExecutable());
   if (!CheckContentFolder(options.contentDir)) return 2;
+
+  // A replay brings the run's beginning with it, and is refused before anything starts when it
+  // cannot be played here as it was recorded.
+  std::optional<app::Replay> replay;
+  std::string contentHash;
+  if (!options.replayPath.empty() || !options.recordPath.empty())
+    contentHash = app::ContentHash(options.contentDir);
+  if (!options.replayPath.empty()) {
+    try {
+      replay = app::ReadReplay(options.replayPath);
+    } catch (const app::ReplayError& e) {
+      std::fprintf(stderr, "error: %s\n", e.what());
+      return 2;
+    }
+    std::string mismatch =
+        app::ReplayMismatch(*replay, options.replayPath, app::ProgramVersion(), contentHash);
+    if (!mismatch.empty()) {
+      std::fprintf(stderr, "error: %s\n", mismatch.c_str());
+      return 2;
+    }
+    options.seed = replay->seed;
+    options.level = replay->level;
+    options.width = replay->width;
+    options.height = replay->height;
+  }
+
+  engine::Random::Seed(options.seed);
 
   std::unique_ptr<engine::ContentLibrary> content;
   try {
@@ -193,9 +273,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (std::string error = app::OpenUserData(options.dataDir); !error.empty()) {
-    std::fprintf(stderr, "error: %s\n", error.c_str());
-    return 2;
+  // A replay plays from its own save, in memory (PrepareReplay).
+  if (!replay) {
+    if (std::string error = app::OpenUserData(options.dataDir); !error.empty()) {
+      std::fprintf(stderr, "error: %s\n", error.c_str());
+      return 2;
+    }
   }
   engine::Log::Debug("data: ", options.dataDir.empty() ? "the user's data folder" : options.dataDir,
                      "; seed ", options.seed, "; level ",
@@ -210,12 +293,49 @@ int main(int argc, char** argv) {
     world.SetSceneSource(content.get());
     world.GetService<engine::UiService>().SetScreenSize(
         {static_cast<float>(options.width), static_cast<float>(options.height)});
-    if (options.scene.empty()) {
+    app::Replay header;
+    header.version = app::ProgramVersion();
+    header.contentHash = contentHash;
+    header.seed = options.seed;
+    header.level = options.level;
+    header.width = options.width;
+    header.height = options.height;
+    header.save = engine::SaveStore::Current().Values();
+    if (replay)
+      app::PrepareReplay(world, *replay);
+    else if (options.scene.empty())
       app::EnterLevel(world, options.level);
-    } else {
+    else
       app::EnterLevel(world, sceneIndex, app::LevelEntry::Direct);
+    std::unique_ptr<app::ReplayRecorder> recorder;
+    if (!options.recordPath.empty())
+      recorder = std::make_unique<app::ReplayRecorder>(world, std::move(header));
+    std::unique_ptr<app::RunReport> report;
+    if (options.headless || !options.reportPath.empty())
+      report = std::make_unique<app::RunReport>(world);
+    if (options.headless) {
+      std::optional<app::ReplayFeeder> feeder;
+      if (replay) feeder.emplace(*replay);
+      app::RunHooks hooks;
+      hooks.replay = feeder ? &*feeder : nullptr;
+      hooks.recorder = recorder.get();
+      hooks.report = report.get();
+      int code = app::RunHeadless(options, world, hooks);
+      if (replay && !replay->finalStateHash.empty()) {
+        std::string now = app::StateHash(world);
+        if (now != replay->finalStateHash) {
+          std::fprintf(stderr,
+                       "error: %s did not play out as recorded: its final state hash is %s, "
+                       "this run's is %s\n",
+                       options.replayPath.c_str(), replay->finalStateHash.c_str(), now.c_str());
+          code = 3;
+        } else {
+          std::printf("replay reproduced: final state %s\n", now.c_str());
+        }
+      }
+      int files = WriteRunFiles(options, world, report.get(), recorder.get());
+      return code != 0 ? code : files;
     }
-    if (options.headless) return app::RunHeadless(options, world);
 
     app::WindowOptions window;
     window.width = options.width;
@@ -242,21 +362,26 @@ int main(int argc, char** argv) {
       // The run goes on for a while after the level's end, so that its last picture shows the
       // win or lose panel that opens then.
       int afterEnd = 0;
-      int code = app::RunOffscreen(window, world, [&](engine::World&, uint64_t) {
+      int code = app::RunOffscreen(window, world, [&](engine::World&, uint64_t frame) {
+        Watch(frame, report.get(), recorder.get());
         player.BeforeFrame();
         return !player.Finished() || afterEnd++ < app::kEndPanelFrames;
       });
+      Watch(1, report.get(), recorder.get());
       std::printf("%s\n", player.Outcome());
-      return code;
+      int files = WriteRunFiles(options, world, report.get(), recorder.get());
+      return code != 0 ? code : files;
     }
-    if (options.autoThrow) {
-      app::ScriptedPlayer player(world, options);
-      return app::RunWindowed(window, world, [&](engine::World&, uint64_t) {
-        player.BeforeFrame();
-        return true;
-      });
-    }
-    return app::RunWindowed(window, world);
+    std::optional<app::ScriptedPlayer> player;
+    if (options.autoThrow) player.emplace(world, options);
+    int code = app::RunWindowed(window, world, [&](engine::World&, uint64_t frame) {
+      Watch(frame, report.get(), recorder.get());
+      if (player) player->BeforeFrame();
+      return true;
+    });
+    Watch(1, report.get(), recorder.get());
+    int files = WriteRunFiles(options, world, report.get(), recorder.get());
+    return code != 0 ? code : files;
   } catch (const engine::ContentError& e) {
     std::fprintf(stderr, "error: %s\n", e.what());
     return 2;

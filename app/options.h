@@ -26,6 +26,10 @@ struct Options {
   std::string screenshot;
   int screenshotEvery = 0;
   std::string screenshotDir;
+  std::string recordPath;  // --record: write the run's replay here
+  std::string replayPath;  // --replay: play this replay instead of a player
+  std::string stateOut;    // --state-out: the end-of-run snapshot
+  std::string reportPath;  // --report: the per-level run report
 };
 
 }  // namespace app

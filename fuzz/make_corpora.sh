@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=fuzz/corpus
 rm -rf "$out"
-mkdir -p "$out/content_file" "$out/content_folder" "$out/save_reader"
+mkdir -p "$out/content_file" "$out/content_folder" "$out/save_reader" "$out/replay_reader"
 
 # One file each: every content file of the game and of the fixtures.
 find content tests/fixtures -name '*.json' | sort | while read -r f; do
@@ -49,4 +49,13 @@ printf '%s' '{"version": 1, "values": {"level": 3, "Coin": "lots", "a": 1.5}}' >
 printf '%s' '{"version": 2, "values": {"level": 30}}' > "$out/save_reader/newer"
 printf '%s' '{"version": 1, "values": {"level": 3, "Co' > "$out/save_reader/truncated"
 printf '%s' '' > "$out/save_reader/empty"
-echo "seeded: $(ls "$out/content_file" | wc -l) files, $(ls "$out/content_folder" | wc -l) folders, $(ls "$out/save_reader" | wc -l) saves"
+
+# Replays: the golden one, and a short sound one with every kind of input call.
+cp tests/golden/level1_replay.json "$out/replay_reader/golden"
+cat > "$out/replay_reader/calls" <<'REPLAY'
+{"format":"clawward-replay","formatVersion":1,"version":"0.1","contentHash":"0","seed":1,
+ "level":1,"screen":[540,960],"save":{"Coin":3},"frames":3,"steps":[[2,0.0166667],[1,0.05]],
+ "finalStateHash":"0","input":[[0,"down",1,2],[0,"move",3,4],[1,"up",3,4],[1,"keyDown","W"],
+ [2,"keyUp","W"],[2,"releaseAll"]]}
+REPLAY
+echo "seeded: $(ls "$out/content_file" | wc -l) files, $(ls "$out/content_folder" | wc -l) folders, $(ls "$out/save_reader" | wc -l) saves, $(ls "$out/replay_reader" | wc -l) replays"

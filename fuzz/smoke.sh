@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in content_file content_folder save_reader; do
+for target in content_file content_folder save_reader replay_reader; do
   mkdir -p "$scratch/$target"
   echo "fuzz_$target: ${seconds} s"
   # Crash files are written to the scratch folder; the log says where, and what failed.

@@ -11,18 +11,22 @@ namespace engine {
 InputState::InputState(World& world) : world_(world), ui_(world.GetService<UiService>()) {}
 
 void InputState::PointerDown(Vec2 screen) {
+  if (tap_) tap_->OnInput(InputTap::Call::PointerDown, screen, Key::Count);
   queue_.push_back({PointerEvent::Kind::Down, screen});
 }
 
 void InputState::PointerMove(Vec2 screen) {
+  if (tap_) tap_->OnInput(InputTap::Call::PointerMove, screen, Key::Count);
   queue_.push_back({PointerEvent::Kind::Move, screen});
 }
 
 void InputState::PointerUp(Vec2 screen) {
+  if (tap_) tap_->OnInput(InputTap::Call::PointerUp, screen, Key::Count);
   queue_.push_back({PointerEvent::Kind::Up, screen});
 }
 
 void InputState::KeyDown(Key key) {
+  if (tap_) tap_->OnInput(InputTap::Call::KeyDown, Vec2(0), key);
   bool& held = keys_[static_cast<int>(key)];
   // Key repeat sends downs while held; only the first one is a press.
   if (key == Key::Space && !held) queue_.push_back({PointerEvent::Kind::KeyPress, position_});
@@ -30,12 +34,14 @@ void InputState::KeyDown(Key key) {
 }
 
 void InputState::KeyUp(Key key) {
+  if (tap_) tap_->OnInput(InputTap::Call::KeyUp, Vec2(0), key);
   bool& held = keys_[static_cast<int>(key)];
   if (key == Key::Space && held) queue_.push_back({PointerEvent::Kind::KeyRelease, position_});
   held = false;
 }
 
 void InputState::ReleaseAll() {
+  if (tap_) tap_->OnInput(InputTap::Call::ReleaseAll, Vec2(0), Key::Count);
   for (bool& k : keys_) k = false;
   stick_ = Vec2(0);
   if (down_) {

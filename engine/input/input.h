@@ -25,6 +25,16 @@ class UiService;
 
 enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Escape, Count };
 
+// Sees every call that feeds input, in order, before it takes effect: a replay recorder writes
+// them down so that the same calls at the same frames play the run again.
+class InputTap {
+ public:
+  enum class Call { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll };
+  virtual ~InputTap() = default;
+  // `screen` for the pointer calls, `key` for the key calls.
+  virtual void OnInput(Call call, Vec2 screen, Key key) = 0;
+};
+
 class InputState : public Service {
  public:
   explicit InputState(World& world);
@@ -41,6 +51,9 @@ class InputState : public Service {
 
   // The frame loop's input step.
   void SampleInput() override;
+
+  // Null stops the tapping; the tap must outlive its use here.
+  void SetTap(InputTap* tap) { tap_ = tap; }
 
   bool Pressed() const { return pressed_; }
   bool Held() const { return held_; }
@@ -64,6 +77,7 @@ class InputState : public Service {
 
   World& world_;
   UiService& ui_;
+  InputTap* tap_ = nullptr;
   std::vector<PointerEvent> queue_;
   std::vector<PointerEvent> handling_;  // only during sampling
   std::vector<Joystick*> joysticks_;    // only during sampling
