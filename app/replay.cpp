@@ -148,7 +148,8 @@ Replay ParseReplay(std::string_view text, const std::string& file) {
                           std::to_string(kMaxDepth) + " levels)");
       return true;
     });
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Bad syntax, and numbers past what a double holds.
     throw ReplayError(file + ": not a replay: " + e.what());
   }
   if (!doc.is_object()) r.Fail("", "must be an object");

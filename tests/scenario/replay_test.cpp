@@ -130,6 +130,7 @@ TEST(Replay, BadFilesAreRefusedWithWhereAndWhy) {
       {Sound(R"([[0,"keyUp","Q"]])"), "/input/0/2: \"Q\" is no key"},
       {Sound(R"([[0,"releaseAll",3]])"), "takes nothing more"},
       {Sound(R"([[0,"down",1e30,2]])"), "/input/0/2: must be a finite number"},
+      {Sound(R"([[0,"down",1e400,2]])"), "not a replay"},
       {Sound(R"({"a":1})"), "/input: must be an array"},
   };
   for (const Case& c : cases) {
