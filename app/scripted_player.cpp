@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/input/joystick.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_service.h"
 #include "game/core/game_manager.h"
 #include "game/core/layers.h"
@@ -201,11 +202,23 @@ void ScriptedPlayer::StandOn(const engine::Vec3& at, const engine::Vec3& pad) {
 bool ScriptedPlayer::Shop(const engine::Vec3& at) {
   auto* catalogue = game::ClawUpgradeManager::Instance();
   if (!catalogue) return false;
-  auto press = [](engine::SceneObject* panel, size_t child) {
+  // Taps the button as a finger does, so that a replay of the run presses it too; it is
+  // pressed as the next frame begins. False when it cannot be tapped (not interactable, or
+  // covered).
+  auto press = [this](engine::SceneObject* panel, size_t child) {
     if (!panel || child >= panel->transform().ChildCount()) return false;
-    auto* button = panel->transform().Child(child).object().Get<engine::UIButton>();
-    if (!button || !button->interactable) return false;
-    button->Press();
+    engine::SceneObject& object = panel->transform().Child(child).object();
+    auto* button = object.Get<engine::UIButton>();
+    auto* rect = object.Get<engine::UIRect>();
+    if (!button || !button->interactable || !rect) return false;
+    auto& ui = world_.GetService<engine::UiService>();
+    ui.Layout();
+    engine::Vec2 centre = rect->GetScreenRect().Center();
+    if (ui.ButtonAt(centre) != button) return false;
+    LiftFinger();
+    auto& input = world_.GetService<engine::InputState>();
+    input.PointerDown(centre);
+    input.PointerUp(centre);
     return true;
   };
   auto* change = world_.FindFirst<game::ClawChangeStation>();

@@ -31,7 +31,8 @@ TEST(RunReport, CountsALevelPlayedToItsEnd) {
   EXPECT_GT(f.delivered, 0);
   EXPECT_LE(f.healed, f.delivered);
   EXPECT_GT(f.coinsEarned, 0);
-  EXPECT_EQ(f.coinsSpent, 0);
+  // Spending is buying: each upgrade moves the shared cost step once, from an empty save.
+  EXPECT_EQ(f.upgradesBought > 0, f.coinsSpent > 0);
   EXPECT_EQ(f.claw, "Default");
   EXPECT_NE(report.Table().find("win"), std::string::npos);
 
@@ -42,6 +43,7 @@ TEST(RunReport, CountsALevelPlayedToItsEnd) {
   EXPECT_EQ(s["waves"], f.waves);
   EXPECT_EQ(s["landmarkDurability"].get<double>(), std::round(f.durability * 100) / 100);
   EXPECT_EQ(s["clawType"], "Default");
+  EXPECT_EQ(s["costStep"], f.upgradesBought);
   EXPECT_EQ(s["claws"].size(), 3u);
   EXPECT_TRUE(s["save"].is_object());
   EXPECT_TRUE(s["zombiesByState"].is_object());
