@@ -19,7 +19,10 @@
 #include "engine/ui/register_ui_types.h"
 #include "engine/view/register_view_types.h"
 #include "game/core/layers.h"
+#include "game/core/levels.h"
 #include "game/registry.h"
+#include "game/ui/arrow_controller.h"
+#include "game/ui/button_manager.h"
 
 namespace app {
 
@@ -61,6 +64,61 @@ void CheckPlayableBuild(const engine::ContentLibrary& content) {
                                    std::to_string(content.SceneCount()) + " scene" +
                                    (content.SceneCount() == 1 ? "" : "s"));
   CheckGameLayers(content);
+}
+
+namespace {
+
+// The root (by place in the file) of the first object tagged `tag`, or -1.
+const engine::SceneObject* FindTagged(const engine::SceneObject& o, const std::string& tag) {
+  if (o.tag == tag) return &o;
+  for (size_t i = 0; i < o.transform().ChildCount(); ++i)
+    if (const auto* found = FindTagged(o.transform().Child(i).object(), tag)) return found;
+  return nullptr;
+}
+
+void CheckOnboardingScene(int index, const std::string& path,
+                          const std::vector<engine::SceneObject*>& roots) {
+  if (!game::IsOnboardingScene(index)) return;
+  const std::string hints = game::ButtonManager::kOnboardingTag;
+  const std::string line = game::ArrowController::kArrowLineTag;
+  const engine::SceneObject* onboarding = nullptr;
+  const engine::SceneObject* arrow = nullptr;
+  size_t onboardingRoot = 0, arrowRoot = 0;
+  for (size_t i = 0; i < roots.size(); ++i) {
+    if (!onboarding && (onboarding = FindTagged(*roots[i], hints))) onboardingRoot = i;
+    if (!arrow && (arrow = FindTagged(*roots[i], line))) arrowRoot = i;
+  }
+  if (!onboarding)
+    throw engine::ContentError(path, "/objects",
+                               "level " + std::to_string(index) +
+                                   " teaches the game and needs an object tagged \"" + hints +
+                                   "\" holding its hint panels under its child 0");
+  const engine::Transform& t = onboarding->transform();
+  size_t found = t.ChildCount() == 0 ? 0 : t.Child(0).ChildCount();
+  if (found < game::ButtonManager::kHintCount)
+    throw engine::ContentError(
+        path, "/objects/" + std::to_string(onboardingRoot),
+        onboarding->name + ": the onboarding reaches " +
+            std::to_string(game::ButtonManager::kHintCount) +
+            " hint panels by place under its child 0 (move, grab, hospital, landmark, upgrade, "
+            "claw change); it has " +
+            std::to_string(found));
+  if (!arrow)
+    throw engine::ContentError(path, "/objects",
+                               "level " + std::to_string(index) +
+                                   " needs its guide line, an object tagged \"" + line + "\"");
+  const engine::Transform& a = arrow->transform();
+  if (a.ChildCount() == 0 || a.Child(0).ChildCount() < 2)
+    throw engine::ContentError(path, "/objects/" + std::to_string(arrowRoot),
+                               arrow->name +
+                                   ": a guide line needs its two control points as the children "
+                                   "of its child 0");
+}
+
+}  // namespace
+
+void AddGameSceneChecks(engine::ContentLibrary& content) {
+  content.AddSceneCheck(&CheckOnboardingScene);
 }
 
 void CheckGameLayers(const engine::ContentLibrary& content) {

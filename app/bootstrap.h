@@ -23,6 +23,11 @@ void CheckPlayableBuild(const engine::ContentLibrary& content);
 // "Player" and "Ally" at their fixed numbers, and a "Grabbed" layer.
 void CheckGameLayers(const engine::ContentLibrary& content);
 
+// Adds the game's checks of level scenes to `content`: the first two levels carry the
+// onboarding, which reaches its hint panels by position and its guide line by tag, so a scene
+// without them is a content error (file, /objects/N, reason) when it is built.
+void AddGameSceneChecks(engine::ContentLibrary& content);
+
 // Opens the save store and analytics in the data directory (`dataDir`, or the user's).
 // Returns an error line for the player, or an empty string.
 std::string OpenUserData(const std::string& dataDir);

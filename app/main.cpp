@@ -246,6 +246,7 @@ int main(int argc, char** argv) {
   try {
     engine::Pictures::SetContentRoot(options.contentDir);
     content = std::make_unique<engine::ContentLibrary>(options.contentDir);
+    app::AddGameSceneChecks(*content);
     app::CheckPlayableBuild(*content);
     engine::Log::Debug("content: ", options.contentDir, ", ", content->SceneCount(), " scenes");
     if (options.checkContent) {

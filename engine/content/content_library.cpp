@@ -57,6 +57,14 @@ class ContentLibrary::Impl : public content::FileLinker {
   std::vector<std::string> scenes;
   // Scenes outside the level order, by name; their build indices follow the build's scenes.
   std::vector<std::pair<std::string, std::string>> namedScenes;
+  std::vector<ContentLibrary::SceneCheck> sceneChecks;
+  std::vector<std::unique_ptr<SceneObject>> BuildChecked(int index, const std::string& path) {
+    std::vector<std::unique_ptr<SceneObject>> roots = BuildScene(path);
+    std::vector<SceneObject*> view;
+    for (auto& r : roots) view.push_back(r.get());
+    for (const auto& check : sceneChecks) check(index, path, view);
+    return roots;
+  }
   ProjectSettings defaultProject;
   const ProjectSettings* project = &defaultProject;
   std::string projectPath;
@@ -374,7 +382,7 @@ void ContentLibrary::Impl::CheckInScene(const SceneObject& o, const std::string&
 }
 
 void ContentLibrary::Impl::CheckAll() {
-  for (const std::string& s : scenes) BuildScene(s);
+  for (size_t i = 0; i < scenes.size(); ++i) BuildChecked(static_cast<int>(i), scenes[i]);
   for (const auto& named : namedScenes) BuildScene(named.second);
   std::vector<std::string> files;
   std::error_code ec;
@@ -470,7 +478,11 @@ std::vector<std::unique_ptr<SceneObject>> ContentLibrary::BuildScene(int index) 
                        "there is no scene " + std::to_string(index) + " (the build has " +
                            std::to_string(SceneCount()) + ")");
   const std::string& path = ScenePath(index);
-  return impl_->TopLevel([&] { return impl_->BuildScene(path); });
+  return impl_->TopLevel([&] { return impl_->BuildChecked(index, path); });
+}
+
+void ContentLibrary::AddSceneCheck(SceneCheck check) {
+  impl_->sceneChecks.push_back(std::move(check));
 }
 
 TemplateRef ContentLibrary::LoadTemplate(std::string_view path) {

@@ -13,6 +13,7 @@
 // folder with forward slashes; absolute paths and paths that leave the folder are refused.
 // Templates and assets belong to the library: it must outlive every world built from it.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,12 @@ class ContentLibrary : public SceneSource {
   int NamedSceneIndex(std::string_view name) const;
   std::vector<std::string> SceneNames() const;
   std::vector<std::unique_ptr<SceneObject>> BuildScene(int index) override;
+
+  // A check the game adds for scenes of a given build index (what a level needs that a scene
+  // file alone cannot say); it throws ContentError. Runs whenever a build scene is built.
+  using SceneCheck = std::function<void(int buildIndex, const std::string& path,
+                                        const std::vector<SceneObject*>& roots)>;
+  void AddSceneCheck(SceneCheck check);
 
   // Loaded once; later calls return the same template or asset.
   TemplateRef LoadTemplate(std::string_view path);

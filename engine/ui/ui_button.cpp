@@ -116,6 +116,11 @@ void UIButton::ValidateTargets(FieldProblems& problems) const {
     check(calls[i], "moreCalls/" + std::to_string(i - first) + "/");
 }
 
+void UIButton::ValidateInScene(const std::vector<SceneObject*>&, FieldProblems& problems) const {
+  if (operation.empty())
+    problems.push_back({"operation", "a button in a scene must be bound to an operation"});
+}
+
 std::vector<ButtonCall> UIButton::Calls() const {
   std::vector<ButtonCall> calls;
   if (!operation.empty())

@@ -51,6 +51,10 @@ class UIButton : public Component {
   // operation. The content loader calls this after wiring the scene.
   void ValidateTargets(FieldProblems& problems) const;
   void ValidateReferences(FieldProblems& problems) const override { ValidateTargets(problems); }
+  // In a scene every button must do something: a template may leave `operation` empty for the
+  // scene that places it to bind, but a button left unbound in a scene is a dead control.
+  void ValidateInScene(const std::vector<SceneObject*>& sceneRoots,
+                       FieldProblems& problems) const override;
 
   void SetInteractable(bool on) { interactable = on; }
   // What a tap does; also for tests and scripted runs.

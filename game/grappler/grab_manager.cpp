@@ -22,7 +22,7 @@ void GrabManager::HandleOnBoarding() {
   if (engine::Scenes::ActiveIndex() != kFirstLevelScene) return;
   buttonManager = engine::Scene::FindFirst<ButtonManager>();
   firstGrabbed = true;
-  // Waiting for: the onboarding's hints (the grab hint gives way to the hospital hint here).
+  if (ButtonManager* buttons = buttonManager.Get()) buttons->OpenGrabText();
 }
 
 void GrabManager::OnboardingAbilityHandler(int waveIndex) {

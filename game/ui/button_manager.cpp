@@ -1,83 +1,153 @@
 #include "game/ui/button_manager.h"
 
+#include <algorithm>
+
+#include "engine/input/input.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
 #include "game/core/levels.h"
 #include "game/grappler/grappler_cool_down_handler.h"
+#include "game/ui/arrow_controller.h"
 #include "game/ui/ui_manager.h"
+#include "game/upgrades/claw_upgrade_manager.h"
+#include "game/upgrades/coin_manager.h"
+#include "game/upgrades/upgrade_station.h"
 #include "game/waves/spawn_manager.h"
 
 namespace game {
 
 namespace {
 
-// Hints by place under the onboarding's child 0, counted from 0.
-constexpr size_t kUpgradeHint = 3, kChangeHint = 4;
-
-void HideHint(size_t index) {
-  engine::SceneObject* onboarding = engine::Scene::FindWithTag(ButtonManager::kOnboardingTag);
-  if (!onboarding || onboarding->transform().ChildCount() == 0) return;
-  engine::Transform& hints = onboarding->transform().Child(0);
-  if (index < hints.ChildCount()) hints.Child(index).object().SetActive(false);
-}
-
-void ShowFirstHint() {
-  engine::SceneObject* onboarding = engine::Scene::FindWithTag(ButtonManager::kOnboardingTag);
-  if (!onboarding || onboarding->transform().ChildCount() == 0) return;
-  engine::Transform& hints = onboarding->transform().Child(0);
-  if (hints.ChildCount() == 0) return;
-  hints.Child(0).object().SetActive(true);
+bool InScene(int index) {
+  return engine::Scenes::ActiveIndex() == index;
 }
 
 }  // namespace
-
-void ButtonManager::StartGameButtonClicked() {
-  if (UIManager* hud = Get<UIManager>()) hud->StartedGame = true;
-  // Written even when it already reads `started` (a restart from the pause panel): the hero and
-  // the claw take their cue from the change event.
-  GameManager::SetGameState(GameState::started);
-  EventManager::Invoke_OnChangeStartPanelCondition(false);
-  if (engine::Scenes::ActiveIndex() == kFirstLevelScene) ShowFirstHint();
-  // The claw in use starts cooling down, so the release of this very tap throws nothing.
-  if (auto* coolDown = engine::Scene::FindFirst<GrapplerCoolDownHandler>()) {
-    coolDown->StartCoolDownProcess();
-  }
-}
-
-void ButtonManager::CloseUpgradeText() {
-  if (engine::Scenes::ActiveIndex() == kFirstLevelScene) HideHint(kUpgradeHint);
-}
-
-void ButtonManager::CloseChangeText() {
-  if (engine::Scenes::ActiveIndex() == kClawChangeLevelScene) HideHint(kChangeHint);
-}
 
 void ButtonManager::Describe(engine::Fields& f) {
   f("PausePanel", PausePanel);
 }
 
 void ButtonManager::Operations(engine::OperationList& ops) {
+  ops.Add("NextButtonClicked", &ButtonManager::NextButtonClicked);
+  ops.Add("RestartButtonClicked", &ButtonManager::RestartButtonClicked);
   ops.Add("InGameRestartButtonClicked", &ButtonManager::InGameRestartButtonClicked);
   ops.Add("PressPauseButton", &ButtonManager::PressPauseButton);
   ops.Add("PressResumeButton", &ButtonManager::PressResumeButton);
+}
+
+void ButtonManager::OnCreate() {
+  arrowController = engine::Scene::FindFirst<ArrowController>();
+  _UIManager = Get<UIManager>();
+  OnboadingParent = engine::Scene::FindWithTag(kOnboardingTag);
+}
+
+void ButtonManager::OnEnable() {
+  SpawnManager::OnWaveCleared.Subscribe(this, &ButtonManager::FirstWaveCleared);
+}
+
+void ButtonManager::OnDisable() {
+  SpawnManager::OnWaveCleared.Unsubscribe(this, &ButtonManager::FirstWaveCleared);
+}
+
+void ButtonManager::OnStart() {
+  if (ArrowController* arrow = arrowController.Get()) arrow->CloseArrow();
+  if (InScene(kClawChangeLevelScene)) {
+    OpenChangeText();
+    SecondLevelLoaded();
+  }
+}
+
+void ButtonManager::OnFrameUpdate() {
+  if (isOpened || !InScene(kFirstLevelScene) || !HintShown(kMoveHint)) return;
+  if (!engine::Pointer::Held()) return;
+  isOpened = true;
+  StartRoutine(RemoveSlideText());
+}
+
+engine::SceneObject* ButtonManager::Hint(size_t index) const {
+  engine::SceneObject* parent = OnboadingParent.Get();
+  // Found at creation; a scene built in code may add its hints later.
+  if (!parent) parent = engine::Scene::FindWithTag(kOnboardingTag);
+  if (!parent || parent->transform().ChildCount() == 0) return nullptr;
+  engine::Transform& hints = parent->transform().Child(0);
+  return index < hints.ChildCount() ? &hints.Child(index).object() : nullptr;
+}
+
+bool ButtonManager::HintShown(size_t index) const {
+  engine::SceneObject* hint = Hint(index);
+  return hint && hint->ActiveInHierarchy();
+}
+
+void ButtonManager::SetHint(size_t index, bool shown) {
+  if (engine::SceneObject* hint = Hint(index)) hint->SetActive(shown);
+}
+
+// ---- buttons ----
+
+void ButtonManager::StartGameButtonClicked() {
+  if (UIManager* hud = _UIManager.Get()) hud->StartedGame = true;
+  // Written even when it already reads `started` (a restart from the pause panel): the hero and
+  // the claw take their cue from the change event.
+  GameManager::SetGameState(GameState::started);
+  EventManager::Invoke_OnChangeStartPanelCondition(false);
+  if (InScene(kFirstLevelScene)) SetHint(kMoveHint, true);
+  // The claw in use starts cooling down, so the release of this very tap throws nothing.
+  if (auto* coolDown = engine::Scene::FindFirst<GrapplerCoolDownHandler>()) {
+    coolDown->StartCoolDownProcess();
+  }
+}
+
+void ButtonManager::SaveProgress() {
+  if (CoinManager* coins = CoinManager::Instance()) coins->SaveGold();
+  if (ClawUpgradeManager* claws = ClawUpgradeManager::Instance()) claws->SaveUpgradeValues();
+}
+
+void ButtonManager::NextButtonClicked() {
+  if (loadRequested_) return;
+  loadRequested_ = true;
+  SaveProgress();
+  if (LevelManager* levels = LevelManager::Instance()) levels->LoadNextLevel();
+  EventManager::Invoke_OnChangeWinPanelCondition(false);
+}
+
+void ButtonManager::RestartButtonClicked() {
+  if (loadRequested_) return;
+  loadRequested_ = true;
+  SaveProgress();
+  if (LevelManager* levels = LevelManager::Instance()) levels->LoadCurrentLevel();
+  // The spawner goes with the level; below 0 it would name a wave before the first while its
+  // frame lasts.
+  if (SpawnManager* spawn = SpawnManager::Instance())
+    spawn->currentWaveIndex = std::max(0, spawn->currentWaveIndex - 1);
+  EventManager::Invoke_OnChangeLosePanelCondition(false);
 }
 
 void ButtonManager::InGameRestartButtonClicked() {
   if (engine::SceneObject* panel = PausePanel.Get()) panel->SetActive(false);
   if (SpawnManager* spawn = SpawnManager::Instance()) spawn->currentWaveIndex = 0;
   engine::Time::SetScale(1);
+  if (loadRequested_) return;
+  loadRequested_ = true;
   if (LevelManager* levels = LevelManager::Instance()) levels->LoadCurrentLevel();
 }
 
 void ButtonManager::PressPauseButton() {
+  // A second press while paused must not forget the time scale the first one found.
+  if (!Paused()) scaleBeforePause_ = engine::Time::Scale();
   if (engine::SceneObject* panel = PausePanel.Get()) panel->SetActive(true);
   engine::Time::SetScale(0);
 }
 
 void ButtonManager::PressResumeButton() {
   if (engine::SceneObject* panel = PausePanel.Get()) panel->SetActive(false);
-  engine::Time::SetScale(1);
+  // A station panel that was open when the pause came (0.01 for upgrades, 0 for the claw
+  // change) is still open unless something set the time scale during the pause: resuming gives
+  // it back its own time, so the zombies do not walk on behind it. Otherwise full speed.
+  bool untouched = engine::Time::Scale() == 0;
+  engine::Time::SetScale(untouched ? scaleBeforePause_ : 1);
+  scaleBeforePause_ = 1;
 }
 
 bool ButtonManager::Paused() const {
@@ -90,6 +160,91 @@ void ButtonManager::TogglePause() {
     PressResumeButton();
   else
     PressPauseButton();
+}
+
+// ---- onboarding ----
+
+engine::Routine ButtonManager::RemoveSlideText() {
+  co_await engine::Wait::Seconds(1);
+  SetHint(kMoveHint, false);
+  co_await engine::Wait::Seconds(2);
+  if (InScene(kFirstLevelScene)) SetHint(kGrabHint, true);
+}
+
+void ButtonManager::OpenGrabText() {
+  if (InScene(kFirstLevelScene)) StartRoutine(RemoveGrabText());
+}
+
+engine::Routine ButtonManager::RemoveGrabText() {
+  co_await engine::Wait::Seconds(0.25f);
+  if (isUpgrading) co_return;
+  SetHint(kGrabHint, false);
+  co_await engine::Wait::Seconds(0.2f);
+  if (ArrowController* arrow = arrowController.Get()) arrow->LookAtHospital();
+  SetHint(kHospitalHint, true);
+}
+
+void ButtonManager::CloseGrabText() {
+  if (!InScene(kFirstLevelScene)) return;
+  if (ArrowController* arrow = arrowController.Get()) arrow->CloseArrow();
+  SetHint(kHospitalHint, false);
+  if (landMarkCounter == 0 && !isUpgrading) {
+    SetHint(kLandmarkHint, true);
+    StartRoutine(CloseProtectLandmarkText());
+  }
+  ++landMarkCounter;
+}
+
+engine::Routine ButtonManager::CloseProtectLandmarkText() {
+  co_await engine::Wait::Seconds(8);
+  SetHint(kLandmarkHint, false);
+}
+
+void ButtonManager::FirstWaveCleared() {
+  if (!InScene(kFirstLevelScene)) return;
+  SpawnManager* spawn = SpawnManager::Instance();
+  if (!spawn || spawn->currentWaveIndex != 2) return;
+  OpenUpgradeText();
+  // The next wave waits for the upgrade panel, which only a paid price opens. A player who
+  // cannot pay it (coins spent on an earlier upgrade) would wait for ever in a cleared arena
+  // with nothing left to earn from: the wave is held only when the price is within reach.
+  UpgradeStation* station = engine::Scene::FindFirst<UpgradeStation>();
+  CoinManager* coins = CoinManager::Instance();
+  if (station && coins && coins->mainCurrentCoin >= station->currentUpgradeCount)
+    spawn->isUpgraded = false;
+}
+
+void ButtonManager::OpenUpgradeText() {
+  if (!InScene(kFirstLevelScene)) return;
+  isUpgrading = true;
+  if (ArrowController* arrow = arrowController.Get()) arrow->LookAtUpgrade();
+  SetHint(kUpgradeHint, true);
+  SetHint(kGrabHint, false);
+  SetHint(kHospitalHint, false);
+}
+
+void ButtonManager::CloseUpgradeText() {
+  if (!InScene(kFirstLevelScene)) return;
+  if (ArrowController* arrow = arrowController.Get()) arrow->CloseArrow();
+  SetHint(kUpgradeHint, false);
+}
+
+void ButtonManager::OpenChangeText() {
+  if (!InScene(kClawChangeLevelScene)) return;
+  if (ArrowController* arrow = arrowController.Get()) arrow->LookAtClawChange();
+  SetHint(kChangeHint, true);
+}
+
+void ButtonManager::CloseChangeText() {
+  if (!InScene(kClawChangeLevelScene)) return;
+  SetHint(kChangeHint, false);
+  if (ArrowController* arrow = arrowController.Get()) arrow->CloseArrow();
+}
+
+void ButtonManager::SecondLevelLoaded() {
+  if (!InScene(kClawChangeLevelScene)) return;
+  SpawnManager* spawn = SpawnManager::Instance();
+  if (spawn && spawn->currentWaveIndex == 1) spawn->isUpgraded = false;
 }
 
 }  // namespace game

@@ -602,8 +602,8 @@ TEST(UpgradePad, ADefaultUpgradeClosesTheUpgradeHintOnlyInTheFirstLevel) {
     auto hints = SceneObject::CreateDetached("Onboarding");
     hints->tag = game::ButtonManager::kOnboardingTag;
     auto& list = hints->AddChild(SceneObject::CreateDetached("Hints"));
-    for (int i = 0; i < 5; ++i) list.AddChild(SceneObject::CreateDetached("Hint"));
-    SceneObject& hint4 = list.transform().Child(3).object();
+    for (int i = 0; i < 6; ++i) list.AddChild(SceneObject::CreateDetached("Hint"));
+    SceneObject& hint4 = list.transform().Child(4).object();
     s.level.world.Adopt(std::move(hints));
     s.station->DefaultLenghtUpgrade();
     s.Run(s.station->waitTime + 0.05f);

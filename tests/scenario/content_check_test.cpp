@@ -66,6 +66,7 @@ TEST_P(BrokenContent, IsAContentErrorWithFileAndPointer) {
   std::ofstream(dir / c.file) << doc.dump(2);
   try {
     engine::ContentLibrary content(dir);
+    app::AddGameSceneChecks(content);
     app::CheckPlayableBuild(content);
     content.CheckAll();
     ADD_FAILURE() << c.name << ": content ok";

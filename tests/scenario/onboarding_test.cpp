@@ -1,0 +1,95 @@
+// A first-time player on the first level, played by the scripted hand: the hints come in the
+// order the level teaches them, the level is won, the win panel's next button stores the coins
+// and the claw levels, and the second level begins with them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/level_start.h"
+#include "app/options.h"
+#include "app/scripted_player.h"
+#include "engine/save/save_store.h"
+#include "engine/ui/ui_button.h"
+#include "game/core/game_manager.h"
+#include "game/core/level_manager.h"
+#include "game/ui/button_manager.h"
+#include "game/upgrades/claw_upgrade_manager.h"
+#include "game/upgrades/coin_manager.h"
+#include "game/upgrades/upgrade_station.h"
+#include "game/upgrades/upgradeable_object.h"
+#include "game/waves/spawn_manager.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+TEST(OnboardingScenario, AFirstTimePlayerMeetsTheHintsInOrderWinsAndCarriesOnToLevel2) {
+  test::TestWorld tw(test::RepoContent());
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "clawward_onboarding";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  engine::SaveStore::Install(std::make_unique<engine::SaveStore>(dir.string()));
+  app::Options options;
+  options.autoThrow = true;
+  options.level = 1;
+  app::EnterLevel(tw.world(), 1);
+  app::ScriptedPlayer player(tw.world(), options);
+
+  std::vector<size_t> met;
+  bool shown[game::ButtonManager::kHintCount] = {};
+  int frame = 0;
+  for (; frame < 60 * 600 && !player.Finished(); ++frame) {
+    player.BeforeFrame();
+    tw.Step();
+    auto* buttons = tw.world().FindFirst<game::ButtonManager>();
+    if (!buttons) continue;
+    for (size_t h = 0; h < game::ButtonManager::kHintCount; ++h) {
+      bool now = buttons->HintShown(h);
+      if (now && !shown[h]) met.push_back(h);
+      shown[h] = now;
+    }
+  }
+  auto* spawn = game::SpawnManager::Instance();
+  auto* coins = game::CoinManager::Instance();
+  auto* station = tw.world().FindFirst<game::UpgradeStation>();
+  ASSERT_EQ(std::string(player.Outcome()), "win")
+      << "frame " << frame << " wave " << (spawn ? spawn->currentWaveIndex : -1) << " coins "
+      << (coins ? coins->mainCurrentCoin : -1) << " price "
+      << (station ? station->currentUpgradeCount : -1);
+  EXPECT_EQ(met, (std::vector<size_t>{0, 1, 2, 3, 4})) << "won at frame " << frame;
+
+  // The win panel's next button, as the player taps it.
+  const int balance = static_cast<int>(coins->mainCurrentCoin);
+  const game::UpgradeableObject* claw = game::ClawUpgradeManager::Instance()->Claw(0);
+  ASSERT_NE(claw, nullptr);
+  const int defaultSize = claw->currentSizeLevel, defaultReach = claw->currentLengthLevel;
+  // The next button shows with the win panel, a moment after the win.
+  engine::UIButton* next = nullptr;
+  ASSERT_TRUE(tw.StepUntil(
+      [&] {
+        std::vector<engine::UIButton*> visible;
+        tw.world().FindAll<engine::UIButton>(visible);
+        for (auto* b : visible)
+          if (b->object().name == "NextButton" && b->IsActiveAndEnabled()) next = b;
+        return next != nullptr;
+      },
+      60 * 10));
+  next->Press();
+  next->Press();  // a second tap before the load changes nothing
+  ASSERT_TRUE(tw.StepUntil([&] { return tw.world().ActiveSceneIndex() == 2; }, 60 * 10));
+  tw.Step(2);
+
+  engine::SaveStore onDisk(dir.string());
+  EXPECT_EQ(onDisk.GetInt(game::LevelManager::kLevelKey), 2) << "one level on, not two";
+  EXPECT_EQ(onDisk.GetInt(game::CoinManager::kSaveKey), balance);
+  EXPECT_EQ(onDisk.GetInt("DefaultSizeLevel"), defaultSize);
+  EXPECT_EQ(onDisk.GetInt("DefaultLengthLevel"), defaultReach);
+  EXPECT_GT(defaultSize + defaultReach, 0) << "the level taught an upgrade";
+  EXPECT_FLOAT_EQ(game::CoinManager::Instance()->mainCurrentCoin, balance);
+  engine::SaveStore::Install(nullptr);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
