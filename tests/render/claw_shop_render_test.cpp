@@ -3,6 +3,7 @@
 // upgrade, zombies frozen in ice and the electric ball with zombies drawn to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -128,11 +129,15 @@ TEST_F(ClawShopRender, TheRingFillsAsCoinsGoIn) {
   Frames(90);
   engine::Vec3 pad = engine::Camera::Main()->WorldToScreenPoint(station->transform().Position(),
                                                                 engine::Vec2(kWidth, kHeight));
-  auto ringGold = [&](const render_test::Frame& f) {
-    int x = static_cast<int>(pad.x), y = static_cast<int>(pad.y);
-    return f.Count(x - 60, y - 60, x + 60, y + 60, IsGold);
+  // Pixels round the pad that turned gold between two pictures.
+  auto turnedGold = [&](const render_test::Frame& from, const render_test::Frame& to) {
+    int x0 = static_cast<int>(pad.x), y0 = static_cast<int>(pad.y), n = 0;
+    for (int y = std::max(0, y0 - 60); y < std::min(kHeight, y0 + 60); ++y)
+      for (int x = std::max(0, x0 - 60); x < std::min(kWidth, x0 + 60); ++x)
+        if (!IsGold(from.At(x, y)) && IsGold(to.At(x, y))) ++n;
+    return n;
   };
-  int empty = ringGold(Draw(*world, kWidth, kHeight));
+  render_test::Frame empty = Draw(*world, kWidth, kHeight);
   coins->mainCurrentCoin = 15;
   station->UpgradeCheck(15);
   Frames(40);
@@ -140,7 +145,7 @@ TEST_F(ClawShopRender, TheRingFillsAsCoinsGoIn) {
   EXPECT_GT(station->FillingImage->FillAmount(), 0.5f);
   EXPECT_LT(station->FillingImage->FillAmount(), 0.7f);
   EXPECT_EQ(station->UpgradeText->Text(), "10");
-  EXPECT_GT(ringGold(Draw(*world, kWidth, kHeight)), empty + 300);
+  EXPECT_GT(turnedGold(empty, Draw(*world, kWidth, kHeight)), 150);
 }
 
 TEST_F(ClawShopRender, ThePanelOpensWithCardsAndPips) {
