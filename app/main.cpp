@@ -135,6 +135,12 @@ int ParseCommandLine(int argc, char** argv, app::Options& o) {
     std::fprintf(stderr, "error: --replay plays headless: add --headless\n");
     return 2;
   }
+  if (!o.recordAudio.empty() && o.headless) {
+    // A headless run makes no sound at all: nothing is mixed to record.
+    std::fprintf(stderr,
+                 "error: --record-audio records what is heard: use --offscreen or the window\n");
+    return 2;
+  }
   if (o.screenshotEvery > 0 && o.screenshotDir.empty()) {
     std::fprintf(stderr, "error: --screenshot-every needs a folder: --screenshot-every N DIR\n");
     return 2;

@@ -25,7 +25,9 @@ struct HapticPulse {
 
 class HapticFeedback : public Component {
  public:
-  std::vector<HapticPulse> pattern{HapticPulse{}};
+  // One default pulse. Sized rather than listed: GCC 12 at -O3 takes the initializer list's
+  // copy for uninitialized (-Wmaybe-uninitialized).
+  std::vector<HapticPulse> pattern = std::vector<HapticPulse>(1);
 
   void Describe(Fields& f) override;
   void Validate(FieldProblems& problems) const override;

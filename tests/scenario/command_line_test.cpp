@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"--screenshot-every 0 x", "--screenshot-every"},
                     BadCase{"--no-such-flag", "--help"},
                     BadCase{"--content /nonexistent/clawward --headless --frames 1", "--content"},
-                    BadCase{"--headless --frames 1 --content /proc", "--content"}));
+                    BadCase{"--headless --frames 1 --content /proc", "--content"},
+                    BadCase{"--headless --record-audio x.wav", "--offscreen"}));
 
 TEST(CommandLine, HelpShowsTheScreenshotFolder) {
   RunResult r = Clawward("--help");
