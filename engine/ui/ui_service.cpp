@@ -294,10 +294,18 @@ void UiService::CollectOutermost() {
     return r.object().ActiveInHierarchy() && !UnderAnotherRect(r.object());
   });
   // Hierarchy moves since the list last sorted itself would otherwise reorder the draw order.
-  std::stable_sort(rootRects_.begin(), rootRects_.end(), [this](UIRect* a, UIRect* b) {
+  // An insertion sort: stable like std::stable_sort but with no buffer from the heap each frame,
+  // and quick on a short list that is nearly always in order already.
+  auto before = [this](UIRect* a, UIRect* b) {
     if (a->drawOrder != b->drawOrder) return a->drawOrder < b->drawOrder;
     return BeforeInHierarchy(world_, a->object(), b->object());
-  });
+  };
+  for (size_t i = 1; i < rootRects_.size(); ++i) {
+    UIRect* r = rootRects_[i];
+    size_t j = i;
+    for (; j > 0 && before(r, rootRects_[j - 1]); --j) rootRects_[j] = rootRects_[j - 1];
+    rootRects_[j] = r;
+  }
 }
 
 const DrawList& UiService::BuildDrawList() {
