@@ -11,14 +11,22 @@ void ArrowController::Describe(engine::Fields& f) {
 }
 
 void ArrowController::OnCreate() {
+  FindLine();
+}
+
+bool ArrowController::FindLine() {
+  if (ArrowLine) return true;
+  // Found by tag among the active objects: a line placed after the hero in the scene file is
+  // not active yet when the hero is created, so the first use looks again.
   ArrowLine = engine::Scene::FindWithTag(kArrowLineTag);
   engine::SceneObject* line = ArrowLine.Get();
-  if (!line || line->transform().ChildCount() == 0) return;
+  if (!line || line->transform().ChildCount() == 0) return false;
   engine::Transform& points = line->transform().Child(0);
-  if (points.ChildCount() < 2) return;
+  if (points.ChildCount() < 2) return false;
   CP1 = points.Child(0).object();
   CP2 = points.Child(1).object();
   CP1->transform().SetPosition(transform().Position());
+  return true;
 }
 
 void ArrowController::OnPhysicsStep() {
@@ -28,6 +36,7 @@ void ArrowController::OnPhysicsStep() {
 }
 
 void ArrowController::LookAt(engine::SceneObject* target, float beyond) {
+  FindLine();
   if (engine::SceneObject* line = ArrowLine.Get()) line->SetActive(true);
   TargetObject = target;
   if (target && CP1) {
@@ -53,6 +62,7 @@ void ArrowController::LookAtClawChange() {
 }
 
 void ArrowController::CloseArrow() {
+  FindLine();
   if (engine::SceneObject* line = ArrowLine.Get()) line->SetActive(false);
   canFollow = false;
 }

@@ -30,6 +30,8 @@ class ArrowController : public engine::Component {
   void CloseArrow();
 
  private:
+  // The line and its control points, looked up until found.
+  bool FindLine();
   void LookAt(engine::SceneObject* target, float beyond);
 };
 

@@ -52,6 +52,8 @@ void ButtonManager::OnDisable() {
 }
 
 void ButtonManager::OnStart() {
+  // The hero may come after the UI root in the scene file, and is not active at its creation.
+  if (!arrowController) arrowController = engine::Scene::FindFirst<ArrowController>();
   if (ArrowController* arrow = arrowController.Get()) arrow->CloseArrow();
   if (InScene(kClawChangeLevelScene)) {
     OpenChangeText();

@@ -11,10 +11,13 @@
 #include "app/level_start.h"
 #include "app/options.h"
 #include "app/scripted_player.h"
+#include "engine/effects/line_renderer.h"
 #include "engine/save/save_store.h"
 #include "engine/ui/ui_button.h"
 #include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
+#include "game/landmark/hospital.h"
+#include "game/ui/arrow_controller.h"
 #include "game/ui/button_manager.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/coin_manager.h"
@@ -40,11 +43,24 @@ TEST(OnboardingScenario, AFirstTimePlayerMeetsTheHintsInOrderWinsAndCarriesOnToL
   std::vector<size_t> met;
   bool shown[game::ButtonManager::kHintCount] = {};
   int frame = 0;
+  bool lineToHospital = false;
   for (; frame < 60 * 600 && !player.Finished(); ++frame) {
     player.BeforeFrame();
     tw.Step();
     auto* buttons = tw.world().FindFirst<game::ButtonManager>();
     if (!buttons) continue;
+    // The guide line shows with the hospital hint, drawn from the hero toward the hospital.
+    engine::SceneObject* line = tw.world().FindWithTag(game::ArrowController::kArrowLineTag);
+    if (buttons->HintShown(game::ButtonManager::kMoveHint)) {
+      EXPECT_EQ(line, nullptr) << "hidden until a hint points somewhere";
+    }
+    if (buttons->HintShown(game::ButtonManager::kHospitalHint) && line) {
+      std::vector<engine::Vec3> ends = line->Get<engine::LineRenderer>()->WorldPoints();
+      auto* hospital = tw.world().FindFirst<game::Hospital>();
+      engine::Vec3 door = hospital->transform().Position() + engine::Vec3(0, 0.75f, 6.5f);
+      lineToHospital =
+          glm::distance(ends.back(), door) < 1e-3f && glm::distance(ends.front(), ends.back()) > 1;
+    }
     for (size_t h = 0; h < game::ButtonManager::kHintCount; ++h) {
       bool now = buttons->HintShown(h);
       if (now && !shown[h]) met.push_back(h);
@@ -59,6 +75,7 @@ TEST(OnboardingScenario, AFirstTimePlayerMeetsTheHintsInOrderWinsAndCarriesOnToL
       << (coins ? coins->mainCurrentCoin : -1) << " price "
       << (station ? station->currentUpgradeCount : -1);
   EXPECT_EQ(met, (std::vector<size_t>{0, 1, 2, 3, 4})) << "won at frame " << frame;
+  EXPECT_TRUE(lineToHospital);
 
   // The win panel's next button, as the player taps it.
   const int balance = static_cast<int>(coins->mainCurrentCoin);
