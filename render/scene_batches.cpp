@@ -9,6 +9,7 @@
 #include "engine/effects/line_renderer.h"
 #include "engine/effects/mesh_renderer.h"
 #include "engine/effects/particle_effect.h"
+#include "engine/ui/ui_rect.h"
 
 namespace render {
 
@@ -27,20 +28,22 @@ class Collector {
  public:
   Collector(SceneBatches& out, const Vec3& eye) : out_(out), eye_(eye) {}
 
-  void Walk(const engine::SceneObject& o) {
+  void Walk(const engine::SceneObject& o, bool inUI = false) {
     if (!o.ActiveInHierarchy()) return;
+    // Under a UI element positions are screen pixels: its effects are drawn with the UI.
+    inUI = inUI || o.Get<engine::UIRect>() != nullptr;
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
       engine::Component& c = o.ComponentAt(i);
       if (!c.enabled()) continue;
       if (auto* mr = dynamic_cast<engine::MeshRenderer*>(&c))
         Mesh(o, *mr);
-      else if (auto* pe = dynamic_cast<engine::ParticleEffect*>(&c))
+      else if (auto* pe = dynamic_cast<engine::ParticleEffect*>(&c); pe && !inUI)
         Particles(*pe);
       else if (auto* lr = dynamic_cast<engine::LineRenderer*>(&c))
         Line(*lr);
     }
     const engine::Transform& t = o.transform();
-    for (size_t i = 0; i < t.ChildCount(); ++i) Walk(t.Child(i).object());
+    for (size_t i = 0; i < t.ChildCount(); ++i) Walk(t.Child(i).object(), inUI);
   }
 
  private:

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_service.h"
 
+#include "engine/effects/particle_effect.h"
+
 #include <algorithm>
 
 #include "engine/core/live_list.h"
@@ -57,11 +59,13 @@ class Builder {
     if (r) {
       f = Place(o, *r, parent);
       Emit(o, *r);
+      if (out_) EmitParticles(o, f);
     } else if (out_) {
       // A drawable with no rectangle places itself (the joystick follows the finger).
       for (size_t i = 0; i < o.ComponentCount(); ++i)
         if (auto* d = ComponentCast<UIDrawable>(&o.ComponentAt(i)); d && o.ComponentAt(i).enabled())
           d->AddDrawItems(nullptr, *out_);
+      EmitParticles(o, f);
     }
     Transform& t = o.transform();
     // Children in their draw order: most trees have none but 0, and walk in child order.
@@ -98,6 +102,28 @@ class Builder {
     }
     Transform& t = o.transform();
     for (size_t i = 0; i < t.ChildCount(); ++i) VisitLoose(t.Child(i).object());
+  }
+
+  // An effect in the UI lives in screen pixels, as the elements' transforms do: a round dot per
+  // particle, where the particle is, as wide as its size.
+  void EmitParticles(SceneObject& o, const Frame& f) {
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+      auto* pe = ComponentCast<ParticleEffect>(&o.ComponentAt(i));
+      if (!pe || !pe->enabled()) continue;
+      for (const Particle& p : pe->Particles()) {
+        if (p.color.a <= 0.001f || p.size <= 0) continue;
+        DrawItem d;
+        Vec2 at(p.position.x, p.position.y);
+        d.rect = {at - Vec2(p.size * 0.5f), at + Vec2(p.size * 0.5f)};
+        d.pivot = at;
+        d.color = p.color;
+        d.picture = "circle";
+        d.clipped = f.clipped;
+        d.clip = f.clip;
+        d.source = &o;
+        out_->items.push_back(std::move(d));
+      }
+    }
   }
 
   static int DrawOrder(const SceneObject& o) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/effects/particle_effect.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "ui_fixture.h"
@@ -184,6 +185,37 @@ TEST_F(Layout, DrawOrderLiftsAnElementAboveTheSiblingsAfterIt) {
   EXPECT_EQ(list.items[0].source, &button);
   EXPECT_EQ(list.items[1].source, &backdrop);
   EXPECT_EQ(list.items[2].source, &card);
+}
+
+// An effect placed in the UI (the win screen's confetti) lives in screen pixels like the elements
+// around it: it is drawn with them, a dot per particle where the particle is.
+TEST_F(Layout, AParticleEffectInTheUIIsDrawnWithIt) {
+  auto& screen = FullScreen("Screen");
+  auto& burst = world.CreateObject("Confetti", &screen.transform());
+  auto& effect = burst.Add<engine::ParticleEffect>();
+  effect.playOnEnable = false;
+  effect.burst = 5;
+  effect.speed = 100;
+  effect.lifetime = 2;
+  effect.size = 12;
+  effect.endSize = 12;
+  ui.Layout();
+  world.Frame(uitest::kFrame);
+  // Switched on as it was added, it played once already, from before the layout.
+  burst.SetActive(false);
+  burst.SetActive(true);
+  effect.Play();
+  world.Frame(uitest::kFrame);
+  const auto& list = ui.BuildDrawList();
+  int dots = 0;
+  for (const auto& item : list.items) {
+    if (item.source != &burst) continue;
+    ++dots;
+    engine::Vec2 centre = (item.rect.min + item.rect.max) * 0.5f;
+    EXPECT_NEAR(glm::length(centre - engine::Vec2(540, 960)), 0, 20);
+    EXPECT_NEAR(item.rect.max.x - item.rect.min.x, 12, 0.5f);
+  }
+  EXPECT_EQ(dots, 5);
 }
 
 TEST_F(Layout, AClippingParentClipsItsChildren) {
