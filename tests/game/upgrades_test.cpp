@@ -408,7 +408,7 @@ TEST(ClawPanels, PipsShowTheEarnedLevelsAndTheTopDisablesItsButton) {
   ShopScene s({.saved = {{"DefaultSizeLevel", 2}}});
   engine::Transform& row = s.PanelChild(1).Child(1);
   ASSERT_EQ(row.ChildCount(), 4u);
-  EXPECT_FALSE(s.Earned(1, 1, 0));  // pip 0 stays as the layout has it
+  EXPECT_TRUE(s.Earned(1, 1, 0));  // pip 0 stays as the layout has it: every claw has level 0
   EXPECT_TRUE(s.Earned(1, 1, 1));
   EXPECT_TRUE(s.Earned(1, 1, 2));
   EXPECT_FALSE(s.Earned(1, 1, 3));

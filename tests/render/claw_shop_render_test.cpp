@@ -66,6 +66,9 @@ class ClawShopRender : public render_test::RenderTest {
     world->SetSceneSource(&content);
     // The size the pictures are drawn at, so the pad's price follows the pad on screen.
     world->GetService<engine::UiService>().SetScreenSize(engine::Vec2(kWidth, kHeight));
+    // The Default claw has two size levels from earlier play: the panel shows them earned.
+    engine::SaveStore::Install(nullptr);
+    engine::SaveStore::Current().SetInt("DefaultSizeLevel", 2);
     app::EnterLevel(*world, kLevel, app::LevelEntry::Direct);
     world->Frame(kFrame);
     game::PoolManager::Instance()->GeneratePoolForObjects();
@@ -149,7 +152,6 @@ TEST_F(ClawShopRender, TheRingFillsAsCoinsGoIn) {
 }
 
 TEST_F(ClawShopRender, ThePanelOpensWithCardsAndPips) {
-  engine::SaveStore::Current().SetInt("DefaultSizeLevel", 2);
   coins->mainCurrentCoin = 60;
   int closed = Draw(*world, kWidth, kHeight).CountAll(IsGold);
   PutHero(station->transform().Position());
