@@ -9,15 +9,19 @@
 namespace game {
 
 void IceClaw::ApplyEffect(engine::Transform& efectPos) {
-  engine::Audio::Play(sounds::kFreeze);
-  float radius = GetEfectRadius();
-  auto found = OverlapSphereEnemyDetector::GetEnemies(radius, efectPos.Position());
+  // Kept from close to close, so a close among a crowd asks for no memory.
+  static std::vector<engine::Ref<EnemyStateMachine>> found;
+  OverlapSphereEnemyDetector::GetEnemies(GetEfectRadius(), efectPos.Position(), found);
   GrabManager* registry = GrabManager::Instance();
+  bool froze = false;
   for (const auto& ref : found) {
     EnemyStateMachine* enemy = ref.Get();
     if (!enemy || (registry && registry->Holds(*enemy))) continue;
     enemy->ChangeState(enemy->frozen);
+    froze = true;
   }
+  // Nothing in reach, nothing happens: not even the sound.
+  if (froze) engine::Audio::Play(sounds::kFreeze);
 }
 
 }  // namespace game

@@ -21,6 +21,9 @@ class OverlapSphereEnemyDetector {
   // is listed twice.
   static std::vector<engine::Ref<EnemyStateMachine>> GetEnemies(float radius,
                                                                 engine::Vec3 position);
+  // The same into `out` (cleared first), for callers that keep a buffer from grab to grab.
+  static void GetEnemies(float radius, engine::Vec3 position,
+                         std::vector<engine::Ref<EnemyStateMachine>>& out);
 };
 
 }  // namespace game
