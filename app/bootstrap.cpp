@@ -20,9 +20,12 @@
 #include "engine/view/register_view_types.h"
 #include "game/core/layers.h"
 #include "game/core/levels.h"
+#include "game/grappler/magnet_claw.h"
 #include "game/registry.h"
 #include "game/ui/arrow_controller.h"
 #include "game/ui/button_manager.h"
+#include "game/upgrades/claw_upgrade_manager.h"
+#include "game/waves/pool_manager.h"
 
 namespace app {
 
@@ -115,10 +118,48 @@ void CheckOnboardingScene(int index, const std::string& path,
                                    "of its child 0");
 }
 
+// The first component of type T in the tree, or null.
+template <class T>
+T* FindComponent(const engine::SceneObject& o) {
+  if (T* c = o.Get<T>()) return c;
+  for (size_t i = 0; i < o.transform().ChildCount(); ++i)
+    if (T* found = FindComponent<T>(o.transform().Child(i).object())) return found;
+  return nullptr;
+}
+
+// The Magnet claw takes its ball from the level's pool at every close; a level whose pool
+// does not hold it would drop nothing, with only a debug line to say why.
+void CheckMagnetBallPooled(int, const std::string& path,
+                           const std::vector<engine::SceneObject*>& roots) {
+  const game::ClawUpgradeManager* catalogue = nullptr;
+  const game::PoolManager* pool = nullptr;
+  size_t poolRoot = 0, poolComponent = 0;
+  for (size_t i = 0; i < roots.size(); ++i) {
+    if (!catalogue) catalogue = FindComponent<game::ClawUpgradeManager>(*roots[i]);
+    if (!pool)
+      if ((pool = roots[i]->Get<game::PoolManager>())) {
+        poolRoot = i;
+        for (size_t c = 0; c < roots[i]->ComponentCount(); ++c)
+          if (&roots[i]->ComponentAt(c) == pool) poolComponent = c;
+      }
+  }
+  if (!catalogue) return;
+  const auto* magnet = dynamic_cast<const game::MagnetClaw*>(catalogue->Claw(2));
+  if (!magnet || !magnet->pullerElectricBall) return;
+  if (pool && pool->Lists(magnet->pullerElectricBall)) return;
+  throw engine::ContentError(path,
+                             pool ? "/objects/" + std::to_string(poolRoot) + "/components/" +
+                                        std::to_string(poolComponent) + "/ObjectsToPool"
+                                  : std::string("/objects"),
+                             "the Magnet claw drops " + magnet->pullerElectricBall.path +
+                                 " from the level's pool, which does not hold it");
+}
+
 }  // namespace
 
 void AddGameSceneChecks(engine::ContentLibrary& content) {
   content.AddSceneCheck(&CheckOnboardingScene);
+  content.AddSceneCheck(&CheckMagnetBallPooled);
 }
 
 void CheckGameLayers(const engine::ContentLibrary& content) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "app/bootstrap.h"
 #include "engine/content/content_error.h"
@@ -137,6 +138,55 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"PickupWithoutBoost", "templates/speed_pickup.json",
                    [](nlohmann::json& j) { j["components"].erase(j["components"].begin() + 1); },
                    "/components/1", "needs a boost"},
+        BrokenCase{"ClawsOutOfOrder", "templates/hero.json",
+                   [](nlohmann::json& j) {
+                     auto& list = ComponentOfType(j, "ClawUpgradeManager")->at("ClawList");
+                     std::swap(list[1], list[2]);
+                   },
+                   "/ClawList/1", "IceClaw"},
+        BrokenCase{"AFreeUpgrade", "templates/hero.json",
+                   [](nlohmann::json& j) {
+                     ComponentOfType(j, "ClawUpgradeManager")->at("UpgradeCosts")[2] = 0;
+                   },
+                   "/UpgradeCosts/2", "at least 1"},
+        BrokenCase{"NoPrices", "templates/hero.json",
+                   [](nlohmann::json& j) {
+                     ComponentOfType(j, "ClawUpgradeManager")->at("UpgradeCosts") =
+                         nlohmann::json::array();
+                   },
+                   "/UpgradeCosts", "at least one price"},
+        BrokenCase{"EffectRadiusShorterThanSizes", "assets/claw_ice.json",
+                   [](nlohmann::json& j) { j["efectRadius"] = {7.5}; }, "/efectRadius",
+                   "every size level"},
+        BrokenCase{"NoReachLevels", "assets/claw_default.json",
+                   [](nlohmann::json& j) { j["LengthList"] = nlohmann::json::array(); },
+                   "/LengthList", "at least one"},
+        BrokenCase{"MagnetBallNotPooled", "scenes/level3.json",
+                   [](nlohmann::json& j) {
+                     for (auto& o : j["objects"])
+                       if (nlohmann::json* c = ComponentOfType(o, "PoolManager")) {
+                         auto& list = c->at("ObjectsToPool");
+                         for (size_t i = 0; i < list.size(); ++i)
+                           if (list[i].value("template", "") == "templates/electric_ball.json")
+                             list.erase(i);
+                       }
+                   },
+                   "/ObjectsToPool", "Magnet claw"},
+        BrokenCase{"PadWithoutPrice", "templates/upgrade_pad.json",
+                   [](nlohmann::json& j) {
+                     auto& layout = j["children"][0]["children"][0]["children"];
+                     layout.erase(2);
+                   },
+                   "", "price text"},
+        BrokenCase{"UpgradePanelWithoutACard", "templates/ui_root.json",
+                   [](nlohmann::json& j) {
+                     for (auto& panels : j["children"])
+                       if (panels.value("name", "") == "Panels")
+                         for (auto& p : panels["children"])
+                           if (p.value("name", "") == "UpgradePanel")
+                             p["children"][2]["children"].erase(1);
+                   },
+                   "/upgradePanelGameObject", "card 2"},
         BrokenCase{"NamedSceneNotAPath", "build.json",
                    [](nlohmann::json& j) { j["namedScenes"]["practice"] = 3; },
                    "/namedScenes/practice", "expected a path"},
