@@ -3,6 +3,7 @@
 // with 0.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -40,8 +41,10 @@ int Lines(const std::string& text) {
   return n;
 }
 
+// Named for this process too: other checkouts on the machine run the same test at once.
 std::filesystem::path Scratch(const char* name) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   return dir;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,8 +55,9 @@ nlohmann::json* ComponentOfType(nlohmann::json& node, const std::string& type) {
 TEST_P(BrokenContent, IsAContentErrorWithFileAndPointer) {
   const BrokenCase& c = GetParam();
   app::RegisterAllTypes();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / (std::string("clawward_broken_") + c.name);
+  // Named for this process too: other checkouts on the machine run the same test at once.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("clawward_broken_" + std::to_string(getpid()) + "_" + c.name);
   std::filesystem::remove_all(dir);
   std::filesystem::copy(test::RepoContent(), dir, std::filesystem::copy_options::recursive);
   nlohmann::json doc;
