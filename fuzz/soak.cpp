@@ -51,6 +51,9 @@ struct SoakOptions {
   bool freshWorld = false;
 };
 
+// Frames a player looks at the win or lose panel before pressing on.
+constexpr int kReadingFrames = 180;
+
 // Random drags, lifts and taps anywhere on the screen.
 class RandomPlayer {
  public:
@@ -207,10 +210,18 @@ int main(int argc, char** argv) {
     // --fresh-world each level gets a world of its own instead, which tears the last one down
     // mid-play, as tests and benchmarks do.
     std::unique_ptr<engine::World> world;
-    bool started = false;
+    bool started = false, won = false;
+    int endedFrames = -1;  // frames since the level ended, -1 while it plays
     auto players = [&] {
+      // The finger the last player held on the stick comes off first, as a player's does to
+      // press the panel's button; a press while it is down would not be a new one.
+      if (world) {
+        auto& input = world->GetService<engine::InputState>();
+        if (input.Held()) input.PointerUp(input.Position());
+      }
       levelFrames = 0;
       started = false;
+      endedFrames = -1;
       scripted.reset();
       random.reset();
       if (o.player == "scripted") {
@@ -243,32 +254,37 @@ int main(int argc, char** argv) {
       // start: it has ended only once it has been played.
       started = started || game::GameManager::GameState() == game::GameState::started;
       const bool finished = started && (scripted ? scripted->Finished() : random->Finished());
-      if (finished || levelFrames >= o.stall) {
+      if (finished && endedFrames < 0) {
+        endedFrames = 0;
+        won = game::GameManager::GameState() == game::GameState::win;
+        ++(won ? wins : fails);
+        std::printf("level %d: %s after %d frames (at frame %d)\n", level, won ? "won" : "lost",
+                    levelFrames, frame);
+      }
+      // A player reads the panel for a few seconds before pressing on.
+      const bool movesOn = endedFrames >= 0 && ++endedFrames > kReadingFrames;
+      const bool stalled = endedFrames < 0 && levelFrames >= o.stall;
+      if (stalled) {
+        ++stalls;
+        std::printf(
+            "STALL: level %d has not ended after %d frames (at frame %d; game state %d, time "
+            "scale %g, %zu zombies in the wave, %zu on the claw)\n",
+            level, levelFrames, frame, static_cast<int>(game::GameManager::GameState()),
+            engine::Time::Scale(),
+            game::SpawnManager::Instance() ? game::SpawnManager::Instance()->WaveEnemies().size()
+                                           : 0,
+            game::GrabManager::Instance() ? game::GrabManager::Instance()->GrabbedEnemies->size()
+                                          : 0);
+      }
+      if (movesOn || stalled) {
         ++played;
-        if (!finished) {
-          ++stalls;
-          std::printf(
-              "STALL: level %d has not ended after %d frames (at frame %d; game state %d, time "
-              "scale %g, %zu zombies in the wave, %zu on the claw)\n",
-              level, levelFrames, frame, static_cast<int>(game::GameManager::GameState()),
-              engine::Time::Scale(),
-              game::SpawnManager::Instance() ? game::SpawnManager::Instance()->WaveEnemies().size()
-                                             : 0,
-              game::GrabManager::Instance() ? game::GrabManager::Instance()->GrabbedEnemies->size()
-                                            : 0);
-        } else {
-          const bool won = game::GameManager::GameState() == game::GameState::win;
-          ++(won ? wins : fails);
-          std::printf("level %d: %s after %d frames (at frame %d)\n", level, won ? "won" : "lost",
-                      levelFrames, frame);
-        }
-        const bool won = finished && game::GameManager::GameState() == game::GameState::win;
+        const bool next = stalled || won;
         game::LevelManager* manager = game::LevelManager::Instance();
         if (o.freshWorld || !manager) {
-          level = won || !finished ? level % levels + 1 : level;
+          if (next) level = level % levels + 1;
           freshWorld();
         } else {
-          if (won || !finished) {
+          if (next) {
             manager->LoadNextLevel();
           } else {
             manager->LoadCurrentLevel();
