@@ -36,7 +36,13 @@ void EnemyStateMachine::ValidateReferences(engine::FieldProblems& problems) cons
 }
 
 void EnemyStateMachine::ChangeState(EnemyBaseState& state) {
-  if (currentState) currentState->ExitState(*this);
+  // Leaving a state can change the state itself: a held zombie set down at the root is active
+  // again and starts to walk. Whatever was entered meanwhile is left as well (and the state being
+  // left is left once), so no state stays entered behind the one that follows.
+  while (EnemyBaseState* leaving = currentState) {
+    currentState = nullptr;
+    leaving->ExitState(*this);
+  }
   currentState = &state;
   state.EnterState(*this);
 }
