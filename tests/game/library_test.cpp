@@ -133,8 +133,9 @@ struct HitScene {
   }
   void Hit() { publisher->OnTriggerEnter(*box); }
 
-  test::TestWorld t;
+  // Before the world: the objects' disable hooks unregister from it as the world goes.
   kit::observer::GameObjectEvent event;
+  test::TestWorld t;
   engine::SceneObject* cube = nullptr;
   engine::BoxCollider* box = nullptr;
   engine::UIText* text = nullptr;

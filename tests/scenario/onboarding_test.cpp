@@ -3,6 +3,8 @@
 // and the claw levels, and the second level begins with them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,7 +32,9 @@ namespace {
 
 TEST(OnboardingScenario, AFirstTimePlayerMeetsTheHintsInOrderWinsAndCarriesOnToLevel2) {
   test::TestWorld tw(test::RepoContent());
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "clawward_onboarding";
+  // One folder per process: other builds of the tests may run this one at the same time.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("clawward_onboarding_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   engine::SaveStore::Install(std::make_unique<engine::SaveStore>(dir.string()));
