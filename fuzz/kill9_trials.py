@@ -44,7 +44,26 @@ def read_save(path):
     return doc["values"], text
 
 
-def trial(kind, build, rng):
+def startup_seconds(build):
+    """How long the game takes from launch to its first frame with a damaged save (the
+    median of three runs): start-up kills land anywhere in that span, salvage included."""
+    times = []
+    for _ in range(3):
+        data = tempfile.mkdtemp(prefix="clawward-kill9-")
+        try:
+            with open(os.path.join(data, "save.json"), "w") as f:
+                f.write(DAMAGED)
+            begun = time.monotonic()
+            subprocess.run([os.path.join(build, "app/clawward"), "--content",
+                            os.path.join(ROOT, "content"), "--data-dir", data, "--headless",
+                            "--frames", "1"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            times.append(time.monotonic() - begun)
+        finally:
+            shutil.rmtree(data, ignore_errors=True)
+    return sorted(times)[1]
+
+
+def trial(kind, build, rng, startup):
     data = tempfile.mkdtemp(prefix="clawward-kill9-")
     try:
         path = os.path.join(data, "save.json")
@@ -54,7 +73,7 @@ def trial(kind, build, rng):
         if kind == "start-up":
             cmd = [os.path.join(build, "app/clawward"), "--content", os.path.join(ROOT, "content"),
                    "--data-dir", data, "--headless", "--frames", "600"]
-            delay = rng.uniform(0.0, 0.012)  # start-up takes about 8 ms
+            delay = rng.uniform(startup * 0.3, startup * 1.3)  # the salvage comes late in it
         else:
             cmd = [os.path.join(build, "fuzz/save_writer"), data]
             delay = rng.uniform(0.0, 0.02)
@@ -99,11 +118,13 @@ def main():
         if not os.access(os.path.join(args.build, tool), os.X_OK):
             sys.exit("error: %s/%s is not built (cmake --build --preset release)" % (args.build, tool))
     rng = random.Random(args.seed)
+    startup = startup_seconds(args.build)
+    print("start-up to the first frame: %.1f ms" % (startup * 1000))
     kinds = ("start-up", "writer", "salvage")
     passed, counts, seen = 0, {}, {}
     for i in range(args.trials):
         kind = kinds[i % len(kinds)]
-        ok, detail = trial(kind, args.build, rng)
+        ok, detail = trial(kind, args.build, rng, startup)
         outcome = detail if ok else "FAILED"
         seen.setdefault(kind, {}).setdefault(outcome, 0)
         seen[kind][outcome] += 1
