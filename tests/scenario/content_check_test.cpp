@@ -52,6 +52,16 @@ nlohmann::json* ComponentOfType(nlohmann::json& node, const std::string& type) {
   return nullptr;
 }
 
+// Takes out the scene's placement of the template whose path contains `name`.
+void RemovePlacement(nlohmann::json& scene, const std::string& name) {
+  auto& objects = scene["objects"];
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (objects[i].value("template", "").find(name) != std::string::npos) {
+      objects.erase(i);
+      return;
+    }
+}
+
 TEST_P(BrokenContent, IsAContentErrorWithFileAndPointer) {
   const BrokenCase& c = GetParam();
   app::RegisterAllTypes();
@@ -198,7 +208,20 @@ INSTANTIATE_TEST_SUITE_P(
                        if (nlohmann::json* c = ComponentOfType(o, "HitPublisher"))
                          c->erase("eventSO");
                    },
-                   "/eventSO", "hit event"}),
+                   "/eventSO", "hit event"},
+        BrokenCase{"FirstLevelWithoutHints", "scenes/level1.json",
+                   [](nlohmann::json& j) { RemovePlacement(j, "onboarding"); }, "/objects",
+                   "\"Onboarding\""},
+        BrokenCase{"SecondLevelWithoutGuideLine", "scenes/level2.json",
+                   [](nlohmann::json& j) { RemovePlacement(j, "guide_line"); }, "/objects",
+                   "guide line"},
+        BrokenCase{"UnboundButtonInAScene", "scenes/level1.json",
+                   [](nlohmann::json& j) {
+                     for (auto& o : j["objects"])
+                       if (o.value("template", "") == "templates/ui_root.json")
+                         o["overrides"].erase(o["overrides"].size() - 1);
+                   },
+                   "", "must be bound to an operation"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
