@@ -11,6 +11,11 @@
 
 namespace game {
 
+void EnemyStateMachine::TintedPart::Describe(engine::Fields& f) {
+  f("renderer", renderer);
+  f("shade", shade);
+}
+
 void EnemyStateMachine::Describe(engine::Fields& f) {
   f("coinValue", coinValue);
   f("enemyAnimator", enemyAnimator);
@@ -19,6 +24,7 @@ void EnemyStateMachine::Describe(engine::Fields& f) {
   f("bodyHandler", bodyHandler);
   f("normalToZombieParticle", normalToZombieParticle);
   f("rend", rend);
+  f("tintedParts", tintedParts);
   f("zombieColor", zombieColor);
   f("allyColor", allyColor);
   f("normalColor", normalColor);
@@ -28,6 +34,12 @@ void EnemyStateMachine::Describe(engine::Fields& f) {
 
 void EnemyStateMachine::Validate(engine::FieldProblems& problems) const {
   if (!(coinValue >= 0)) problems.push_back({"coinValue", "an enemy's worth cannot be negative"});
+  for (const TintedPart& part : tintedParts) {
+    if (!(part.shade >= 0 && part.shade <= 1)) {
+      problems.push_back({"tintedParts", "a part's shade is a share of the colour, 0 to 1"});
+      break;
+    }
+  }
 }
 
 void EnemyStateMachine::ValidateReferences(engine::FieldProblems& problems) const {
@@ -70,6 +82,11 @@ void EnemyStateMachine::BackToWalkingState(bool IceCondition) {
 
 void EnemyStateMachine::SetBodyColor(const engine::Color& color) {
   if (engine::MeshRenderer* r = rend.Get()) r->color = color;
+  for (const TintedPart& part : tintedParts) {
+    engine::MeshRenderer* r = part.renderer.Get();
+    if (!r) continue;
+    r->color = {color.r * part.shade, color.g * part.shade, color.b * part.shade, color.a};
+  }
 }
 
 void EnemyStateMachine::SetAnimationSpeed(float speed) {

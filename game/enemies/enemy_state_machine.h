@@ -53,6 +53,15 @@ class EnemyStateMachine : public engine::Component {
   bool isZombie = false;
   engine::Ref<engine::ParticleEffect> normalToZombieParticle;
   engine::Ref<engine::MeshRenderer> rend;
+  // The figure's other parts (head, arms): they take the role's colour too, each darker by its
+  // shade, so that an ally reads as an ally from head to hands and not as a zombie in a blue
+  // shirt.
+  struct TintedPart {
+    engine::Ref<engine::MeshRenderer> renderer;
+    float shade = 1;
+    void Describe(engine::Fields& f);
+  };
+  std::vector<TintedPart> tintedParts;
   engine::Color zombieColor{0.35f, 0.6f, 0.25f, 1};
   engine::Color allyColor{0.25f, 0.45f, 0.9f, 1};
   engine::Color normalColor{0.9f, 0.75f, 0.6f, 1};

@@ -363,3 +363,42 @@ TEST_F(ShippedLevel, TheWinPanelsOverlayIsUnderItsOwnContent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A healed zombie is an ally from head to hands, and a zombie again is green all over: the
+// head and arms take the role's colour with the body, and the ice cube keeps its own.
+TEST_F(ShippedLevel, AnAllyWearsTheAllysColourOnItsWholeFigure) {
+  app::TapStartPanel(run.world());
+  game::EnemyStateMachine* zombie = nullptr;
+  for (int i = 0; i < 600 && !zombie; ++i) {
+    run.Step(1);
+    std::vector<game::EnemyStateMachine*> all;
+    run.world().FindAll(all);
+    for (auto* m : all)
+      if (m->object().ActiveInHierarchy() && m->currentState == &m->walking) zombie = m;
+  }
+  ASSERT_NE(zombie, nullptr) << "no zombie came in 10 s";
+  auto figure = [&] {
+    std::vector<engine::MeshRenderer*> parts;
+    auto walk = [&](auto& self, engine::Transform& t) -> void {
+      if (t.object().name == "IceCube") return;
+      if (auto* r = t.object().Get<engine::MeshRenderer>()) parts.push_back(r);
+      for (size_t i = 0; i < t.ChildCount(); ++i) self(self, t.Child(i));
+    };
+    walk(walk, zombie->transform());
+    return parts;
+  };
+  ASSERT_GE(figure().size(), 4u) << "body, head and two arms";
+  auto dominant = [](const engine::Color& c) {
+    return c.b > c.r && c.b > c.g ? 'b' : c.g > c.r && c.g > c.b ? 'g' : 'r';
+  };
+  for (auto* r : figure()) EXPECT_EQ(dominant(r->color), 'g') << r->object().name;
+  zombie->ChangeState(zombie->healed);
+  for (auto* r : figure()) EXPECT_EQ(dominant(r->color), 'b') << r->object().name;
+  zombie->ChangeState(zombie->walking);
+  for (auto* r : figure()) EXPECT_EQ(dominant(r->color), 'g') << r->object().name;
+  game::GameManager::SetGameState(game::GameState::loaded);
+}
+
+}  // namespace
