@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -25,6 +26,7 @@
 #include "game/landmark/base_structure.h"
 #include "game/landmark/health_bar_controller.h"
 #include "game/registry.h"
+#include "game/ui/button_manager.h"
 #include "game/ui/haptic_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/unlock_controller.h"
@@ -398,6 +400,67 @@ TEST_F(ShippedLevel, AnAllyWearsTheAllysColourOnItsWholeFigure) {
   for (auto* r : figure()) EXPECT_EQ(dominant(r->color), 'b') << r->object().name;
   zombie->ChangeState(zombie->walking);
   for (auto* r : figure()) EXPECT_EQ(dominant(r->color), 'g') << r->object().name;
+  game::GameManager::SetGameState(game::GameState::loaded);
+}
+
+}  // namespace
+
+namespace {
+
+// Every panel that dims the level covers all of it: once a panel draws, nothing from outside
+// the UI root (the claw button, the wave countdown, the onboarding's hints, the landmark's bar,
+// the pads' displays) draws over it.
+TEST_F(ShippedLevel, NothingOfTheLevelDrawsOverAnOpenPanel) {
+  app::TapStartPanel(run.world());
+  run.StepSeconds(2);
+  auto& service = run.world().GetService<engine::UiService>();
+  auto sourceUnder = [](const engine::DrawItem& item, const SceneObject& o) {
+    return item.source && (item.source == &o || item.source->transform().IsChildOf(o.transform()));
+  };
+  auto named = [&](const char* name) -> SceneObject* {
+    for (const auto& root : run.world().Roots())
+      if (root->name == name) return root.get();
+    return nullptr;
+  };
+  // The level's own displays are there to be covered.
+  const engine::DrawList& playing = service.BuildDrawList();
+  for (const char* name : {"WaveHUD", "Onboarding"}) {
+    SceneObject* o = named(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_TRUE(std::any_of(playing.items.begin(), playing.items.end(),
+                            [&](const engine::DrawItem& i) { return sourceUnder(i, *o); }))
+        << name << " shows nothing while playing";
+  }
+  SceneObject* settings = Under({}).transform().Find("SettingsPanel")
+                              ? &Under({}).transform().Find("SettingsPanel")->object()
+                              : nullptr;
+  ASSERT_NE(settings, nullptr);
+  struct Panel {
+    const char* name;
+    SceneObject* object;
+  };
+  const Panel panels[] = {{"pause", ui->buttonManager->PausePanel.Get()},
+                          {"settings", settings},
+                          {"lose", ui->losePanelGameObject.Get()},
+                          {"win", ui->winPanelGameObject.Get()},
+                          {"upgrade", ui->upgradePanelGameObject.Get()},
+                          {"claw change", ui->clawChangePanelGameObject.Get()}};
+  for (const Panel& p : panels) {
+    ASSERT_NE(p.object, nullptr) << p.name;
+    p.object->SetActive(true);
+    const engine::DrawList& list = service.BuildDrawList();
+    size_t first = list.items.size();
+    for (size_t i = 0; i < list.items.size() && first == list.items.size(); ++i)
+      if (sourceUnder(list.items[i], *p.object)) first = i;
+    ASSERT_LT(first, list.items.size()) << "the " << p.name << " panel draws nothing";
+    for (size_t i = first; i < list.items.size(); ++i) {
+      const engine::DrawItem& item = list.items[i];
+      ASSERT_NE(item.source, nullptr);
+      EXPECT_TRUE(sourceUnder(item, ui->object()))
+          << item.source->name << " (" << item.text << ") draws over the " << p.name << " panel";
+    }
+    p.object->SetActive(false);
+  }
   game::GameManager::SetGameState(game::GameState::loaded);
 }
 
