@@ -1,7 +1,9 @@
 #include "app/headless_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "app/autoplayer.h"
 #include "app/replay.h"
 #include "app/run_report.h"
 #include "app/scripted_player.h"
@@ -9,6 +11,13 @@
 #include "game/core/game_manager.h"
 
 namespace app {
+
+AutoplayOptions AutoplayOptionsOf(const Options& options) {
+  AutoplayOptions a;
+  a.upgrades = !options.autoplayNoUpgrades;
+  a.campaign = options.campaign;
+  return a;
+}
 
 const char* GameOutcome() {
   switch (game::GameManager::GameState()) {
@@ -33,17 +42,28 @@ int RunHeadless(const Options& options, engine::World& world, const RunHooks& ho
     std::printf("%s\n", GameOutcome());
     return 0;
   }
-  ScriptedPlayer player(world, options);
-  // Ten minutes of play is more than any level needs; a run without --frames stops there.
-  const int frames = options.frames >= 0 ? options.frames : 36000;
-  for (int i = 0; i < frames; ++i) {
-    if (hooks.recorder) hooks.recorder->Observe();
-    player.BeforeFrame();
-    world.Frame(1.f / 60.f);
-    if (hooks.report) hooks.report->AfterFrame();
-    if (player.Finished()) break;
+  auto run = [&](auto& player) {
+    // Ten minutes of play is more than any level needs; a run without --frames stops there
+    // (a campaign: ten minutes a level of the build).
+    int frames = options.frames >= 0 ? options.frames
+                 : options.campaign  ? 36000 * std::max(1, world.SceneCount() - 1)
+                                     : 36000;
+    for (int i = 0; i < frames; ++i) {
+      if (hooks.recorder) hooks.recorder->Observe();
+      player.BeforeFrame();
+      world.Frame(1.f / 60.f);
+      if (hooks.report) hooks.report->AfterFrame();
+      if (player.Finished()) break;
+    }
+    std::printf("%s\n", player.Outcome());
+  };
+  if (options.autoplay) {
+    Autoplayer player(world, AutoplayOptionsOf(options));
+    run(player);
+  } else {
+    ScriptedPlayer player(world, options);
+    run(player);
   }
-  std::printf("%s\n", player.Outcome());
   return 0;
 }
 

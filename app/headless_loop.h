@@ -21,6 +21,10 @@ struct RunHooks {
 // "unfinished"). Returns the exit code.
 int RunHeadless(const Options& options, engine::World& world, const RunHooks& hooks = {});
 
+// The autoplayer's options from the command line's.
+struct AutoplayOptions;
+AutoplayOptions AutoplayOptionsOf(const Options& options);
+
 // "win", "fail" or "unfinished", from the game state as it is.
 const char* GameOutcome();
 

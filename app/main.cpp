@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/autoplayer.h"
 #include "app/bootstrap.h"
 #include "app/headless_loop.h"
 #include "app/level_start.h"
@@ -96,6 +97,12 @@ int ParseCommandLine(int argc, char** argv, app::Options& o) {
   cli.add_flag("--autothrow", o.autoThrow,
                "A scripted player walks to the nearest zombie and throws");
   cli.add_flag("--verbose", o.verbose, "Print what the run does and the debug log");
+  cli.add_flag("--autoplay", o.autoplay,
+               "The autoplayer plays: hunts clusters, delivers, defends, shops, changes claws");
+  cli.add_flag("--autoplay-no-upgrades", o.autoplayNoUpgrades,
+               "The autoplayer plays without the upgrade and claw change pads");
+  cli.add_flag("--campaign", o.campaign,
+               "The autoplayer plays on through the next-level button to the last level");
   cli.add_option("--record", o.recordPath, "Write the run's input to this replay file");
   cli.add_option("--replay", o.replayPath,
                  "Play this replay file headless (it brings its own seed, level and save)");
@@ -125,6 +132,11 @@ int ParseCommandLine(int argc, char** argv, app::Options& o) {
   }
   if (!o.replayPath.empty() && !o.recordPath.empty()) {
     std::fprintf(stderr, "error: --replay and --record cannot be used together\n");
+    return 2;
+  }
+  if (o.autoplayNoUpgrades || o.campaign) o.autoplay = true;
+  if (o.autoplay && o.autoThrow) {
+    std::fprintf(stderr, "error: --autoplay and --autothrow are two players: choose one\n");
     return 2;
   }
   if (!o.scene.empty() && (!o.replayPath.empty() || !o.recordPath.empty())) {
@@ -365,25 +377,35 @@ int main(int argc, char** argv) {
     if (options.offscreen) {
       // Offscreen nobody plays: the scripted player taps the start panel (and throws when
       // asked to), and the run ends with the level.
-      app::ScriptedPlayer player(world, options);
       // The run goes on for a while after the level's end, so that its last picture shows the
       // win or lose panel that opens then.
-      int afterEnd = 0;
-      int code = app::RunOffscreen(window, world, [&](engine::World&, uint64_t frame) {
-        Watch(frame, report.get(), recorder.get());
-        player.BeforeFrame();
-        return !player.Finished() || afterEnd++ < app::kEndPanelFrames;
-      });
-      Watch(1, report.get(), recorder.get());
-      std::printf("%s\n", player.Outcome());
-      int files = WriteRunFiles(options, world, report.get(), recorder.get());
-      return code != 0 ? code : files;
+      auto run = [&](auto& player) {
+        int afterEnd = 0;
+        int code = app::RunOffscreen(window, world, [&](engine::World&, uint64_t frame) {
+          Watch(frame, report.get(), recorder.get());
+          player.BeforeFrame();
+          return !player.Finished() || afterEnd++ < app::kEndPanelFrames;
+        });
+        Watch(1, report.get(), recorder.get());
+        std::printf("%s\n", player.Outcome());
+        int files = WriteRunFiles(options, world, report.get(), recorder.get());
+        return code != 0 ? code : files;
+      };
+      if (options.autoplay) {
+        app::Autoplayer player(world, app::AutoplayOptionsOf(options));
+        return run(player);
+      }
+      app::ScriptedPlayer player(world, options);
+      return run(player);
     }
     std::optional<app::ScriptedPlayer> player;
     if (options.autoThrow) player.emplace(world, options);
+    std::optional<app::Autoplayer> autoplayer;
+    if (options.autoplay) autoplayer.emplace(world, app::AutoplayOptionsOf(options));
     int code = app::RunWindowed(window, world, [&](engine::World&, uint64_t frame) {
       Watch(frame, report.get(), recorder.get());
       if (player) player->BeforeFrame();
+      if (autoplayer) autoplayer->BeforeFrame();
       return true;
     });
     Watch(1, report.get(), recorder.get());

@@ -18,8 +18,11 @@ struct Options {
   bool verbose = false;
   bool fullscreen = false;
   bool autoThrow = false;
-  int frames = -1;    // -1: until the game ends (windowed) or forever
-  int level = 0;      // 0: the saved level
+  bool autoplay = false;            // the autoplayer plays (app/autoplayer.h)
+  bool autoplayNoUpgrades = false;  // ... without the upgrade and claw change pads
+  bool campaign = false;            // ... on through the next-level button to the last level
+  int frames = -1;                  // -1: until the game ends (windowed) or forever
+  int level = 0;                    // 0: the saved level
   std::string scene;  // a named scene outside the level order ("practice"); empty: a level
   int width = 540;
   int height = 960;

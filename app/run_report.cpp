@@ -50,6 +50,7 @@ void RunReport::BeginLevel(int level) {
   levels_.emplace_back();
   levels_.back().level = level;
   thrown_ = false;
+  begun_ = false;
   held_ = waiting_ = 0;
   balanceKnown_ = false;
   clawLevels_ = -1;
@@ -68,6 +69,8 @@ void RunReport::AfterFrame() {
   LevelFigures& f = levels_.back();
   game::GameState state = game::GameManager::GameState();
   bool playing = state == game::GameState::started;
+  if (playing) begun_ = true;
+  if (!begun_) return;
   if (f.outcome == "unfinished") f.outcome = Outcome(state);
   // Figures count while the level is played; a finished level's figures stay as they ended.
   if (!playing && f.outcome != "unfinished") return;

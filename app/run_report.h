@@ -60,6 +60,8 @@ class RunReport {
   std::vector<LevelFigures> levels_;
   int scene_ = -1;
   bool thrown_ = false;
+  // The level's play has begun: until then the state is the last level's.
+  bool begun_ = false;
   size_t held_ = 0;
   size_t waiting_ = 0;
   float balance_ = 0;

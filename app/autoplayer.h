@@ -1,0 +1,87 @@
+#pragma once
+// The autoplayer: plays like a competent player, with nothing but the pointer a person has
+// (drag to steer, release to throw, taps on the panels' buttons), deciding from what the scene
+// shows. Each frame, in this order:
+//   - an open station panel: buys by its policy (the cheaper of the claw's size and reach, size
+//     first) or picks the best claw offered, then closes the panel;
+//   - a catch on the claw: carries it into the hospital;
+//   - a zombie close to the landmark: goes for the one nearest to it (defence);
+//   - coins enough for the next upgrade and no zombie near the landmark: walks onto the
+//     upgrade pad; a claw change pad whose panel offers a better claw: once a level;
+//   - a world coin close by: picks it up;
+//   - otherwise hunts the densest cluster it can reach: the zombie with the most others within
+//     the claw's grab radius of it, less a little for the walk there, and throws when the
+//     cluster is within reach ahead.
+// In a campaign it taps the win panel's next-level button and plays on, level after level,
+// until the last level of the build is won or a level is lost.
+#include <optional>
+#include <vector>
+
+#include "app/level_start.h"
+#include "engine/core/world.h"
+
+namespace game {
+class EnemyStateMachine;
+class CoinMovement;
+}  // namespace game
+
+namespace engine {
+class SceneObject;
+}
+
+namespace app {
+
+struct AutoplayOptions {
+  bool upgrades = true;  // visits the upgrade and claw change pads
+  bool campaign = false;
+};
+
+class Autoplayer {
+ public:
+  Autoplayer(engine::World& world, AutoplayOptions options);
+  // Feeds this frame's input.
+  void BeforeFrame();
+  // The level (a campaign: the last level, or a lost one) is over.
+  bool Finished() const;
+  // "win", "fail" or "unfinished".
+  const char* Outcome() const;
+
+ private:
+  enum class Hunt { Seeking, Throwing, Carrying };
+  void Play();
+  void HoldStick(engine::Vec2 dir);
+  void LiftFinger();
+  // Taps the button that is child `child` of `panel` when it can be tapped.
+  bool Tap(engine::SceneObject* panel, size_t child);
+  bool TapObject(engine::SceneObject& object);
+  bool Deliver(const engine::Vec3& at);
+  bool PickUpCoin(const engine::Vec3& at);
+  bool HandlePanels();
+  bool Shop(const engine::Vec3& at, bool threatened);
+  void StandOn(const engine::Vec3& at, const engine::Vec3& pad);
+  // Walks toward `target` and throws once it is within reach ahead.
+  void Attack(const engine::Vec3& at, const engine::Vec3& target);
+  // The zombie to go for, or null; `threatened` says whether one is near the landmark.
+  game::EnemyStateMachine* ChooseTarget(const engine::Vec3& at, bool& threatened);
+  void NextLevel();
+
+  engine::World& world_;
+  AutoplayOptions options_;
+  std::optional<LevelStart> start_;
+  int scene_ = -1;
+  Hunt hunt_ = Hunt::Seeking;
+  bool fingerDown_ = false;
+  int carryFrames_ = 0;
+  bool atDoor_ = false;
+  bool shopping_ = false;
+  int shopFrames_ = 0;
+  bool visitedClawChange_ = false;
+  int clawChangeFrames_ = 0;
+  bool campaignDone_ = false;
+  int endFrames_ = 0;
+  std::vector<game::EnemyStateMachine*> enemies_;
+  std::vector<game::EnemyStateMachine*> zombies_;
+  std::vector<game::CoinMovement*> coins_;
+};
+
+}  // namespace app
