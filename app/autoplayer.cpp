@@ -1,5 +1,6 @@
 #include "app/autoplayer.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/input/input.h"
@@ -36,10 +37,11 @@ constexpr float kDoorApproach = 4;
 constexpr float kNear = 1.2f;
 constexpr int kDeliveryFrames = 1200;
 constexpr float kCoinDetour = 7;
+constexpr int kCoinFrames = 240;
 constexpr float kOnPad = 0.6f;
 constexpr int kShopFrames = 900;
 // A zombie this close to the landmark's centre is dealt with before anything else.
-constexpr float kThreat = 9;
+constexpr float kThreat = 12;
 // Each metre of walk costs a cluster this much of one zombie.
 constexpr float kWalkCost = 0.06f;
 constexpr float kLandmarkBerth = 4.5f;
@@ -75,6 +77,7 @@ Autoplayer::Autoplayer(engine::World& world, AutoplayOptions options)
   enemies_.reserve(512);
   zombies_.reserve(512);
   coins_.reserve(128);
+  unreachable_.reserve(64);
 }
 
 void Autoplayer::BeforeFrame() {
@@ -89,6 +92,8 @@ void Autoplayer::BeforeFrame() {
     visitedClawChange_ = false;
     clawChangeFrames_ = 0;
     endFrames_ = 0;
+    coin_ = nullptr;
+    unreachable_.clear();
   }
   if (!start_) return;
   start_->BeforeFrame();
@@ -218,7 +223,8 @@ void Autoplayer::StandOn(const engine::Vec3& at, const engine::Vec3& pad) {
 }
 
 bool Autoplayer::Shop(const engine::Vec3& at, bool threatened) {
-  if (!options_.upgrades) return false;
+  // Without upgrades it still does what the onboarding levels wait for.
+  if (!options_.upgrades && !game::IsOnboardingScene(world_.ActiveSceneIndex())) return false;
   auto* change = world_.FindFirst<game::ClawChangeStation>();
   auto* catalogue = game::ClawUpgradeManager::Instance();
   if (change && catalogue && !visitedClawChange_ && !threatened &&
@@ -266,10 +272,21 @@ bool Autoplayer::PickUpCoin(const engine::Vec3& at) {
   float best = kCoinDetour;
   for (game::CoinMovement* c : coins_) {
     if (c->PickedUp()) continue;
-    float d = glm::length(Flat(c->transform().Position()) - Flat(at));
+    if (std::find(unreachable_.begin(), unreachable_.end(), c) != unreachable_.end()) continue;
+    engine::Vec2 p = Flat(c->transform().Position());
+    // One against the landmark's foot cannot be walked over.
+    if (glm::length(p) < kLandmarkBerth) continue;
+    float d = glm::length(p - Flat(at));
     if (d < best) best = d, nearest = c;
   }
   if (!nearest) return false;
+  if (nearest != coin_) coin_ = nearest, coinFrames_ = 0;
+  if (++coinFrames_ > kCoinFrames) {
+    // A pool of a level's coins: the list stays small.
+    if (unreachable_.size() < unreachable_.capacity()) unreachable_.push_back(nearest);
+    coin_ = nullptr;
+    return false;
+  }
   HoldStick(RoundTheLandmark(at, Toward(at, nearest->transform().Position())));
   return true;
 }

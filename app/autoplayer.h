@@ -32,7 +32,8 @@ class SceneObject;
 namespace app {
 
 struct AutoplayOptions {
-  bool upgrades = true;  // visits the upgrade and claw change pads
+  // Visits the upgrade and claw change pads; without, only where the onboarding waits for it.
+  bool upgrades = true;
   bool campaign = false;
 };
 
@@ -82,6 +83,10 @@ class Autoplayer {
   std::vector<game::EnemyStateMachine*> enemies_;
   std::vector<game::EnemyStateMachine*> zombies_;
   std::vector<game::CoinMovement*> coins_;
+  // The coin walked to, for how long, and those given up this level (out of reach).
+  game::CoinMovement* coin_ = nullptr;
+  int coinFrames_ = 0;
+  std::vector<game::CoinMovement*> unreachable_;
 };
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/world.h"
+#include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/levels.h"
 #include "game/enemies/enemy_state_machine.h"
@@ -34,12 +35,18 @@ const char* Outcome(game::GameState s) {
 
 RunReport::RunReport(engine::World& world) : world_(world) {
   game::SpawnManager::OnWaveCleared.Subscribe(this, &RunReport::OnWaveCleared);
+  game::EventManager::OnLevelProgres.Subscribe(this, &RunReport::OnLevelProgress);
   // A pool of a few hundred zombies: the table is made once, not while the level plays.
   states_.reserve(1024);
 }
 
 RunReport::~RunReport() {
   game::SpawnManager::OnWaveCleared.Unsubscribe(this, &RunReport::OnWaveCleared);
+  game::EventManager::OnLevelProgres.Unsubscribe(this, &RunReport::OnLevelProgress);
+}
+
+void RunReport::OnLevelProgress() {
+  ++progressThisFrame_;
 }
 
 void RunReport::OnWaveCleared() {
@@ -59,7 +66,8 @@ void RunReport::BeginLevel(int level) {
 
 void RunReport::AfterFrame() {
   int cleared = clearedThisFrame_;
-  clearedThisFrame_ = 0;
+  int progress = progressThisFrame_;
+  clearedThisFrame_ = progressThisFrame_ = 0;
   int scene = world_.ActiveSceneIndex();
   if (scene != scene_) {
     scene_ = scene;
@@ -88,7 +96,7 @@ void RunReport::AfterFrame() {
   }
   if (auto* grabs = game::GrabManager::Instance()) held_ = grabs->GrabbedEnemies->size();
 
-  int healedNow = 0, alliesDown = 0;
+  int healedNow = 0;
   enemies_.clear();
   world_.FindAll<game::EnemyStateMachine>(enemies_);
   for (game::EnemyStateMachine* e : enemies_) {
@@ -97,13 +105,12 @@ void RunReport::AfterFrame() {
     if (now != was && playing) {
       if (now == &e->grabbed) ++f.grabbed;
       if (now == &e->healed) ++healedNow;
-      // An ally falls together with the zombie it takes down; at a wave's end it just goes.
-      if (was == &e->healed && now == &e->died && cleared == 0) ++alliesDown;
     }
     was = now;
   }
   f.healed += healedNow;
-  f.allyTakedowns += alliesDown;
+  // A fallen ally goes back to its pool at once, unseen here; the progress it made is not.
+  if (playing && progress > healedNow) f.allyTakedowns += progress - healedNow;
 
   if (auto* hospital = world_.FindFirst<game::Hospital>()) {
     size_t waiting = hospital->Waiting();

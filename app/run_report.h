@@ -54,6 +54,7 @@ class RunReport {
 
  private:
   void OnWaveCleared();
+  void OnLevelProgress();
   void BeginLevel(int level);
 
   engine::World& world_;
@@ -68,6 +69,8 @@ class RunReport {
   bool balanceKnown_ = false;
   int clawLevels_ = -1;
   int clearedThisFrame_ = 0;
+  // Steps of level progress: one for each zombie healed and each one an ally takes down.
+  int progressThisFrame_ = 0;
   std::unordered_map<const game::EnemyStateMachine*, const game::EnemyBaseState*> states_;
   std::vector<game::EnemyStateMachine*> enemies_;
 };

@@ -28,9 +28,11 @@ TEST(LevelStart, ADirectEntryBringsTheTuningAndNothingElseOfTheLoadingScene) {
 // reports failure, and the override is gone either way.
 TEST(LevelStart, ALevelTheBuildLacksIsNotStarted) {
   test::TestWorld tw(test::RepoContent());
-  EXPECT_FALSE(app::StartLevel(tw.world(), 9));
+  // One past the build's last level; the loading scene then stays with the last one.
+  const int last = tw.world().SceneCount() - 1;
+  EXPECT_FALSE(app::StartLevel(tw.world(), last + 1));
   EXPECT_EQ(game::LevelManager::LevelOverride(), 0);
-  EXPECT_EQ(tw.world().ActiveSceneIndex(), 3);
+  EXPECT_EQ(tw.world().ActiveSceneIndex(), last);
 }
 
 }  // namespace
