@@ -16,12 +16,12 @@
 #include "game/grappler/grab_manager.h"
 #include "game/grappler/grappler_cool_down_handler.h"
 #include "game/landmark/hospital.h"
+#include "game/ui/unlock_controller.h"
 #include "game/upgrades/claw_change_station.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/upgrades/coin_movement.h"
 #include "game/upgrades/upgrade_station.h"
-#include "game/waves/next_level_button.h"
 
 namespace app {
 
@@ -113,10 +113,9 @@ void Autoplayer::NextLevel() {
     return;
   }
   if (++endFrames_ < kPanelFrames) return;
-  std::vector<game::NextLevelButton*> buttons;
-  world_.FindAll<game::NextLevelButton>(buttons);
-  for (game::NextLevelButton* b : buttons)
-    if (TapObject(b->object())) return;
+  // The win screen's next-level button, which saves the coins and the claws on the way.
+  if (auto* unlock = world_.FindFirst<game::UnlockController>())
+    if (engine::SceneObject* next = unlock->NextButton.Get()) TapObject(*next);
 }
 
 bool Autoplayer::Finished() const {
