@@ -25,6 +25,7 @@
 #include "game/enemies/enemy_state_machine.h"
 #include "game/landmark/base_structure.h"
 #include "game/landmark/health_bar_controller.h"
+#include "game/landmark/hospital.h"
 #include "game/registry.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/haptic_manager.h"
@@ -460,6 +461,42 @@ TEST_F(ShippedLevel, NothingOfTheLevelDrawsOverAnOpenPanel) {
           << item.source->name << " (" << item.text << ") draws over the " << p.name << " panel";
     }
     p.object->SetActive(false);
+  }
+  game::GameManager::SetGameState(game::GameState::loaded);
+}
+
+}  // namespace
+
+namespace {
+
+// The camera looks from the south and the hospital's door faces the landmark, away from it: a
+// hero walking in with a catch stands behind the building, which fades while it is in the way.
+TEST_F(ShippedLevel, TheHospitalNeverHidesTheHeroAtItsDoor) {
+  app::TapStartPanel(run.world());
+  run.Step(1);
+  SceneObject* hero = engine::Scene::FindWithTag("Player");
+  ASSERT_NE(hero, nullptr);
+  auto* hospital = engine::Scene::FindFirst<game::Hospital>();
+  ASSERT_NE(hospital, nullptr);
+  engine::Transform* walls = hospital->transform().Find("Building/Walls");
+  ASSERT_NE(walls, nullptr);
+  auto opacity = [&] { return walls->object().Get<engine::MeshRenderer>()->color.a; };
+  struct Spot {
+    engine::Vec3 local;  // in the hospital's frame: the door looks along +z
+    bool behind;
+  } spots[] = {{{0, 0, 0.6f}, true}, {{1, 0, 1.2f}, true}, {{0, 0, 9}, false},
+               {{0, 0, -8}, false},  {{-8, 0, -2}, false}, {{0, 0, 0.6f}, true}};
+  for (const Spot& s : spots) {
+    engine::Vec3 at = hospital->transform().TransformPoint(s.local);
+    at.y = 0;
+    hero->Get<engine::Body>()->MoveTo(at);
+    hero->transform().SetPosition(at);
+    run.StepSeconds(1.5f);
+    if (s.behind) {
+      EXPECT_LT(opacity(), 0.5f) << s.local.x << ", " << s.local.z;
+    } else {
+      EXPECT_FLOAT_EQ(opacity(), 1) << s.local.x << ", " << s.local.z;
+    }
   }
   game::GameManager::SetGameState(game::GameState::loaded);
 }
