@@ -6,18 +6,14 @@
 #include <cmath>
 #include <vector>
 
-#include "app/level_start.h"
 #include "bench/game/level_setup.h"
 #include "bench/support/alloc_counter.h"
-#include "engine/content/content_library.h"
 #include "engine/core/engine.h"
-#include "game/core/game_manager.h"
 #include "game/core/layers.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/ice_claw.h"
 #include "game/grappler/magnet_claw.h"
 #include "game/upgrades/claw_upgrade_manager.h"
-#include "game/waves/pool_manager.h"
 #include "game/waves/spawn_manager.h"
 
 namespace {
@@ -29,34 +25,13 @@ constexpr float kIceRadius = 8;
 constexpr int kBalls = 5;
 constexpr int kPulledPerBall = 20;
 
-struct Crowd {
-  engine::World world;
-  game::SpawnManager* spawner = nullptr;
-  engine::TemplateRef zombie;
+struct Crowd : bench::LevelInPlay {
   game::ClawUpgradeManager* catalogue = nullptr;
 
-  Crowd() {
-    engine::ContentLibrary& library = bench::GameContent();
-    world.SetSceneSource(&library);
-    app::EnterLevel(world, kLevelScene, app::LevelEntry::Direct);
-    world.Frame(kFrame);
-    auto* pools = game::PoolManager::Instance();
-    pools->spawnCount = kCrowd + 20;
-    pools->GeneratePoolForObjects();
-    spawner = game::SpawnManager::Instance();
+  Crowd() : LevelInPlay(kCrowd, kCrowd + 20) {
     catalogue = game::ClawUpgradeManager::Instance();
-    game::GameManager::SetGameState(game::GameState::started);
-    zombie = library.LoadTemplate("templates/zombie.json");
     TopUp();
     for (int i = 0; i < 30; ++i) Frame();
-  }
-  void TopUp() {
-    while (static_cast<int>(spawner->waveEnemies.size()) < kCrowd)
-      spawner->SpawnAnEnemy(zombie, spawner->GetRandomPoint());
-  }
-  void Frame() {
-    world.Frame(kFrame);
-    TopUp();
   }
   // Free zombies, the first `near` of them in rings round `centres`, the rest far out.
   void Arrange(const std::vector<engine::Vec3>& centres, int nearEach, float spread) {

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/level_start.h"
 #include "bench/game/level_setup.h"
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
@@ -15,14 +14,12 @@
 #include "engine/input/joystick.h"
 #include "engine/save/save_store.h"
 #include "engine/ui/ui_service.h"
-#include "game/core/game_manager.h"
 #include "game/core/layers.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/default_grappler.h"
 #include "game/grappler/grab_manager.h"
 #include "game/grappler/grappler_controller.h"
 #include "game/grappler/overlap_sphere_enemy_detector.h"
-#include "game/waves/pool_manager.h"
 #include "game/waves/spawn_manager.h"
 
 namespace {
@@ -33,38 +30,17 @@ constexpr int kCrowd = 300;
 constexpr int kCaught = 20;
 
 // Level 3 in play with the hero and a crowd of 300 zombies walking in.
-struct Crowd {
-  engine::World world;
-  game::SpawnManager* spawner = nullptr;
-  engine::TemplateRef zombie;
+struct Crowd : bench::LevelInPlay {
   game::GrapplerController* controller = nullptr;
   game::DefaultGrappler* claw = nullptr;
   engine::SceneObject* hero = nullptr;
 
-  Crowd() {
-    engine::ContentLibrary& library = bench::GameContent();
-    world.SetSceneSource(&library);
-    app::EnterLevel(world, kLevelScene, app::LevelEntry::Direct);
-    world.Frame(kFrame);
-    auto* pools = game::PoolManager::Instance();
-    pools->spawnCount = kCrowd + 20;
-    pools->GeneratePoolForObjects();
-    spawner = game::SpawnManager::Instance();
-    game::GameManager::SetGameState(game::GameState::started);
-    zombie = library.LoadTemplate("templates/zombie.json");
+  Crowd() : LevelInPlay(kCrowd, kCrowd + 20) {
     TopUp();
     claw = world.FindFirst<game::DefaultGrappler>();
     controller = world.FindFirst<game::GrapplerController>();
     hero = world.FindWithTag("Player");
     for (int i = 0; i < 60; ++i) Frame();
-  }
-  void TopUp() {
-    while (static_cast<int>(spawner->waveEnemies.size()) < kCrowd)
-      spawner->SpawnAnEnemy(zombie, spawner->GetRandomPoint());
-  }
-  void Frame() {
-    world.Frame(kFrame);
-    TopUp();
   }
   // The first kCaught free zombies stand around the grab point, the rest well away from it.
   void Arrange() {

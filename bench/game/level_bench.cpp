@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -21,7 +20,6 @@
 #include "engine/motion/animation_controller.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_service.h"
-#include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
 #include "game/waves/pool_manager.h"
 #include "game/waves/spawn_manager.h"
@@ -78,75 +76,37 @@ BENCHMARK(BM_LevelStartWithDefaultPools)->Unit(benchmark::kMillisecond)->Iterati
 // A fixed number of frames, so that the crowd is in the same state whatever the build's speed.
 void BM_FrameWithWalkingZombies(benchmark::State& state) {
   const int crowd = static_cast<int>(state.range(0));
-  engine::ContentLibrary& library = bench::GameContent();
-  engine::World world;
-  world.SetSceneSource(&library);
-  app::EnterLevel(world, kLevelScene, app::LevelEntry::Direct);
-  world.Frame(kFrame);  // the spawn points hand the spawner their targets as they start
-  auto* pools = game::PoolManager::Instance();
-  pools->spawnCount = crowd + 20;
-  pools->GeneratePoolForObjects();
-  auto* spawner = game::SpawnManager::Instance();
-  game::GameManager::SetGameState(game::GameState::started);
-  engine::TemplateRef zombie = library.LoadTemplate("templates/zombie.json");
+  bench::LevelInPlay level(crowd, crowd + 20);
+  engine::World& world = level.world;
   uint64_t spawned = 0;
-  auto topUp = [&] {
-    while (static_cast<int>(spawner->waveEnemies.size()) < crowd) {
-      spawner->SpawnAnEnemy(zombie, spawner->GetRandomPoint());
-      ++spawned;
-    }
-  };
+  auto topUp = [&] { spawned += static_cast<uint64_t>(level.TopUp()); };
   topUp();
   for (int i = 0; i < 120; ++i) {
     world.Frame(kFrame);
     topUp();
   }
   // Heap use is counted over the frames only, separately for frames in which no zombie was sent
-  // out again, and for the second half of the run, once the pools that fill as the crowd plays
-  // (the blood splashes, the spare bodies) have what a crowd of this size needs.
-  uint64_t frames = 0, allocs = 0, quietFrames = 0, quietAllocs = 0, lateFrames = 0, lateAllocs = 0;
-  const uint64_t lateFrom = static_cast<uint64_t>(state.max_iterations / 2);
-  std::vector<double> times;
-  times.reserve(static_cast<size_t>(state.max_iterations));
+  // out again, and for the second half of the run (see FrameCost).
+  bench::FrameCost cost(state);
+  uint64_t quietFrames = 0, quietAllocs = 0;
   spawned = 0;
-  // Traces the second half.
-  const bool trace = std::getenv("CLAWWARD_ALLOC_TRACE") != nullptr;
   for (auto _ : state) {
-    uint64_t before = bench::AllocCounter::Count();
     uint64_t spawnedBefore = spawned;
-    auto start = std::chrono::steady_clock::now();
-    world.Frame(kFrame);
-    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    uint64_t used = bench::AllocCounter::Count() - before;
+    uint64_t used = cost.Measure(world);
     state.PauseTiming();
-    if (trace) bench::AllocCounter::StopTrace();
-    times.push_back(took);
-    allocs += used;
     topUp();
-    if (trace && frames + 1 >= lateFrom) bench::AllocCounter::StartTrace();
     state.ResumeTiming();
-    if (frames >= lateFrom) ++lateFrames, lateAllocs += used;
-    ++frames;
     if (spawned == spawnedBefore) {
       ++quietFrames;
       quietAllocs += used;
     }
   }
-  if (trace) {
-    bench::AllocCounter::StopTrace();
-    bench::AllocCounter::PrintTrace();
-  }
-  std::sort(times.begin(), times.end());
-  auto at = [&](double q) { return times[static_cast<size_t>(q * double(times.size() - 1))]; };
-  state.counters["median_us"] = at(0.5) * 1e6;
-  state.counters["p99_us"] = at(0.99) * 1e6;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
-  state.counters["respawns_per_frame"] = static_cast<double>(spawned) / static_cast<double>(frames);
+  cost.Report(state);
+  state.counters["respawns_per_frame"] =
+      static_cast<double>(spawned) / static_cast<double>(cost.Frames());
   state.counters["allocs_per_quiet_frame"] =
       quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0;
-  state.counters["allocs_per_late_frame"] =
-      lateFrames ? static_cast<double>(lateAllocs) / static_cast<double>(lateFrames) : 0;
-  state.counters["zombies"] = static_cast<double>(spawner->waveEnemies.size());
+  state.counters["zombies"] = static_cast<double>(level.spawner->waveEnemies.size());
   std::vector<engine::Body*> bodies;
   world.FindAll<engine::Body>(bodies);
   state.counters["bodies"] = static_cast<double>(bodies.size());

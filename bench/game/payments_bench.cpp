@@ -6,16 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <vector>
 
-#include "app/level_start.h"
 #include "bench/game/level_setup.h"
-#include "bench/support/alloc_counter.h"
 #include "engine/core/engine.h"
 #include "game/core/event_manager.h"
-#include "game/core/game_manager.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/upgrades/coin_movement.h"
@@ -32,17 +27,10 @@ constexpr int kAllies = 40;
 constexpr int kCoins = 30;
 
 void BM_FrameWithAlliesAndCoins(benchmark::State& state) {
-  engine::ContentLibrary& library = bench::GameContent();
-  engine::World world;
-  world.SetSceneSource(&library);
-  app::EnterLevel(world, kLevelScene, app::LevelEntry::Direct);
-  world.Frame(kFrame);
-  auto* pools = game::PoolManager::Instance();
-  pools->spawnCount = kZombies + kAllies + 40;
-  pools->GeneratePoolForObjects();
-  auto* spawner = game::SpawnManager::Instance();
-  game::GameManager::SetGameState(game::GameState::started);
-  engine::TemplateRef zombie = library.LoadTemplate("templates/zombie.json");
+  bench::LevelInPlay level(kZombies, kZombies + kAllies + 40);
+  engine::World& world = level.world;
+  auto* pools = level.pools;
+  auto* spawner = level.spawner;
 
   std::vector<game::EnemyStateMachine*> enemies;
   std::vector<game::CoinMovement*> coins;
@@ -56,12 +44,11 @@ void BM_FrameWithAlliesAndCoins(benchmark::State& state) {
                                           [](auto* e) { return e->currentState == &e->healed; }));
   };
   auto topUp = [&] {
-    while (static_cast<int>(spawner->waveEnemies.size()) < kZombies)
-      spawner->SpawnAnEnemy(zombie, spawner->GetRandomPoint());
+    level.TopUp();
     for (int n = allies(); n < kAllies; ++n) {
       // Allies come out in a ring half way to the spawn points, as if from hospitals all round.
       float a = engine::Random::Range(0.f, 6.2832f);
-      engine::SceneObject* o = pools->DequeueObject(zombie);
+      engine::SceneObject* o = pools->DequeueObject(level.zombie);
       o->transform().SetParent(nullptr, false);
       o->transform().SetPosition({11 * std::sin(a), 0, 11 * std::cos(a)});
       o->SetActive(true);
@@ -85,37 +72,16 @@ void BM_FrameWithAlliesAndCoins(benchmark::State& state) {
   }
   takedowns = 0;
 
-  uint64_t frames = 0, allocs = 0, lateFrames = 0, lateAllocs = 0;
-  const uint64_t lateFrom = static_cast<uint64_t>(state.max_iterations / 2);
-  std::vector<double> times;
-  times.reserve(static_cast<size_t>(state.max_iterations));
-  const bool trace = std::getenv("CLAWWARD_ALLOC_TRACE") != nullptr;
+  bench::FrameCost cost(state);
   for (auto _ : state) {
-    if (trace && frames >= lateFrom) bench::AllocCounter::StartTrace();
-    uint64_t before = bench::AllocCounter::Count();
-    auto start = std::chrono::steady_clock::now();
-    world.Frame(kFrame);
-    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    uint64_t used = bench::AllocCounter::Count() - before;
+    cost.Measure(world);
     state.PauseTiming();
-    if (trace) bench::AllocCounter::StopTrace();
-    times.push_back(took);
-    allocs += used;
-    if (frames >= lateFrom) ++lateFrames, lateAllocs += used;
-    ++frames;
     topUp();
     state.ResumeTiming();
   }
-  if (trace) bench::AllocCounter::PrintTrace();
-  std::sort(times.begin(), times.end());
-  auto at = [&](double q) { return times[static_cast<size_t>(q * double(times.size() - 1))]; };
-  state.counters["median_us"] = at(0.5) * 1e6;
-  state.counters["p99_us"] = at(0.99) * 1e6;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
-  state.counters["allocs_per_late_frame"] =
-      lateFrames ? static_cast<double>(lateAllocs) / static_cast<double>(lateFrames) : 0;
+  cost.Report(state);
   state.counters["new_allies_per_frame"] =
-      static_cast<double>(takedowns) / static_cast<double>(frames);
+      static_cast<double>(takedowns) / static_cast<double>(cost.Frames());
   state.counters["zombies"] = static_cast<double>(spawner->waveEnemies.size());
   state.counters["allies"] = allies();
   coins.clear();
