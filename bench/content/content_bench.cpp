@@ -1,6 +1,7 @@
 // Content checks on big and wide files: a scene file of about 10 MB, and one object with many
 // keys (each a stray file the full check finds, as --check-content meets it).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,9 @@ namespace {
 class Folder {
  public:
   explicit Folder(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() / ("clawward-bench-" + name)) {
+      // Named per process: another checkout may run the same benchmark at the same time.
+      : path_(std::filesystem::temp_directory_path() /
+              ("clawward-bench-" + name + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_ / "scenes");
     Write("build.json", R"({"scenes": ["scenes/loading.json", "scenes/level.json"]})");

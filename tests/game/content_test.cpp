@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +30,7 @@
 #include "game/ui/haptic_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/unlock_controller.h"
+#include "tests/support/scratch_path.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -255,9 +255,7 @@ TEST_P(PaymentContentErrors, NameTheFileThePlaceAndTheReasonAtLoad) {
   const BadCopy& c = GetParam();
   test::TestWorld every;  // every type registered, as the game has them
   namespace fs = std::filesystem;
-  // Named per process: other checkouts may run the same case at the same time.
-  fs::path dir = fs::temp_directory_path() /
-                 ("clawward_bad_" + std::string(c.name) + "_" + std::to_string(::getpid()));
+  fs::path dir = test::ScratchPath("clawward_bad_" + std::string(c.name));
   fs::remove_all(dir);
   fs::copy(test::RepoContent(), dir, fs::copy_options::recursive);
   fs::path file = dir / c.file;

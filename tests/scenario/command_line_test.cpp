@@ -3,13 +3,14 @@
 // with 0.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
+
+#include "tests/support/scratch_path.h"
 
 namespace {
 
@@ -41,10 +42,8 @@ int Lines(const std::string& text) {
   return n;
 }
 
-// Named for this process too: other checkouts on the machine run the same test at once.
 std::filesystem::path Scratch(const char* name) {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(getpid()));
+  std::filesystem::path dir = test::ScratchPath(name);
   std::filesystem::remove_all(dir);
   return dir;
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "app/bootstrap.h"
 #include "engine/content/content_error.h"
+#include "tests/support/scratch_path.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -65,9 +65,7 @@ void RemovePlacement(nlohmann::json& scene, const std::string& name) {
 TEST_P(BrokenContent, IsAContentErrorWithFileAndPointer) {
   const BrokenCase& c = GetParam();
   app::RegisterAllTypes();
-  // Named for this process too: other checkouts on the machine run the same test at once.
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("clawward_broken_" + std::to_string(getpid()) + "_" + c.name);
+  const std::filesystem::path dir = test::ScratchPath(std::string("clawward_broken_") + c.name);
   std::filesystem::remove_all(dir);
   std::filesystem::copy(test::RepoContent(), dir, std::filesystem::copy_options::recursive);
   nlohmann::json doc;

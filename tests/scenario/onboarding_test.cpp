@@ -3,8 +3,6 @@
 // and the claw levels, and the second level begins with them.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,15 +24,14 @@
 #include "game/upgrades/upgrade_station.h"
 #include "game/upgrades/upgradeable_object.h"
 #include "game/waves/spawn_manager.h"
+#include "tests/support/scratch_path.h"
 #include "tests/support/test_world.h"
 
 namespace {
 
 TEST(OnboardingScenario, AFirstTimePlayerMeetsTheHintsInOrderWinsAndCarriesOnToLevel2) {
   test::TestWorld tw(test::RepoContent());
-  // One folder per process: other builds of the tests may run this one at the same time.
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("clawward_onboarding_" + std::to_string(getpid()));
+  const std::filesystem::path dir = test::ScratchPath("clawward_onboarding");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   engine::SaveStore::Install(std::make_unique<engine::SaveStore>(dir.string()));

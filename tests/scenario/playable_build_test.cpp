@@ -4,14 +4,14 @@
 #include <fstream>
 
 #include "app/bootstrap.h"
+#include "tests/support/scratch_path.h"
 #include "tests/support/test_world.h"
 
 namespace {
 
 // A build without a level would start, show nothing and end as if all were well.
 TEST(PlayableBuild, NeedsTheLoadingSceneAndALevel) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / "clawward_playable_build";
+  const std::filesystem::path dir = test::ScratchPath("clawward_playable_build");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "scenes/loading.json") << R"({"objects": []})";

@@ -10,6 +10,7 @@
 #include "app/state_snapshot.h"
 #include "engine/motion/animation_controller.h"
 #include "engine/save/save_store.h"
+#include "tests/support/scratch_path.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -146,7 +147,7 @@ TEST(Replay, BadFilesAreRefusedWithWhereAndWhy) {
 }
 
 TEST(Replay, AMissingOrOversizedFileIsAnError) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "clawward_replay_test";
+  std::filesystem::path dir = test::ScratchPath("clawward_replay_test");
   std::filesystem::create_directories(dir);
   EXPECT_THROW(app::ReadReplay((dir / "none.json").string()), app::ReplayError);
   EXPECT_THROW(app::ReadReplay(dir.string()), app::ReplayError);

@@ -11,6 +11,7 @@
 #include "engine/content/content_library.h"
 #include "engine/core/engine.h"
 #include "tests/engine/core/probe.h"
+#include "tests/support/scratch_path.h"
 
 namespace content_test {
 
@@ -139,7 +140,7 @@ class ContentDir {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
       if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    root_ = std::filesystem::temp_directory_path() / ("clawward_content_" + name);
+    root_ = test::ScratchPath("clawward_content_" + name);
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "content");
     Write("build.json", R"({"scenes": ["scenes/main.json"], "project": "assets/project.json"})");
