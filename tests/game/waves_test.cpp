@@ -319,6 +319,18 @@ TEST_F(WaveLevel, ContentChecksNameTheWaveTableAndTheUnpooledTemplate) {
 
 // ---- The wave transition and the countdown display -----------------------------------------
 
+// Counts the win panel's openings.
+struct WinCounter : engine::Component {
+  int* count = nullptr;
+  void OnEnable() override {
+    game::EventManager::OnChangeWinPanelCondition.Subscribe(this, &WinCounter::Win);
+  }
+  void OnDisable() override {
+    game::EventManager::OnChangeWinPanelCondition.Unsubscribe(this, &WinCounter::Win);
+  }
+  void Win(bool open) { *count += open ? 1 : 0; }
+};
+
 class WaveScreens : public WaveLevel {
  protected:
   void Screens() {
@@ -340,11 +352,19 @@ class WaveScreens : public WaveLevel {
       if (z) spawner->UpdateWaveEnemies(z, WaveEnemyAction::remove);
     }
   }
+  // The level in play and its first wave out, with the win panel's openings counted in winPanels.
+  void StartFirstWave() {
+    lw.world.CreateObject("Win").Add<WinCounter>().count = &winPanels;
+    game::GameManager::SetGameState(game::GameState::started);
+    spawner->CountAndSpawnNextWave();
+    lw.Frames(1);
+  }
   std::string WaveText() const { return display->waveIndexText->Text(); }
   float Scale(const engine::Component& c) const { return c.transform().LocalScale().x; }
 
   game::UpdateWaveCountText* display = nullptr;
   game::WaveTransition* transition = nullptr;
+  int winPanels = 0;
 };
 
 // The wave text is seen only while its display counts down: it names the wave that is coming.
@@ -390,22 +410,7 @@ TEST_F(WaveScreens, ACountdownFromZeroLeavesTheDisplayShown) {
 TEST_F(WaveScreens, AClearedWaveLeadsToTheNextCountdownAndTheLastToOneWin) {
   Build({{{"Zombie", 1}}, {{"Zombie", 1}}}, 3, 0);
   Screens();
-  int winPanels = 0;
-  struct WinCounter : engine::Component {
-    int* count = nullptr;
-    void OnEnable() override {
-      game::EventManager::OnChangeWinPanelCondition.Subscribe(this, &WinCounter::Win);
-    }
-    void OnDisable() override {
-      game::EventManager::OnChangeWinPanelCondition.Unsubscribe(this, &WinCounter::Win);
-    }
-    void Win(bool open) { *count += open ? 1 : 0; }
-  };
-  lw.world.CreateObject("Win").Add<WinCounter>().count = &winPanels;
-  game::GameManager::SetGameState(game::GameState::started);
-
-  spawner->CountAndSpawnNextWave();
-  lw.Frames(1);
+  StartFirstWave();
   ClearWave();
   lw.Run(0.45f);
   EXPECT_GT(Scale(*transition), 0.5f) << "shown while the transition plays";
@@ -420,27 +425,12 @@ TEST_F(WaveScreens, AClearedWaveLeadsToTheNextCountdownAndTheLastToOneWin) {
   EXPECT_FLOAT_EQ(Scale(*transition), 0);
 }
 
-struct WinCounter : engine::Component {
-  int* count = nullptr;
-  void OnEnable() override {
-    game::EventManager::OnChangeWinPanelCondition.Subscribe(this, &WinCounter::Win);
-  }
-  void OnDisable() override {
-    game::EventManager::OnChangeWinPanelCondition.Unsubscribe(this, &WinCounter::Win);
-  }
-  void Win(bool open) { *count += open ? 1 : 0; }
-};
-
 // A second clear while a transition plays (the old spawner let that happen) starts no second
 // transition: it would start its own countdown and, a wave early, win the level.
 TEST_F(WaveScreens, OneTransitionAtATime) {
   Build({{{"Zombie", 1}}, {{"Zombie", 1}}, {{"Zombie", 1}}}, 3, 0);
   Screens();
-  int winPanels = 0;
-  lw.world.CreateObject("Win").Add<WinCounter>().count = &winPanels;
-  game::GameManager::SetGameState(game::GameState::started);
-  spawner->CountAndSpawnNextWave();
-  lw.Frames(1);
+  StartFirstWave();
   ClearWave();
   lw.Run(0.3f);
   transition->HandleWaveClear();
@@ -456,11 +446,7 @@ TEST_F(WaveScreens, OneTransitionAtATime) {
 TEST_F(WaveScreens, ALostLevelStaysLostWhenItsLastWaveIsCleared) {
   Build({{{"Zombie", 1}}, {{"Zombie", 1}}}, 3, 0);
   Screens();
-  int winPanels = 0;
-  lw.world.CreateObject("Win").Add<WinCounter>().count = &winPanels;
-  game::GameManager::SetGameState(game::GameState::started);
-  spawner->CountAndSpawnNextWave();
-  lw.Frames(1);
+  StartFirstWave();
   game::GameManager::SetGameState(game::GameState::fail);
   ClearWave();
   lw.Run(1.5f);
