@@ -75,6 +75,17 @@ class PhysicsTest : public ::testing::Test {
     b.isKinematic = kinematic;
     return b;
   }
+  // A floor on layer `floorLayer` and on it a ball with a body, on layer `ballLayer`.
+  SceneObject& BallOnFloor(int floorLayer, int ballLayer) {
+    SceneObject& floor = Object("floor", {0, -0.5f, 0});
+    floor.SetLayer(floorLayer);
+    Box(floor, {10, 1, 10});
+    SceneObject& ball = Object("ball", {0, 0.5f, 0});
+    ball.SetLayer(ballLayer);
+    Ball(ball, 0.5f);
+    AddBody(ball);
+    return ball;
+  }
   // Each "a.stay b" line counted into its first place ("a.stay b xN"), so tables stay short.
   static std::vector<std::string> Folded() {
     std::vector<std::string> out;
@@ -223,13 +234,7 @@ TEST_F(PhysicsTest, LayerMatrixDecidesContactsAtOnceWhenALayerChanges) {
   Layers::SetName(6, "Enemy");
   Layers::SetName(8, "Ghost");
   Layers::SetCollides(6, 8, false);
-  SceneObject& floor = Object("floor", {0, -0.5f, 0});
-  floor.SetLayer(6);
-  Box(floor, {10, 1, 10});
-  SceneObject& ball = Object("ball", {0, 0.5f, 0});
-  ball.SetLayer(8);
-  Ball(ball, 0.5f);
-  AddBody(ball);
+  SceneObject& ball = BallOnFloor(6, 8);
   Step(20);
   EXPECT_THAT(Reports(), IsEmpty());
   EXPECT_LT(ball.transform().Position().y, 0.3f) << "a ghost falls into the floor";
@@ -241,13 +246,7 @@ TEST_F(PhysicsTest, LayerMatrixDecidesContactsAtOnceWhenALayerChanges) {
 
 // The layer table is process-wide: content loaded while a world runs may change it.
 TEST_F(PhysicsTest, LayerTableChangedUnderARunningWorldCountsAtTheNextStep) {
-  SceneObject& floor = Object("floor", {0, -0.5f, 0});
-  floor.SetLayer(6);
-  Box(floor, {10, 1, 10});
-  SceneObject& ball = Object("ball", {0, 0.5f, 0});
-  ball.SetLayer(8);
-  Ball(ball, 0.5f);
-  AddBody(ball);
+  SceneObject& ball = BallOnFloor(6, 8);
   Step(10);
   EXPECT_THAT(Reports(), ElementsAre("floor.collision ball", "ball.collision floor"));
   EXPECT_GT(ball.transform().Position().y, 0.4f) << "resting on the floor";
