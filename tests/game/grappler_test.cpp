@@ -106,6 +106,13 @@ class ClawScene {
     return reach;
   }
   Vec3 GrabPoint() const { return grappler->Detector()->Position(); }
+  // Where a throw's grab closes: the grab point ends about 6 m ahead of the claw's rest place.
+  Vec3 Reach() const { return GrabPoint() + Vec3(0, 0, 5.3f); }
+  // A zombie standing where a throw's grab closes.
+  game::EnemyStateMachine& SpawnInReach() {
+    Vec3 aim = Reach();
+    return arena.Spawn({aim.x, 0, aim.z});
+  }
   bool ClawIn(const char* state) const { return clawAnimator->IsInState(0, state); }
   bool Hangs(const game::EnemyStateMachine& z) const {
     return z.transform().Parent() == grappler->Detector();
@@ -209,8 +216,7 @@ TEST(ClawThrow, GrabbingNobodyOpensTheClaw) {
 
 TEST(ClawThrow, TwoGrabbedZombiesHangFromTheGrabPoint) {
   ClawScene s;
-  // The grab point ends about 6 m ahead of the claw's rest place.
-  Vec3 aim = s.GrabPoint() + Vec3(0, 0, 5.3f);
+  Vec3 aim = s.Reach();
   game::EnemyStateMachine& a = s.arena.Spawn({aim.x - 1, 0, aim.z});
   game::EnemyStateMachine& b = s.arena.Spawn({aim.x + 1.5f, 0, aim.z + 0.5f});
   game::EnemyStateMachine& far = s.arena.Spawn({aim.x + 9, 0, aim.z});
@@ -333,8 +339,7 @@ TEST(ClawThrow, SwitchedOffWhileCoolingDownThrowsAgain) {
 // opens: they walk again and still count for their wave.
 TEST(ClawThrow, SwitchedOffWithZombiesOnItLetsThemGo) {
   ClawScene s;
-  Vec3 aim = s.GrabPoint() + Vec3(0, 0, 5.3f);
-  game::EnemyStateMachine& z = s.arena.Spawn({aim.x, 0, aim.z});
+  game::EnemyStateMachine& z = s.SpawnInReach();
   s.ThrowAndWait();
   ASSERT_TRUE(s.Hangs(z));
   s.grappler->object().SetActive(false);
@@ -349,8 +354,7 @@ TEST(ClawThrow, SwitchedOffWithZombiesOnItLetsThemGo) {
 // wake a parked pool object, which would walk and pay at the next clear.
 TEST(GrabRegistry, AHeldZombieThatDiesLeavesTheRegistry) {
   ClawScene s;
-  Vec3 aim = s.GrabPoint() + Vec3(0, 0, 5.3f);
-  game::EnemyStateMachine& z = s.arena.Spawn({aim.x, 0, aim.z});
+  game::EnemyStateMachine& z = s.SpawnInReach();
   s.ThrowAndWait();
   ASSERT_TRUE(s.Hangs(z));
   game::SpawnManager::OnWaveCleared.Raise();
@@ -385,8 +389,8 @@ TEST(ClawThrow, SecondPullInOneThrowIsIgnored) {
 TEST(ClawThrow, GrabDisabledAppliesTheEffectOnceAndOpens) {
   ClawScene s(game::GameType::GrabDisabled);
   EXPECT_TRUE(s.clawAnimator->GetBool("Disabled"));
-  Vec3 aim = s.GrabPoint() + Vec3(0, 0, 5.3f);
-  game::EnemyStateMachine& near = s.arena.Spawn({aim.x, 0, aim.z});
+  Vec3 aim = s.Reach();
+  game::EnemyStateMachine& near = s.SpawnInReach();
   for (int round = 1; round <= 2; ++round) {
     s.ThrowAndWait();
     EXPECT_EQ(s.effect.applied, round);
@@ -468,8 +472,7 @@ TEST(ThrowPermission, ATapOnTheUIDoesNotThrow) {
 
 TEST(ThrowPermission, EnteringTheHospitalOpensAShutClaw) {
   ClawScene s;
-  Vec3 aim = s.GrabPoint() + Vec3(0, 0, 5.3f);
-  game::EnemyStateMachine& z = s.arena.Spawn({aim.x, 0, aim.z});
+  game::EnemyStateMachine& z = s.SpawnInReach();
   s.ThrowAndWait();
   s.arena.Run(0.5f);
   ASSERT_TRUE(s.ClawIn("Claw_Closed"));
