@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+# Levels 4 to 10 of the campaign, made from level 3 (its objects and UI overrides) and the table
+# below: where each level's hospital, pads, pickups, power-ups and crates stand, its spawn points
+# and its waves. Also makes the runner and brute templates from templates/zombie.json, entries 4
+# to 10 of assets/waves.json (entries 1 to 3 are kept as they are) and the scene list of
+# build.json. Edit the table and run it from the repository's root:
+#   scripts/make_levels.py .
+# then check the campaign (ctest -R Balance) and record the golden replay again.
+import json, copy, math, sys, os
+root = sys.argv[1] if len(sys.argv) > 1 else '.'
+C = os.path.join(root, 'content')
+base = json.load(open(f'{C}/scenes/level3.json'))
+import re
+zombie = json.loads(re.sub(r'^\s*//.*$', '', open(f'{C}/templates/zombie.json').read(), flags=re.M))
+
+def variant(name, settings, coin, body, head, arms, size, radius, mass):
+    z = copy.deepcopy(zombie)
+    z['name'] = name
+    def rename(o):
+        if isinstance(o, dict):
+            for k, v in o.items():
+                if k == 'ref' and isinstance(v, str) and (v == 'Zombie' or v.startswith('Zombie/')):
+                    o[k] = name + v[len('Zombie'):]
+                else:
+                    rename(v)
+        elif isinstance(o, list):
+            for v in o: rename(v)
+    rename(z)
+    for c in z['components']:
+        if c['type'] == 'EnemyController': c['settings'] = {'asset': settings}
+        if c['type'] == 'EnemyStateMachine':
+            c['settings'] = {'asset': settings}; c['coinValue'] = coin
+            for k in ('enemyAnimator','controller','bodyHandler','iceEffectHandler'): c[k] = {'ref': name}
+            c['normalToZombieParticle'] = {'ref': name + '/Smoke'}; c['rend'] = {'ref': name + '/Body'}
+            c['zombieColor'] = body
+        if c['type'] == 'CapsuleCollider': c['radius'] = radius; c['height'] = 1.8 * size; c['center'] = [0, 0.98 * size, 0]
+        if c['type'] == 'RigidbodyController': c['defaultMass'] = mass
+    for ch in z['children']:
+        mr = [c for c in ch.get('components', []) if c['type'] == 'MeshRenderer']
+        if ch['name'] == 'Body':
+            mr[0]['color'] = body; mr[0]['size'] = [0.62 * size * (radius / 0.4), 1.5 * size, 0.62 * size * (radius / 0.4)]
+            ch['position'] = [0, 0.75 * size, 0]
+        if ch['name'] == 'Head':
+            mr[0]['color'] = head; ch['position'] = [0, 1.62 * size, 0.04]
+            mr[0]['size'] = [0.46 * size] * 3
+        if ch['name'] == 'Arms':
+            ch['position'] = [0, 1.22 * size, 0]
+            for a in ch['children']:
+                m = [c for c in a['components'] if c['type'] == 'MeshRenderer'][0]; m['color'] = arms
+                a['position'][0] *= radius / 0.4
+    return z
+
+runner = variant('Runner', 'assets/runner_move.json', 6, [0.78, 0.42, 0.22], [0.55, 0.25, 0.12], [0.7, 0.36, 0.18], 0.9, 0.34, 0.08)
+brute = variant('Brute', 'assets/brute_move.json', 12, [0.36, 0.3, 0.5], [0.24, 0.2, 0.36], [0.3, 0.25, 0.45], 1.3, 0.6, 0.3)
+
+def dump(obj, path, header=None):
+    text = json.dumps(obj, indent=2) + '\n'
+    open(path, 'w').write(text)
+
+dump(runner, f'{C}/templates/zombie_runner.json')
+dump(brute, f'{C}/templates/zombie_brute.json')
+open(f'{C}/assets/runner_move.json', 'w').write('{ "type": "EnemyControlSettings", "speed": 2.5, "smoothTime": 0.3 }\n')
+open(f'{C}/assets/brute_move.json', 'w').write('{ "type": "EnemyControlSettings", "speed": 1.15, "smoothTime": 0.6 }\n')
+
+Z = 'templates/zombie.json'; R = 'templates/zombie_runner.json'; B = 'templates/zombie_brute.json'
+def ring(angles, r=22.0):
+    return [[round(r * math.sin(math.radians(a)), 2), 0, round(r * math.cos(math.radians(a)), 2)] for a in angles]
+def at(a, d):
+    return [round(d * math.sin(math.radians(a)), 2), 0, round(d * math.cos(math.radians(a)), 2)]
+ALL8 = ring([0, 45, 90, 135, 180, 225, 270, 315])
+
+# level: (game type, hospital pos, hospital rot, upgrade pad, claw pad, power-ups, heal, speed, spawns, crates, waves)
+# a wave: (countdown, [(template, count), ...])
+levels = {
+ 4: dict(type='GrabEnabled', hosp=at(157.5, 14), hrot=-22.5, up=[-7, 0, -13], claw=[-11, 0, -5],
+         pu=[[8, 1, 7], [-9, 1, 9]], heal=[13, 0, -2], speed=[-2, 0, -18], spawns=ALL8,
+         crates=[[19, 0, 19], [20.5, 0, 17.5], [-19, 0, -19]],
+         waves=[(3, [(Z, 6), (R, 2)]), (5, [(Z, 7), (R, 2)]), (5, [(Z, 7), (R, 3)]), (5, [(Z, 8), (R, 3)])]),
+ 5: dict(type='GrabEnabled', hosp=at(247.5, 14.5), hrot=67.5, up=[5, 0, -15], claw=[12, 0, -8],
+         pu=[[-6, 1, 10], [11, 1, 5]], heal=[-14, 0, 6], speed=[0, 0, 15], spawns=ALL8,
+         crates=[[-19, 0, 19], [19, 0, -19], [20.5, 0, -17.5]],
+         waves=[(3, [(Z, 6), (B, 2)]), (5, [(Z, 6), (R, 2), (B, 2)]), (5, [(Z, 7), (R, 3), (B, 2)]), (5, [(Z, 7), (R, 3), (B, 2)])]),
+ 6: dict(type='GrabEnabled', hosp=at(112.5, 14), hrot=-67.5, up=[-8, 0, -12], claw=[8, 0, -12],
+         pu=[[-10, 1, 2], [10, 1, 2]], heal=[0, 0, -17], speed=[-14, 0, -8], spawns=ALL8,
+         crates=[[-19, 0, -19], [19, 0, -19]],
+         waves=[(3, [(Z, 6), (R, 2)]), (5, [(Z, 6), (R, 2), (B, 1)]), (5, [(Z, 7), (R, 2), (B, 2)]), (5, [(Z, 7), (R, 3), (B, 2)])]),
+ 7: dict(type='GrabEnabled', hosp=at(337.5, 15), hrot=157.5, up=[-10, 0, -10], claw=[0, 0, -15],
+         pu=[[-12, 1, -2], [12, 1, 10], [-4, 1, 14]], heal=[15, 0, 4], speed=[-15, 0, 8], spawns=ALL8,
+         crates=[[19, 0, 19], [-19, 0, 19], [20.5, 0, 17.5], [-20.5, 0, 17.5]],
+         waves=[(3, [(Z, 5), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 2), (B, 2)]), (5, [(Z, 7), (R, 3), (B, 2)])]),
+ 8: dict(type='GrabEnabled', hosp=at(67.5, 14.5), hrot=-112.5, up=[9, 0, -13], claw=[-10, 0, -11],
+         pu=[[12, 1, 0], [-12, 1, 0]], heal=[0, 0, -17], speed=[15, 0, 12], spawns=ALL8,
+         crates=[[19, 0, -19], [-19, 0, -19], [-20.5, 0, -17.5]],
+         waves=[(3, [(Z, 5), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 3), (B, 1)]), (5, [(Z, 7), (R, 3), (B, 2)]), (5, [(Z, 7), (R, 3), (B, 2)])]),
+ 9: dict(type='GrabEnabled', hosp=at(292.5, 15), hrot=112.5, up=[-12, 0, -8], claw=[4, 0, -15],
+         pu=[[-8, 1, 12], [8, 1, -8], [-14, 1, 2]], heal=[-3, 0, 17], speed=[14, 0, -12], spawns=ALL8,
+         crates=[[19, 0, 19], [-19, 0, 19], [19, 0, -19], [-19, 0, -19]],
+         waves=[(3, [(Z, 5), (R, 3), (B, 1)]), (5, [(Z, 6), (R, 3), (B, 2)]), (5, [(Z, 7), (R, 3), (B, 2)]), (5, [(Z, 7), (R, 4), (B, 2)])]),
+ 10: dict(type='GrabEnabled', hosp=at(202.5, 14.5), hrot=22.5, up=[6.5, 0, -14], claw=[13, 0, -4],
+         pu=[[-11, 1, 7], [11, 1, 9], [0, 1, 16]], heal=[-14, 0, -3], speed=[4, 0, 18], spawns=ALL8,
+         crates=[[20.5, 0, 17.5], [-20.5, 0, 17.5], [19, 0, -19], [-19, 0, -19]],
+         waves=[(3, [(Z, 5), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 3), (B, 1)]), (5, [(Z, 6), (R, 3), (B, 2)]), (5, [(Z, 7), (R, 3), (B, 2)]), (6, [(Z, 13), (R, 7), (B, 5)])]),
+}
+
+def crate(i, p):
+    return {"name": f"Crate {i}", "position": [p[0], 0.75, p[2]], "rotation": [0, 17 * i % 45, 0], "layer": "Default",
+            "components": [{"type": "BoxCollider", "size": [1.5, 1.5, 1.5]},
+                           {"type": "MeshRenderer", "mesh": "box", "size": [1.5, 1.5, 1.5], "color": [0.55, 0.4, 0.24]}]}
+
+waves = json.loads(re.sub(r'^\s*//.*$', '', open(f'{C}/assets/waves.json').read(), flags=re.M))
+waves['Levels'] = waves['Levels'][:3]
+for n in range(4, 11):
+    L = levels[n]
+    s = copy.deepcopy(base)
+    objs = s['objects']
+    most = max(sum(c for _, c in w) for _, w in L['waves'])
+    for o in objs:
+        if o.get('name') == 'GameManager':
+            for c in o['components']:
+                if c['type'] == 'GameManager': c['GameType'] = L['type']
+                if c['type'] == 'PoolManager':
+                    used = sorted({t for _, w in L['waves'] for t, _ in w})
+                    c['ObjectsToPool'] = [{'template': 'templates/electric_ball.json'}] + [{'template': t} for t in [Z, R, B]] + \
+                        [{'template': 'templates/world_coin.json'}, {'template': 'templates/ally_spawn_effect.json'}]
+                    c['spawnCount'] = most
+        t = o.get('template')
+        if t == 'templates/hospital.json': o['position'] = L['hosp']; o['rotation'] = [0, L['hrot'], 0]
+        if t == 'templates/upgrade_pad.json': o['position'] = L['up']
+        if t == 'templates/claw_change_pad.json': o['position'] = L['claw']
+        if t == 'templates/heal_pickup.json': o['position'] = L['heal']
+        if t == 'templates/speed_pickup.json': o['position'] = L['speed']
+        if o.get('name') == 'Spawner':
+            o['children'] = [{'name': f'SpawnPoint {i + 1}', 'position': p} for i, p in enumerate(L['spawns'])]
+    pus = [o for o in objs if o.get('template') == 'templates/power_up.json']
+    first = objs.index(pus[0])
+    objs[:] = [o for o in objs if o.get('template') != 'templates/power_up.json']
+    for i, p in enumerate(L['pu']):
+        q = copy.deepcopy(pus[0]); q['name'] = f'PowerUp {i + 1}'; q['position'] = p
+        objs.insert(first + i, q)
+    objs.extend(crate(i + 1, p) for i, p in enumerate(L['crates']))
+    dump(s, f'{C}/scenes/level{n}.json')
+    waves['Levels'].append({'Waves': [{'spawnDuration': d, 'Wave': [{'enemyPrefab': {'template': t}, 'countInWave': c} for t, c in w]} for d, w in L['waves']]})
+
+# the wave table: one wave a line
+lines = ['{', '  "type": "LevelEnemies",', '  "Levels": [']
+for li, lv in enumerate(waves['Levels']):
+    lines.append('    { "Waves": [')
+    for wi, w in enumerate(lv['Waves']):
+        lines.append('        ' + json.dumps(w, separators=(', ', ': ')) + (',' if wi + 1 < len(lv['Waves']) else ''))
+    lines.append('    ] }' + (',' if li + 1 < len(waves['Levels']) else ''))
+lines += ['  ]', '}']
+open(f'{C}/assets/waves.json', 'w').write('\n'.join(lines) + '\n')
+
+b = json.loads(re.sub(r'^\s*//.*$', '', open(f'{C}/build.json').read(), flags=re.M))
+b['scenes'] = ['scenes/loading.json'] + [f'scenes/level{n}.json' for n in range(1, 11)]
+open(f'{C}/build.json', 'w').write(json.dumps(b, indent=2) + '\n')
