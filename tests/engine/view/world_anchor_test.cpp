@@ -5,16 +5,23 @@
 
 namespace {
 
-using WorldAnchorTest = uitest::UiWorld;
+class WorldAnchorTest : public uitest::UiWorld {
+ protected:
+  // The main camera, 10 m up and 10 m back, looking down at the origin at 45 degrees.
+  engine::Camera& MainCamera() {
+    engine::SceneObject& eye = world.CreateObject("Camera");
+    eye.transform().SetPosition({0, 10, -10});
+    eye.transform().SetEulerAngles({45, 0, 0});
+    auto& camera = eye.Add<engine::Camera>();
+    camera.isMain = true;
+    return camera;
+  }
+};
 
 // A bar placed under a 3D object follows where the camera sees that object (plus the offset),
 // whatever its own transform says, and stays put when the point goes behind the camera.
 TEST_F(WorldAnchorTest, KeepsTheElementOverItsThreeDimensionalParent) {
-  engine::SceneObject& eye = world.CreateObject("Camera");
-  eye.transform().SetPosition({0, 10, -10});
-  eye.transform().SetEulerAngles({45, 0, 0});
-  auto& camera = eye.Add<engine::Camera>();
-  camera.isMain = true;
+  engine::Camera& camera = MainCamera();
 
   engine::SceneObject& tower = world.CreateObject("Tower");
   tower.transform().SetPosition({3, 0, 4});
@@ -40,11 +47,7 @@ TEST_F(WorldAnchorTest, KeepsTheElementOverItsThreeDimensionalParent) {
 // A top margin keeps the element under a HUD bar at the top of the screen, however high its
 // point is seen; below the margin it follows its point as before.
 TEST_F(WorldAnchorTest, StaysUnderTheTopMargin) {
-  engine::SceneObject& eye = world.CreateObject("Camera");
-  eye.transform().SetPosition({0, 10, -10});
-  eye.transform().SetEulerAngles({45, 0, 0});
-  auto& camera = eye.Add<engine::Camera>();
-  camera.isMain = true;
+  engine::Camera& camera = MainCamera();
   engine::SceneObject& tower = world.CreateObject("Tower");
   engine::SceneObject& bar =
       Element("Bar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 40}}, &tower);
