@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "engine/effects/particle_effect.h"
 #include "engine/ui/ui_image.h"
@@ -9,6 +12,7 @@ using engine::DrawItem;
 using engine::UIRect;
 using engine::Vec2;
 using engine::Vec3;
+using ::testing::ElementsAre;
 using uitest::RectSpec;
 
 namespace {
@@ -74,7 +78,15 @@ TEST_P(AnchoredLayout, PlacesTheRectangleInScreenPixels) {
 INSTANTIATE_TEST_SUITE_P(Ui, AnchoredLayout, testing::ValuesIn(kLayouts),
                          [](const auto& p) { return std::string(p.param.name); });
 
-class Layout : public uitest::UiWorld {};
+class Layout : public uitest::UiWorld {
+ protected:
+  // What the draw list draws, in order: the element each item comes from.
+  std::vector<const engine::SceneObject*> Drawn() {
+    std::vector<const engine::SceneObject*> out;
+    for (const DrawItem& item : ui.BuildDrawList().items) out.push_back(item.source);
+    return out;
+  }
+};
 
 TEST_F(Layout, ChildrenFollowTheParentsRectangleAndScale) {
   auto& panel = Element("Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 200}, {0, 0}});
@@ -128,20 +140,22 @@ TEST_F(Layout, DrawListIsBackToFrontWithInactiveElementsLeftOut) {
   EXPECT_EQ(list.canvasScale, 0.5f);
 }
 
+// An element that takes taps: an image that catches the pointer.
+engine::SceneObject* Catching(engine::SceneObject& o) {
+  o.Add<engine::UIImage>().catchesPointer = true;
+  return &o;
+}
+
 // Elements switched on in another order than the hierarchy's, and an element moved under
 // another one after the first layout: the layout, the draw order and the hit tests still go by
 // the hierarchy as it stands.
 TEST_F(Layout, FollowsTheHierarchyAsItStandsNotTheOrderElementsWereSwitchedOn) {
-  auto catching = [](engine::SceneObject& o) {
-    o.Add<engine::UIImage>().catchesPointer = true;
-    return &o;
-  };
   auto& back = world.CreateObject("Back");
   back.SetActive(false);
   back.Add<UIRect>().size = {400, 400};
-  catching(back);
-  auto& front = *catching(Element("Front", {}));
-  auto& badge = *catching(Element("Badge", {{0, 0}, {0, 0}, {0, 0}, {50, 50}, {0, 0}}));
+  Catching(back);
+  auto& front = *Catching(Element("Front", {}));
+  auto& badge = *Catching(Element("Badge", {{0, 0}, {0, 0}, {0, 0}, {50, 50}, {0, 0}}));
   back.SetActive(true);
   ui.Layout();
   EXPECT_EQ(ui.HitTest({540, 960}), &front);
@@ -151,11 +165,7 @@ TEST_F(Layout, FollowsTheHierarchyAsItStandsNotTheOrderElementsWereSwitchedOn) {
   badge.transform().SetParent(&back.transform(), false);
   ui.Layout();
   EXPECT_EQ(badge.Get<UIRect>()->GetScreenRect().min, Vec2(340, 760));
-  const auto& list = ui.BuildDrawList();
-  ASSERT_EQ(list.items.size(), 3u);
-  EXPECT_EQ(list.items[0].source, &back);
-  EXPECT_EQ(list.items[1].source, &badge);
-  EXPECT_EQ(list.items[2].source, &front);
+  EXPECT_THAT(Drawn(), ElementsAre(&back, &badge, &front));
 }
 
 // A panel's own content listed before its backdrop (the places in the tree are fixed by the
@@ -163,16 +173,12 @@ TEST_F(Layout, FollowsTheHierarchyAsItStandsNotTheOrderElementsWereSwitchedOn) {
 // element under a later root (a button of the hero's) goes under the screen's panels with a
 // lower one.
 TEST_F(Layout, DrawOrderLiftsAnElementAboveTheSiblingsAfterIt) {
-  auto catching = [](engine::SceneObject& o) {
-    o.Add<engine::UIImage>().catchesPointer = true;
-    return &o;
-  };
   auto& screen = FullScreen("Screen");
   auto& card =
-      *catching(Element("Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 300}}, &screen));
-  auto& backdrop = *catching(FullScreen("Backdrop", &screen));
+      *Catching(Element("Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 300}}, &screen));
+  auto& backdrop = *Catching(FullScreen("Backdrop", &screen));
   auto& holder = world.CreateObject("Hero");
-  auto& button = *catching(Element("Button", {{0, 0}, {0, 0}, {0, 0}, {100, 100}}, &holder));
+  auto& button = *Catching(Element("Button", {{0, 0}, {0, 0}, {0, 0}, {100, 100}}, &holder));
   EXPECT_EQ(ui.HitTest({540, 960}), &backdrop);
   EXPECT_EQ(ui.HitTest({50, 50}), &button);
 
@@ -180,11 +186,7 @@ TEST_F(Layout, DrawOrderLiftsAnElementAboveTheSiblingsAfterIt) {
   button.Get<UIRect>()->drawOrder = -1;
   EXPECT_EQ(ui.HitTest({540, 960}), &card);
   EXPECT_EQ(ui.HitTest({50, 50}), &backdrop);
-  const auto& list = ui.BuildDrawList();
-  ASSERT_EQ(list.items.size(), 3u);
-  EXPECT_EQ(list.items[0].source, &button);
-  EXPECT_EQ(list.items[1].source, &backdrop);
-  EXPECT_EQ(list.items[2].source, &card);
+  EXPECT_THAT(Drawn(), ElementsAre(&button, &backdrop, &card));
 }
 
 // An effect placed in the UI (the win screen's confetti) lives in screen pixels like the elements
