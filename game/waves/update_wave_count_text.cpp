@@ -4,9 +4,20 @@
 
 #include "engine/motion/tween.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/game_manager.h"
 #include "game/waves/spawn_manager.h"
 
 namespace game {
+
+namespace {
+
+// Once the level is won or lost, its end panel's title sits where this display would.
+bool LevelOver() {
+  GameState state = GameManager::GameState();
+  return state == GameState::win || state == GameState::fail;
+}
+
+}  // namespace
 
 void UpdateWaveCountText::OnEnable() {
   SpawnManager::OnCountDown.Subscribe(this, &UpdateWaveCountText::ChangeText);
@@ -22,7 +33,14 @@ void UpdateWaveCountText::OnStart() {
 
 void UpdateWaveCountText::ChangeText(float count) {
   engine::Vec3 scale = transform().LocalScale();
-  if (glm::dot(scale, scale) < 1e-10f) {
+  bool hidden = glm::dot(scale, scale) < 1e-10f;
+  if (LevelOver()) {
+    // The waves play on behind the end panel, unseen.
+    if (!hidden) {
+      engine::Tween::Kill(transform());
+      transform().SetLocalScale(engine::Vec3(0, 0, 0));
+    }
+  } else if (hidden) {
     engine::Tween::Scale(transform(), engine::Vec3(1, 1, 1), kPopTime)
         .SetEase(engine::Ease::InBack);
   } else if (count <= 0) {

@@ -23,9 +23,12 @@ void WaveTransition::HandleWaveClear() {
 }
 
 engine::Routine WaveTransition::TransitionToNextWave() {
-  engine::Tween::Scale(transform(), engine::Vec3(1, 1, 1), openTime).SetEase(openEase);
+  // After the landmark has fallen the banner would print across the lose panel's title: the
+  // waves play on unseen.
+  bool shown = GameManager::GameState() != GameState::fail;
+  if (shown) engine::Tween::Scale(transform(), engine::Vec3(1, 1, 1), openTime).SetEase(openEase);
   co_await engine::Wait::Seconds(appearTime + openTime);
-  engine::Tween::Scale(transform(), engine::Vec3(0, 0, 0), closeTime).SetEase(closeEase);
+  if (shown) engine::Tween::Scale(transform(), engine::Vec3(0, 0, 0), closeTime).SetEase(closeEase);
   co_await engine::Wait::Seconds(closeTime);
   transitioning = false;
   SpawnManager* spawner = SpawnManager::Instance();

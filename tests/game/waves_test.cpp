@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/ui/ui_text.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
@@ -456,6 +458,31 @@ TEST_F(WaveScreens, ALostLevelStaysLostWhenItsLastWaveIsCleared) {
   lw.Run(1.5f);
   EXPECT_EQ(game::GameManager::GameState(), game::GameState::fail);
   EXPECT_EQ(winPanels, 0);
+  game::GameManager::SetGameState(game::GameState::loaded);
+}
+
+// The lose panel's title sits where the banner and the countdown show: once the landmark has
+// fallen, a cleared wave and the next countdown go on unseen, and a countdown already showing
+// goes away.
+TEST_F(WaveScreens, NoBannerNorCountdownShowsOnceTheLevelIsLost) {
+  Build({{{"Zombie", 1}}, {{"Zombie", 1}}, {{"Zombie", 1}}}, 3, 2);
+  Screens();
+  game::GameManager::SetGameState(game::GameState::started);
+  spawner->CountAndSpawnNextWave();
+  lw.Run(0.5f);
+  ASSERT_FLOAT_EQ(Scale(*display), 1) << "the first countdown shows";
+  game::GameManager::SetGameState(game::GameState::fail);
+  lw.Run(0.5f);
+  EXPECT_FLOAT_EQ(Scale(*display), 0) << "the loss takes the countdown away";
+  lw.Run(2.0f);
+  ClearWave();
+  float most = 0;
+  for (int i = 0; i < 240; ++i) {
+    lw.Frames(1);
+    most = std::max({most, Scale(*transition), Scale(*display)});
+  }
+  EXPECT_FLOAT_EQ(most, 0) << "neither the banner nor the next countdown shows";
+  EXPECT_EQ(spawner->currentWaveIndex, 2) << "the waves still go on";
   game::GameManager::SetGameState(game::GameState::loaded);
 }
 
