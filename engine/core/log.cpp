@@ -26,6 +26,11 @@ void Log::Write(Level level, std::string_view line) {
   }
 }
 
+bool Log::DebugWanted() {
+  const LogState& s = State();
+  return s.verbose || s.capturing;
+}
+
 void Log::SetVerbose(bool verbose) {
   State().verbose = verbose;
 }

@@ -14,7 +14,9 @@ class Log {
 
   template <class... A>
   static void Debug(const A&... parts) {
-    Write(Level::Debug, Join(parts...));
+    // Built only when someone reads it: debug lines come from play (a state change, a wave),
+    // and a line nobody sees should not cost the heap.
+    if (DebugWanted()) Write(Level::Debug, Join(parts...));
   }
   template <class... A>
   static void Warning(const A&... parts) {
@@ -28,6 +30,8 @@ class Log {
   static void Write(Level level, std::string_view line);
   // Debug lines go to stderr only when verbose; warnings and errors always do.
   static void SetVerbose(bool verbose);
+  // A debug line goes somewhere: stderr is verbose, or a test captures.
+  static bool DebugWanted();
   // Captures every line (for tests). Returns the captured lines so far.
   static void StartCapture();
   static void StopCapture();

@@ -54,6 +54,7 @@ void UIRect::SetScreenPosition(Vec2 screenPoint) {
   anchoredPosition =
       Solve(layout_.parentAxisX, layout_.parentAxisY, screenPoint - layout_.anchorPoint);
   // Keep the cached layout in step until the next one, so reads in the same frame agree.
+  inputs_.valid = false;
   Vec2 delta = screenPoint - layout_.pivot;
   layout_.pivot += delta;
   layout_.rect.min += delta;

@@ -9,6 +9,9 @@
 // puts the transform's world x, y on the pivot in screen pixels. Moving the transform (a coin
 // set at a screen point, a tween of its position) moves the element: the next layout takes a
 // new anchored position from where the transform was put.
+#include <array>
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/ui/draw_list.h"
 
@@ -62,8 +65,19 @@ class UIRect : public Component {
   const Layout& LastLayout() const { return layout_; }
   Layout& MutableLayout() { return layout_; }
 
+  // What the last layout of this element read, kept so that a layout whose inputs are all as
+  // they were (the same parent frame and fields, no transform on the way up touched since) can
+  // keep its result instead of working it out again: most of the UI stands still most frames.
+  struct LayoutInputs {
+    bool valid = false;
+    uint64_t stamp = 0;  // the transform's hierarchy stamp
+    std::array<float, 33> values{};
+  };
+  LayoutInputs& MutableLayoutInputs() { return inputs_; }
+
  private:
   Layout layout_;
+  LayoutInputs inputs_;
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include "engine/effects/particle_effect.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "engine/core/live_list.h"
 #include "engine/core/scene_object.h"
@@ -132,7 +134,56 @@ class Builder {
   }
 
  private:
+  // The inputs of a Place, the transform's hierarchy stamp aside, as they stand.
+  static std::array<float, 33> InputsOf(const Transform& t, const UIRect& r, const Frame& parent) {
+    const UIRect::Layout& L = r.LastLayout();
+    const Vec3 at = t.LocalPosition();
+    return {parent.origin.x,
+            parent.origin.y,
+            parent.ax.x,
+            parent.ax.y,
+            parent.ay.x,
+            parent.ay.y,
+            parent.localMin.x,
+            parent.localMin.y,
+            parent.localSize.x,
+            parent.localSize.y,
+            parent.clipped ? 1.f : 0.f,
+            parent.clip.min.x,
+            parent.clip.min.y,
+            parent.clip.max.x,
+            parent.clip.max.y,
+            r.anchorMin.x,
+            r.anchorMin.y,
+            r.anchorMax.x,
+            r.anchorMax.y,
+            r.pivot.x,
+            r.pivot.y,
+            r.size.x,
+            r.size.y,
+            r.anchoredPosition.x,
+            r.anchoredPosition.y,
+            r.clipChildren ? 1.f : 0.f,
+            L.transformSynced ? 1.f : 0.f,
+            L.syncedLocalPosition.x,
+            L.syncedLocalPosition.y,
+            L.syncedLocalPosition.z,
+            at.x,
+            at.y,
+            at.z};
+  }
+
   Frame Place(SceneObject& o, UIRect& r, const Frame& parent) {
+    // The same inputs bit for bit, and no transform from this one up touched since a layout
+    // that left the transform where it was: that layout's result stands, and working it out
+    // again would give the same numbers and write nothing.
+    UIRect::LayoutInputs& memo = r.MutableLayoutInputs();
+    const uint64_t stamp = o.transform().HierarchyStamp();
+    const std::array<float, 33> inputs = InputsOf(o.transform(), r, parent);
+    if (memo.valid && memo.stamp == stamp &&
+        std::memcmp(memo.values.data(), inputs.data(), sizeof(float) * inputs.size()) == 0)
+      return FrameOf(r, parent);
+    bool moved = false;
     Vec2 aMin = parent.localMin + parent.localSize * r.anchorMin;
     Vec2 aMax = parent.localMin + parent.localSize * r.anchorMax;
     Vec2 size = (aMax - aMin) + r.size;
@@ -159,6 +210,7 @@ class Builder {
     L.pivot = parent.origin + parent.ax * pivotLocal.x + parent.ay * pivotLocal.y;
     Vec3 now = position();
     if (now.x != L.pivot.x || now.y != L.pivot.y) {
+      moved = true;
       Vec3 target(L.pivot, now.z);
       t.SetLocalPosition(up ? Vec3(glm::inverse(parentWorld) * Vec4(target, 1)) : target);
     }
@@ -178,6 +230,18 @@ class Builder {
     L.clipped = parent.clipped;
     L.clip = parent.clip;
 
+    // A layout that moved the transform is not known to be settled: the next one checks that
+    // the transform now reads back where it was put.
+    memo.valid = !moved;
+    memo.stamp = o.transform().HierarchyStamp();
+    memo.values = InputsOf(o.transform(), r, parent);
+    return FrameOf(r, parent);
+  }
+
+  // The frame an element's children are laid out in, from its layout.
+  static Frame FrameOf(const UIRect& r, const Frame& parent) {
+    const UIRect::Layout& L = r.LastLayout();
+    const Vec2 size = L.localSize;
     Frame f;
     f.origin = L.pivot;
     f.ax = L.axisX;
