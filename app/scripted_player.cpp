@@ -90,7 +90,7 @@ void ScriptedPlayer::HoldStick(engine::Vec2 dir) {
     fingerDown_ = true;
   }
   float reach = 150;
-  if (auto* stick = world_.FindFirst<engine::Joystick>()) reach = stick->radius;
+  if (stick_) reach = stick_->radius;
   input.PointerMove(finger + dir * reach * ui.CanvasScale());
 }
 
@@ -101,9 +101,44 @@ void ScriptedPlayer::LiftFinger() {
   fingerDown_ = false;
 }
 
+void ScriptedPlayer::LookAround() {
+  // What it found still stands while nothing has been switched on or off, added or removed.
+  if (looked_ && lookStamp_ == world_.StructureStamp()) return;
+  looked_ = true;
+  lookStamp_ = world_.StructureStamp();
+  hero_ = nullptr;
+  claw_ = nullptr;
+  stick_ = nullptr;
+  changeStation_ = nullptr;
+  upgradeStation_ = nullptr;
+  hospital_ = nullptr;
+  enemies_.clear();
+  coins_.clear();
+  // Depth first, parents before children, inactive branches left out: the order of the world's
+  // FindWithTag, FindFirst and FindAll.
+  auto visit = [this](auto& self, engine::SceneObject& o) -> void {
+    if (!o.ActiveInHierarchy()) return;
+    if (!hero_ && o.tag == "Player") hero_ = &o;
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+      engine::Component* c = &o.ComponentAt(i);
+      if (auto* e = engine::ComponentCast<game::EnemyStateMachine>(c)) enemies_.push_back(e);
+      if (auto* coin = engine::ComponentCast<game::CoinMovement>(c)) coins_.push_back(coin);
+      if (!claw_) claw_ = engine::ComponentCast<game::DefaultGrappler>(c);
+      if (!stick_) stick_ = engine::ComponentCast<engine::Joystick>(c);
+      if (!changeStation_) changeStation_ = engine::ComponentCast<game::ClawChangeStation>(c);
+      if (!upgradeStation_) upgradeStation_ = engine::ComponentCast<game::UpgradeStation>(c);
+      if (!hospital_) hospital_ = engine::ComponentCast<game::Hospital>(c);
+    }
+    engine::Transform& t = o.transform();
+    for (size_t i = 0; i < t.ChildCount(); ++i) self(self, t.Child(i).object());
+  };
+  for (const auto& root : world_.Roots()) visit(visit, *root);
+}
+
 void ScriptedPlayer::AutoThrow() {
-  engine::SceneObject* hero = world_.FindWithTag("Player");
-  auto* claw = world_.FindFirst<game::DefaultGrappler>();
+  LookAround();
+  engine::SceneObject* hero = hero_;
+  auto* claw = claw_;
   if (!hero || !claw) return;
   engine::Vec3 at = hero->transform().Position();
   switch (hunt_) {
@@ -125,9 +160,7 @@ void ScriptedPlayer::AutoThrow() {
   }
   if (Shop(at)) return;
   if (PickUpCoin(at)) return;
-  std::vector<game::EnemyStateMachine*>& enemies = enemies_;
-  enemies.clear();
-  world_.FindAll<game::EnemyStateMachine>(enemies);
+  const std::vector<game::EnemyStateMachine*>& enemies = enemies_;
   game::EnemyStateMachine* nearest = nullptr;
   float best = std::numeric_limits<float>::max();
   for (game::EnemyStateMachine* e : enemies) {
@@ -161,7 +194,7 @@ bool ScriptedPlayer::Deliver(const engine::Vec3& at) {
   auto* registry = game::GrabManager::Instance();
   bool holding = registry && !registry->GrabbedEnemies->empty();
   if (!holding || ++carryFrames_ > kDeliveryFrames) return false;
-  auto* hospital = world_.FindFirst<game::Hospital>();
+  auto* hospital = hospital_;
   if (!hospital) {
     // Nowhere to take it: a slow circle, so the catch swings along behind the claw.
     float a = static_cast<float>(carryFrames_) * 0.02f;
@@ -176,9 +209,7 @@ bool ScriptedPlayer::Deliver(const engine::Vec3& at) {
 }
 
 bool ScriptedPlayer::PickUpCoin(const engine::Vec3& at) {
-  std::vector<game::CoinMovement*>& coins = coins_;
-  coins.clear();
-  world_.FindAll<game::CoinMovement>(coins);
+  const std::vector<game::CoinMovement*>& coins = coins_;
   game::CoinMovement* nearest = nullptr;
   float best = kCoinDetour;
   for (game::CoinMovement* c : coins) {
@@ -221,7 +252,7 @@ bool ScriptedPlayer::Shop(const engine::Vec3& at) {
     input.PointerUp(centre);
     return true;
   };
-  auto* change = world_.FindFirst<game::ClawChangeStation>();
+  auto* change = changeStation_;
   if (change && !pickedClaw_ && engine::Scenes::ActiveIndex() == game::kClawChangeLevelScene) {
     engine::SceneObject* panel = catalogue->ClawChangePanel.Get();
     if (panel && panel->ActiveSelf()) {
@@ -232,7 +263,7 @@ bool ScriptedPlayer::Shop(const engine::Vec3& at) {
     StandOn(at, change->transform().Position());
     return true;
   }
-  auto* station = world_.FindFirst<game::UpgradeStation>();
+  auto* station = upgradeStation_;
   auto* coins = game::CoinManager::Instance();
   if (!station || !coins) return false;
   engine::SceneObject* panel = catalogue->UpgradePanel.Get();

@@ -6,15 +6,24 @@
 // hospital, and walks over the world coins near it on the way to the next zombie. It picks the Ice
 // claw at the claw change pad of the level that offers it, and buys an upgrade for the claw in use
 // whenever it has the price.
+#include <cstdint>
 #include <vector>
 
 #include "app/level_start.h"
 #include "app/options.h"
 #include "engine/core/world.h"
 
+namespace engine {
+class Joystick;
+}  // namespace engine
+
 namespace game {
 class EnemyStateMachine;
 class CoinMovement;
+class DefaultGrappler;
+class ClawChangeStation;
+class UpgradeStation;
+class Hospital;
 }  // namespace game
 
 namespace app {
@@ -45,6 +54,10 @@ class ScriptedPlayer {
   bool Shop(const engine::Vec3& at);
   // Walks to a pad and stands still on it.
   void StandOn(const engine::Vec3& at, const engine::Vec3& pad);
+  // Finds, in one walk of the scene, all that a hunting frame looks for: what the world's own
+  // searches would find (the first of each kind, every zombie and coin, in the same order),
+  // without a walk of the whole scene for each. The scene does not change while it plays.
+  void LookAround();
 
   engine::World& world_;
   Options options_;
@@ -56,7 +69,16 @@ class ScriptedPlayer {
   bool pickedClaw_ = false;
   bool shopping_ = false;
   int shopFrames_ = 0;
-  // Kept from frame to frame so that looking for them does not go to the heap.
+  // What LookAround found this frame. The lists are kept from frame to frame so that looking
+  // for them does not go to the heap.
+  bool looked_ = false;
+  uint64_t lookStamp_ = 0;
+  engine::SceneObject* hero_ = nullptr;
+  game::DefaultGrappler* claw_ = nullptr;
+  engine::Joystick* stick_ = nullptr;
+  game::ClawChangeStation* changeStation_ = nullptr;
+  game::UpgradeStation* upgradeStation_ = nullptr;
+  game::Hospital* hospital_ = nullptr;
   std::vector<game::EnemyStateMachine*> enemies_;
   std::vector<game::CoinMovement*> coins_;
 };

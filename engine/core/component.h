@@ -121,12 +121,15 @@ ComponentType& ComponentTypeOf() {
 template <class T>
 T* ComponentCast(Component* c) {
   if (!c) return nullptr;
-  constexpr size_t kSlots = 64;
+  // Room for every component type the game has (about eighty) with space to spare: a full
+  // table sends each type it lacks through a probe of every slot and then dynamic_cast.
+  constexpr size_t kSlots = 256;
   constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
   static const std::type_info* types[kSlots] = {};
   static std::ptrdiff_t offsets[kSlots];
   const std::type_info* type = &typeid(*c);
-  size_t at = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
+  size_t at =
+      static_cast<size_t>((reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 56);
   for (size_t probe = 0; probe < kSlots; ++probe, at = (at + 1) % kSlots) {
     if (types[at] == type)
       return offsets[at] == kNotA ? nullptr

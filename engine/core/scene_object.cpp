@@ -190,6 +190,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     return;  // a detached root is owned by whoever made it
   }
   bool wasActive = self.activeInHierarchy_;
+  if (world) world->TouchStructure();
   if (newParent) {
     newParent->children_.push_back(std::move(owned));
     self.parent_ = newParent;
@@ -251,6 +252,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> c, const Compone
   ref.object_ = this;
   ref.type_ = &type;
   components_.push_back(std::move(c));
+  if (world_) world_->TouchStructure();
   if (world_ && activeInHierarchy_) {
     ref.created_ = true;
     ref.OnCreate();

@@ -187,6 +187,7 @@ void World::AttachTree(SceneObject& o) {
 
 void World::ActivateTree(SceneObject& o) {
   if (!o.activeSelf_ || o.activeInHierarchy_ || o.destroyQueued_) return;
+  TouchStructure();
   o.activeInHierarchy_ = true;
   for (size_t i = 0; i < o.components_.size(); ++i) {
     if (!o.activeInHierarchy_) return;  // a hook switched it off again
@@ -207,6 +208,7 @@ void World::ActivateTree(SceneObject& o) {
 
 void World::DeactivateTree(SceneObject& o) {
   if (!o.activeInHierarchy_) return;
+  TouchStructure();
   o.activeInHierarchy_ = false;
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
@@ -221,6 +223,7 @@ void World::DeactivateTree(SceneObject& o) {
 }
 
 void World::EnableComponent(Component& c) {
+  TouchStructure();
   c.live_ = true;
   unsigned hooks = c.type_->hooks;
   for (int h = 0; h < kFrameHookCount; ++h) {
@@ -237,6 +240,7 @@ void World::EnableComponent(Component& c) {
 }
 
 void World::DisableComponent(Component& c) {
+  TouchStructure();
   c.live_ = false;
   for (int h = 0; h < kFrameHookCount; ++h) {
     if (c.hookIndex_[h] == UINT32_MAX) continue;
@@ -362,6 +366,7 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
 
 SceneObject& World::Adopt(std::unique_ptr<SceneObject> tree, Transform* parent) {
   SceneObject& o = *tree;
+  TouchStructure();
   AttachTree(o);
   if (parent) {
     parent->object().AddChild(std::move(tree));
@@ -448,6 +453,7 @@ void World::DestroyHooks(SceneObject& o) {
 
 void World::DestroyNow(SceneObject& o) {
   if (o.removePending_) return;
+  TouchStructure();
   o.destroyQueued_ = true;
   if (o.activeInHierarchy_) DeactivateTree(o);
   DestroyHooks(o);
@@ -502,6 +508,7 @@ void World::RemoveDestroyed() {
 }
 
 void World::DestroyComponentNow(Component& c) {
+  TouchStructure();
   if (c.live_) DisableComponent(c);
   if (c.created_) {
     c.created_ = false;
@@ -547,6 +554,7 @@ void World::PerformSceneLoad(int index) {
   std::vector<std::unique_ptr<SceneObject>> built = scenes_->BuildScene(index);
   activeScene_ = index;
   std::vector<SceneObject*> added;
+  TouchStructure();
   for (auto& tree : built) {
     AttachTree(*tree);
     added.push_back(tree.get());

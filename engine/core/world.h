@@ -122,6 +122,13 @@ class World {
 
   size_t ObjectCount() const;
 
+  // Changes whenever what the searches above can find may have changed: an object switched on
+  // or off, joining, leaving or moving in the hierarchy, a component added, removed, enabled or
+  // disabled. A search's answer kept with the stamp holds while the stamp does (tags, read by
+  // FindWithTag, are set before an object joins).
+  uint64_t StructureStamp() const { return structureStamp_; }
+  void TouchStructure() { ++structureStamp_; }
+
  private:
   friend class Transform;
   struct ServiceEntry {
@@ -179,6 +186,7 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> removed_;
   SceneSource* scenes_ = nullptr;
   int activeScene_ = -1;
+  uint64_t structureStamp_ = 0;
   int pendingScene_ = -1;
   double physicsAccumulator_ = 0;
   World* previous_ = nullptr;

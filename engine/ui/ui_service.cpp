@@ -373,10 +373,20 @@ void UiService::Layout() {
   catchers_.clear();
   CollectOutermost();
   Run(world_, rootRects_, CanvasSize(), CanvasScale(), nullptr, catchers_);
-  rootRects_.clear();
 }
 
 void UiService::CollectOutermost() {
+  // The same list as last time while nothing in the world was switched on or off, added,
+  // removed or moved, and no outermost element changed its draw order.
+  if (rootsValid_ && rootsStamp_ == world_.StructureStamp()) {
+    bool same = true;
+    for (size_t i = 0; i < rootRects_.size() && same; ++i)
+      same = rootRects_[i]->drawOrder == rootOrders_[i];
+    if (same) return;
+  }
+  rootsValid_ = true;
+  rootsStamp_ = world_.StructureStamp();
+  rootOrders_.clear();
   rootRects_.clear();
   auto* rects = world_.FindService<LiveList<UIRect>>();
   if (!rects) return;
@@ -396,6 +406,7 @@ void UiService::CollectOutermost() {
     for (; j > 0 && before(r, rootRects_[j - 1]); --j) rootRects_[j] = rootRects_[j - 1];
     rootRects_[j] = r;
   }
+  for (UIRect* r : rootRects_) rootOrders_.push_back(r->drawOrder);
 }
 
 const DrawList& UiService::BuildDrawList() {
@@ -404,7 +415,6 @@ const DrawList& UiService::BuildDrawList() {
   list_.canvasScale = CanvasScale();
   CollectOutermost();
   Run(world_, rootRects_, CanvasSize(), CanvasScale(), &list_, catchers_);
-  rootRects_.clear();
   return list_;
 }
 

@@ -7,6 +7,7 @@
 // The UI tree is every object carrying a UIRect, in hierarchy order; a UIRect is laid out in
 // the rectangle of the nearest UIRect above it, or in the whole canvas when there is none.
 // Later siblings and children draw on top, and hit tests go the other way, front to back.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -63,7 +64,12 @@ class UiService : public Service {
   std::vector<Ref<UIRect>> catchers_;
   // The outermost elements, in their draw order, then the hierarchy's.
   void CollectOutermost();
-  std::vector<UIRect*> rootRects_;  // only during a layout
+  // Kept with the world's structure stamp it was collected at, and the draw orders it was
+  // sorted by.
+  std::vector<UIRect*> rootRects_;
+  std::vector<int> rootOrders_;
+  bool rootsValid_ = false;
+  uint64_t rootsStamp_ = 0;
 };
 
 // The window, for game code.
