@@ -54,10 +54,12 @@ class Builder {
  public:
   Builder(DrawList* out, std::vector<Ref<UIRect>>& catchers) : out_(out), catchers_(catchers) {}
 
-  void Visit(SceneObject& o, const Frame& parent) {
+  void Visit(SceneObject& o, const Frame& parent) { Visit(o, o.Get<UIRect>(), parent); }
+
+  // `r` is the object's element (its first UIRect), or null.
+  void Visit(SceneObject& o, UIRect* r, const Frame& parent) {
     if (!o.ActiveInHierarchy()) return;
     Frame f = parent;
-    UIRect* r = o.Get<UIRect>();
     if (r) {
       f = Place(o, *r, parent);
       Emit(o, *r);
@@ -70,23 +72,38 @@ class Builder {
       EmitParticles(o, f);
     }
     Transform& t = o.transform();
-    // Children in their draw order: most trees have none but 0, and walk in child order.
+    // Children in their draw order: most trees have none but 0, and walk in child order. Only
+    // the active children count (the others draw nothing, in any order), and the elements of
+    // the first few are kept for their visits: a layout adds, removes and switches nothing.
+    constexpr size_t kKept = 32;
+    UIRect* kept[kKept];
+    const size_t count = t.ChildCount();
+    auto rectOf = [&](size_t i) -> UIRect* {
+      return i < kKept ? kept[i] : t.Child(i).object().Get<UIRect>();
+    };
     int lo = 0, hi = 0;
-    for (size_t i = 0; i < t.ChildCount(); ++i) {
-      int order = DrawOrder(t.Child(i).object());
+    for (size_t i = 0; i < count; ++i) {
+      SceneObject& child = t.Child(i).object();
+      UIRect* cr = child.ActiveInHierarchy() ? child.Get<UIRect>() : nullptr;
+      if (i < kKept) kept[i] = cr;
+      if (!child.ActiveInHierarchy()) continue;
+      int order = cr ? cr->drawOrder : 0;
       lo = std::min(lo, order);
       hi = std::max(hi, order);
     }
     if (lo == hi) {
-      for (size_t i = 0; i < t.ChildCount(); ++i) Visit(t.Child(i).object(), f);
+      for (size_t i = 0; i < count; ++i) Visit(t.Child(i).object(), rectOf(i), f);
       return;
     }
     // Each order present, lowest first, without sorting (or allocating) anything.
     for (long order = lo; order <= hi;) {
       long next = static_cast<long>(hi) + 1;
-      for (size_t i = 0; i < t.ChildCount(); ++i) {
-        int own = DrawOrder(t.Child(i).object());
-        if (own == order) Visit(t.Child(i).object(), f);
+      for (size_t i = 0; i < count; ++i) {
+        SceneObject& child = t.Child(i).object();
+        if (!child.ActiveInHierarchy()) continue;
+        UIRect* cr = rectOf(i);
+        int own = cr ? cr->drawOrder : 0;
+        if (own == order) Visit(child, cr, f);
         if (own > order && own < next) next = own;
       }
       order = next;
@@ -126,11 +143,6 @@ class Builder {
         out_->items.push_back(std::move(d));
       }
     }
-  }
-
-  static int DrawOrder(const SceneObject& o) {
-    const UIRect* r = o.Get<UIRect>();
-    return r ? r->drawOrder : 0;
   }
 
  private:
@@ -283,6 +295,23 @@ class Builder {
   }
 
   void Emit(SceneObject& o, UIRect& r) {
+    if (!out_) {
+      // A layout alone only lists what catches the pointer: an enabled image that catches it,
+      // or an enabled button with no image of its own.
+      UIImage* catcher = nullptr;
+      bool image = false;
+      UIButton* own = nullptr;
+      for (size_t i = 0; i < o.ComponentCount(); ++i) {
+        Component& c = o.ComponentAt(i);
+        if (auto* img = ComponentCast<UIImage>(&c)) {
+          image = true;
+          if (c.enabled() && img->catchesPointer && !catcher) catcher = img;
+        }
+        if (!own) own = ComponentCast<UIButton>(&c);
+      }
+      if (catcher || (own && own->enabled() && !image)) catchers_.push_back(Ref<UIRect>(r));
+      return;
+    }
     // The tint of a switched-off button only matters to drawing.
     UIButton* button = out_ ? o.GetInParent<UIButton>() : nullptr;
     bool dimmed = button && !button->interactable;
