@@ -128,14 +128,10 @@ bool Autoplayer::Finished() const {
 
 const char* Autoplayer::Outcome() const {
   if (!start_ || !start_->Tapped()) return "unfinished";
-  switch (game::GameManager::GameState()) {
-    case game::GameState::win:
-      return options_.campaign && !campaignDone_ ? "unfinished" : "win";
-    case game::GameState::fail:
-      return "fail";
-    default:
-      return "unfinished";
-  }
+  game::GameState s = game::GameManager::GameState();
+  // A campaign has won only once its last level is won.
+  if (s == game::GameState::win && options_.campaign && !campaignDone_) return "unfinished";
+  return game::OutcomeName(s);
 }
 
 void Autoplayer::HoldStick(engine::Vec2 dir) {

@@ -20,14 +20,7 @@ AutoplayOptions AutoplayOptionsOf(const Options& options) {
 }
 
 const char* GameOutcome() {
-  switch (game::GameManager::GameState()) {
-    case game::GameState::win:
-      return "win";
-    case game::GameState::fail:
-      return "fail";
-    default:
-      return "unfinished";
-  }
+  return game::OutcomeName(game::GameManager::GameState());
 }
 
 int RunHeadless(const Options& options, engine::World& world, const RunHooks& hooks) {

@@ -18,21 +18,6 @@
 
 namespace app {
 
-namespace {
-
-const char* Outcome(game::GameState s) {
-  switch (s) {
-    case game::GameState::win:
-      return "win";
-    case game::GameState::fail:
-      return "fail";
-    default:
-      return "unfinished";
-  }
-}
-
-}  // namespace
-
 RunReport::RunReport(engine::World& world) : world_(world) {
   game::SpawnManager::OnWaveCleared.Subscribe(this, &RunReport::OnWaveCleared);
   game::EventManager::OnLevelProgres.Subscribe(this, &RunReport::OnLevelProgress);
@@ -79,7 +64,7 @@ void RunReport::AfterFrame() {
   bool playing = state == game::GameState::started;
   if (playing) begun_ = true;
   if (!begun_) return;
-  if (f.outcome == "unfinished") f.outcome = Outcome(state);
+  if (f.outcome == "unfinished") f.outcome = game::OutcomeName(state);
   // Figures count while the level is played; a finished level's figures stay as they ended.
   if (!playing && f.outcome != "unfinished") return;
   if (playing) {

@@ -300,14 +300,7 @@ bool ScriptedPlayer::Finished() const {
 
 const char* ScriptedPlayer::Outcome() const {
   if (!start_.Tapped()) return "unfinished";
-  switch (game::GameManager::GameState()) {
-    case game::GameState::win:
-      return "win";
-    case game::GameState::fail:
-      return "fail";
-    default:
-      return "unfinished";
-  }
+  return game::OutcomeName(game::GameManager::GameState());
 }
 
 }  // namespace app
