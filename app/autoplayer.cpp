@@ -89,6 +89,7 @@ void Autoplayer::BeforeFrame() {
     hunt_ = Hunt::Seeking;
     fingerDown_ = false;
     shopping_ = false;
+    nothingToBuy_ = false;
     visitedClawChange_ = false;
     clawChangeFrames_ = 0;
     endFrames_ = 0;
@@ -200,8 +201,11 @@ bool Autoplayer::HandlePanels() {
       game::UpgradeableObject* claw = catalogue->Claw(type);
       bool sizeFirst = !claw || claw->currentSizeLevel <= claw->currentLengthLevel;
       size_t size = M::kFirstSizeButton + type, reach = M::kFirstReachButton + type;
-      if (!Tap(upgrade, sizeFirst ? size : reach) && !Tap(upgrade, sizeFirst ? reach : size))
-        Tap(upgrade, M::kDoneButton);
+      // Nothing wanted on offer: back out, which gives the price back.
+      if (!Tap(upgrade, sizeFirst ? size : reach) && !Tap(upgrade, sizeFirst ? reach : size)) {
+        nothingToBuy_ = true;
+        if (!Tap(upgrade, M::kBackButton)) Tap(upgrade, M::kDoneButton);
+      }
       shopping_ = false;
     }
     return true;
@@ -238,6 +242,8 @@ bool Autoplayer::Shop(const engine::Vec3& at, bool threatened) {
   if (!shopping_) {
     float price = station->currentUpgradeCount;
     if (threatened || price < 1 || coins->mainCurrentCoin < price) return false;
+    // It backed out of the panel once: nothing there it would buy for the rest of the level.
+    if (nothingToBuy_) return false;
     shopping_ = true;
     shopFrames_ = 0;
   }

@@ -75,6 +75,7 @@ class Autoplayer {
   int carryFrames_ = 0;
   bool atDoor_ = false;
   bool shopping_ = false;
+  bool nothingToBuy_ = false;
   int shopFrames_ = 0;
   bool visitedClawChange_ = false;
   int clawChangeFrames_ = 0;

@@ -1,5 +1,7 @@
 #include "app/run_report.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
@@ -107,7 +109,17 @@ void RunReport::AfterFrame() {
   if (auto* coins = world_.FindFirst<game::CoinManager>()) {
     float b = coins->mainCurrentCoin;
     if (balanceKnown_ && playing) {
-      if (b > balance_) f.coinsEarned += b - balance_;
+      // A rise while the upgrade panel is up is its back button giving the price back: what was
+      // paid into the pad is not spent after all.
+      auto* claws = game::ClawUpgradeManager::Instance();
+      engine::SceneObject* panel = claws ? claws->UpgradePanel.Get() : nullptr;
+      double rise = b > balance_ ? b - balance_ : 0;
+      if (rise > 0 && panel && panel->ActiveInHierarchy()) {
+        double refund = std::min(rise, f.coinsSpent);
+        f.coinsSpent -= refund;
+        rise -= refund;
+      }
+      f.coinsEarned += rise;
       if (b < balance_) f.coinsSpent += balance_ - b;
     }
     balance_ = b;

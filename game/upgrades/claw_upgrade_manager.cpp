@@ -224,23 +224,28 @@ void ClawUpgradeManager::CheckForClawChange() {
   }
 }
 
+bool ClawUpgradeManager::UpgradeOnOffer(size_t k, bool size) const {
+  const UpgradeableObject* claw = Claw(k);
+  if (!claw) return false;
+  int b = engine::Scenes::ActiveIndex();
+  if ((b <= 1 && k >= 1) || (b == 2 && k == 2)) return false;
+  int levels = static_cast<int>(size ? claw->SizeList.size() : claw->LengthList.size());
+  return LevelOf(claw, size) < levels - 1;
+}
+
+bool ClawUpgradeManager::AnyUpgradeOnOffer() const {
+  for (size_t k = 0; k < 3; ++k)
+    if (UpgradeOnOffer(k, true) || UpgradeOnOffer(k, false)) return true;
+  return false;
+}
+
 void ClawUpgradeManager::MaxUpgradeCheck() {
   engine::SceneObject* upgrade = UpgradePanel.Get();
   SetInteractable(ChildAt(upgrade, kDoneButton), true);
   SetInteractable(ChildAt(upgrade, kBackButton), true);
-  int b = engine::Scenes::ActiveIndex();
   for (size_t k = 0; k < 3; ++k) {
-    UpgradeableObject* claw = Claw(k);
-    bool locked = (b <= 1 && k >= 1) || (b == 2 && k == 2);
-    struct Kind {
-      size_t button;
-      bool atTop;
-    };
-    bool sizeTop = !claw || claw->currentSizeLevel >= static_cast<int>(claw->SizeList.size()) - 1;
-    bool reachTop =
-        !claw || claw->currentLengthLevel >= static_cast<int>(claw->LengthList.size()) - 1;
-    for (Kind kind : {Kind{kFirstSizeButton + k, sizeTop}, Kind{kFirstReachButton + k, reachTop}})
-      SetButton(ChildAt(upgrade, kind.button), !kind.atTop && !locked);
+    SetButton(ChildAt(upgrade, kFirstSizeButton + k), UpgradeOnOffer(k, true));
+    SetButton(ChildAt(upgrade, kFirstReachButton + k), UpgradeOnOffer(k, false));
   }
 }
 

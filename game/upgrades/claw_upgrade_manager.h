@@ -66,6 +66,10 @@ class ClawUpgradeManager : public MonoSingleton<ClawUpgradeManager> {
   void AddUIPieces();
   void CheckForClawChange();
   void MaxUpgradeCheck();
+  // Whether the size (else reach) upgrade of claw k can be bought in this level: the claw is
+  // offered here and below its top. The panel enables exactly these buttons.
+  bool UpgradeOnOffer(size_t k, bool size) const;
+  bool AnyUpgradeOnOffer() const;
   void CloseAllButtons();
 
   // The claw asset at a place in the list, or null.

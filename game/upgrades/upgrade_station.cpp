@@ -92,6 +92,10 @@ void UpgradeStation::OnTriggerStay(engine::Collider&) {
 }
 
 void UpgradeStation::UpgradeCheck(int goldCount) {
+  // With every upgrade on offer at its top the panel would open with nothing to press: the
+  // coins stay with the player.
+  const ClawUpgradeManager* catalogue = ClawUpgradeManager::Instance();
+  if (catalogue && !catalogue->AnyUpgradeOnOffer()) return;
   if (goldCount > 0) StartRoutine(UpgradeLoop(goldCount));
 }
 

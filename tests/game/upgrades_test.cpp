@@ -595,6 +595,40 @@ TEST(UpgradePad, TheCloseButtonGivesThePriceBack) {
   }
 }
 
+// A pad whose every upgrade on offer is already at its top would take the coins into a panel
+// with nothing to press; it takes none, and pays as usual while one upgrade is left.
+TEST(UpgradePad, NothingIsTakenWhenNoUpgradeOnOfferIsLeft) {
+  using Saved = std::vector<std::pair<std::string, int>>;
+  const Saved plainTop = {{"DefaultSizeLevel", 3}, {"DefaultLengthLevel", 3}};
+  Saved allTop = plainTop;
+  for (const char* key : {"IceSizeLevel", "IceLengthLevel", "MagnetSizeLevel", "MagnetLengthLevel"})
+    allTop.emplace_back(key, 3);
+  Saved allButMagnetReach(allTop.begin(), allTop.end() - 1);
+  struct Case {
+    const char* name;
+    int scene;
+    Saved saved;
+    bool pays;
+  };
+  const Case cases[] = {
+      {"first level, its one claw at the top", 1, plainTop, false},
+      {"every claw at the top", 3, allTop, false},
+      {"the plain claw at the top, the others not", 3, plainTop, true},
+      {"only the magnet's reach left", 3, allButMagnetReach, true},
+      {"only the magnet's reach left, not offered here", 2, allButMagnetReach, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShopScene s({.scene = c.scene, .saved = c.saved});
+    s.coins->mainCurrentCoin = 50;
+    s.WalkTo(kUpgradePad);
+    s.Run(1);
+    EXPECT_FLOAT_EQ(s.coins->mainCurrentCoin, c.pays ? 20 : 50);
+    EXPECT_EQ(s.PanelOpen(), c.pays);
+    EXPECT_EQ(s.Price(), c.pays ? "0" : "30");
+  }
+}
+
 TEST(UpgradePad, ADefaultUpgradeClosesTheUpgradeHintOnlyInTheFirstLevel) {
   for (int scene : {1, 3}) {
     SCOPED_TRACE(scene);
