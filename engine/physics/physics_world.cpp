@@ -948,6 +948,11 @@ void PhysicsWorld::Impl::Reserve(int bodyCount) {
   for (auto* v : {&colliders, &spareColliders}) v->reserve(std::max(v->capacity(), 2 * n));
   spareRigids.reserve(std::max(spareRigids.capacity(), n));
   spareLoose.reserve(std::max(spareLoose.capacity(), n));
+  // The loose colliders a crowd's first grabs and throws take (each made again in place when
+  // taken), so the first ones do not come from the heap in the middle of play.
+  const size_t looseReady = std::min<size_t>(n, 64);
+  while (spareLoose.size() < looseReady)
+    spareLoose.push_back(std::make_unique<btCollisionObject>());
   spareShapes.reserve(std::max(spareShapes.capacity(), 2 * n));
 }
 

@@ -10,8 +10,12 @@ void ObjectPool::Enqueue(const engine::TemplateRef& prefab, engine::SceneObject&
   engine::Ref<engine::SceneObject> ref(obj);
   // Returned twice (by its own timer and by a caller, say): one entry, or it would be handed
   // out to two callers at once.
-  if (std::find(queue.begin(), queue.end(), ref) != queue.end()) return;
+  if (queue.contains(ref)) return;
   queue.push_back(ref);
+}
+
+void ObjectPool::Reserve(const engine::TemplateRef& prefab, size_t count) {
+  if (prefab && count > 0) pools[prefab.root->name].reserve(count);
 }
 
 engine::SceneObject* ObjectPool::Dequeue(const engine::TemplateRef& prefab) {

@@ -1,9 +1,11 @@
 #pragma once
 // Recycled objects, one first-in-first-out queue per template name. A dry queue never fails: a
 // new inactive copy is made on the spot and joins the pool when it comes back.
-#include <deque>
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/engine.h"
 
@@ -28,12 +30,53 @@ class Poolable : public engine::Component, public IPoolable {
   void Describe(engine::Fields& f) override { f("poolReferancePrefab", poolReferancePrefab); }
 };
 
+// A first-in-first-out queue in one ring of storage: a queue that objects pass through all
+// level long takes from the heap only when it holds more than ever before (a deque would take
+// and give back a block for every few hundred that pass).
+template <class T>
+class RingQueue {
+ public:
+  bool empty() const { return count_ == 0; }
+  size_t size() const { return count_; }
+  void reserve(size_t n) {
+    if (n > items_.size()) Regrow(n);
+  }
+  void push_back(const T& item) {
+    if (count_ == items_.size()) Regrow(std::max<size_t>(16, items_.size() * 2));
+    items_[(head_ + count_) % items_.size()] = item;
+    ++count_;
+  }
+  T& front() { return items_[head_]; }
+  void pop_front() {
+    items_[head_] = T();
+    head_ = (head_ + 1) % items_.size();
+    --count_;
+  }
+  bool contains(const T& item) const {
+    for (size_t i = 0; i < count_; ++i)
+      if (items_[(head_ + i) % items_.size()] == item) return true;
+    return false;
+  }
+
+ private:
+  void Regrow(size_t capacity) {
+    std::vector<T> grown(capacity);
+    for (size_t i = 0; i < count_; ++i) grown[i] = std::move(items_[(head_ + i) % items_.size()]);
+    items_.swap(grown);
+    head_ = 0;
+  }
+  std::vector<T> items_;
+  size_t head_ = 0, count_ = 0;
+};
+
 class ObjectPool {
  public:
-  using Queue = std::deque<engine::Ref<engine::SceneObject>>;
+  using Queue = RingQueue<engine::Ref<engine::SceneObject>>;
   // Keyed by the template's name: two templates of one name share a queue.
   static inline std::unordered_map<std::string, Queue> pools;
 
+  // Makes room in the template's queue for this many parked objects (none: no queue made).
+  static void Reserve(const engine::TemplateRef& prefab, size_t count);
   // Appends the object to its template's queue; an object already queued is not added again.
   static void Enqueue(const engine::TemplateRef& prefab, engine::SceneObject& obj);
   // The oldest parked object of the template, or a new inactive copy at the scene root; either

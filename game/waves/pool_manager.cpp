@@ -19,6 +19,8 @@ void PoolManager::GeneratePoolForObjects() {
   engine::World::Require().GetService<engine::PhysicsWorld>().Reserve(spawnCount + 64);
   for (const engine::TemplateRef& prefab : ObjectsToPool) {
     if (!prefab) continue;
+    // The queue holds the whole pool when every copy is parked.
+    ObjectPool::Reserve(prefab, static_cast<size_t>(std::max(spawnCount, 0)));
     for (int i = 0; i < spawnCount; ++i) {
       // Made inactive and in place, so filling the pool runs no hook of the pooled objects.
       engine::SceneObject& copy = ObjectPool::CreateInactiveCopy(prefab, &transform());

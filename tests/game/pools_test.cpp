@@ -149,3 +149,30 @@ TEST_F(Pools, ContentValidationNamesNullTemplatesAndNegativeCounts) {
 }
 
 }  // namespace
+
+// The queue a pool keeps its parked objects in: first in, first out, across the wrap of its
+// ring and across growing past the room it was given, with its room kept once it has it.
+TEST(RingQueue, KeepsItsOrderAcrossTheWrapAndAsItGrows) {
+  game::RingQueue<int> q;
+  q.reserve(4);
+  int next = 0, expected = 0;
+  // Three in, two out, over and over: the front walks round the ring of four many times.
+  for (int round = 0; round < 10; ++round) {
+    for (int i = 0; i < 3 && q.size() < 4; ++i) q.push_back(next++);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(q.front(), expected++);
+      q.pop_front();
+    }
+  }
+  // Past its room while wrapped: it grows and keeps the order.
+  while (q.size() < 9) q.push_back(next++);
+  EXPECT_TRUE(q.contains(expected));
+  EXPECT_TRUE(q.contains(next - 1));
+  EXPECT_FALSE(q.contains(next));
+  EXPECT_FALSE(q.contains(expected - 1));
+  while (!q.empty()) {
+    ASSERT_EQ(q.front(), expected++);
+    q.pop_front();
+  }
+  EXPECT_EQ(expected, next);
+}
