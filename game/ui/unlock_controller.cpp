@@ -31,6 +31,8 @@ void UnlockController::Describe(engine::Fields& f) {
   f("UnlockImages", UnlockImages);
   f("UnlockBackgroundImages", UnlockBackgroundImages);
   f("_unlockPanel", _unlockPanel);
+  f("NextLevelTexts", NextLevelTexts);
+  f("_nextLevelText", _nextLevelText);
 }
 
 void UnlockController::Validate(engine::FieldProblems& problems) const {
@@ -55,6 +57,7 @@ void UnlockController::OnStart() {
     if (auto* rect = NextButton->Get<engine::UIRect>())
       _initialNextButtonPosition = rect->anchoredPosition;
   if (_unlockPanel) _unlockPanel->SetActive(false);
+  if (_nextLevelText) _nextLevelText->object().SetActive(false);
 }
 
 void UnlockController::PlaceUnlockImages() {
@@ -64,6 +67,17 @@ void UnlockController::PlaceUnlockImages() {
   } else {
     CloseUnlockPanels();
   }
+  ShowWhatComesNext();
+}
+
+void UnlockController::ShowWhatComesNext() {
+  engine::UIText* label = _nextLevelText.Get();
+  if (!label) return;
+  int level = engine::Scenes::ActiveIndex() - kFirstLevelScene;
+  bool known = level >= 0 && static_cast<size_t>(level) < NextLevelTexts.size() &&
+               !NextLevelTexts[static_cast<size_t>(level)].empty();
+  if (known) label->SetText(NextLevelTexts[static_cast<size_t>(level)]);
+  label->object().SetActive(known);
 }
 
 void UnlockController::CloseUnlockPanels() {

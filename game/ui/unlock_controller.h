@@ -1,6 +1,7 @@
 #pragma once
 // What a win unlocks: after the first two levels an unlock display with a full bar, then the
-// next-level button rises into place and pulses. Other levels just show the button.
+// next-level button rises into place and pulses. Other levels just show the button. After every
+// win a line names what the next level brings, so the player knows what is coming.
 #include <string>
 #include <vector>
 
@@ -33,11 +34,17 @@ class UnlockController : public engine::Component {
   engine::Ref<engine::UIImage> CatUnlockImage;
   engine::Ref<engine::UIImage> CatUnlockPercent;
   engine::Ref<engine::UIImage> CatUnlockBackground;
+  // By level, from the first: what the level after it brings ("" or past the end: no line).
+  // Level content, like the text label that shows it.
+  std::vector<std::string> NextLevelTexts;
+  engine::Ref<engine::UIText> _nextLevelText;
 
   void OnCreate() override;
   void OnStart() override;
   void PlaceUnlockImages();
   void CloseUnlockPanels();
+  // Shows the line for the level in play, or hides it when that level has none.
+  void ShowWhatComesNext();
   engine::Routine UnlockNewCat(int SpriteIndex);
   void StartNextButtonAnimation();
 

@@ -39,7 +39,8 @@ struct HudParts {
 
 // A detached UI root with the child layout the game reaches by position:
 //   0 HUD (its child 0 is hidden while paying)  1 spare  2 panels  3 unlock display
-//   (0 panel, 1 next-level button)  4 start panel  5 effects (0/1 light)  6 win  7 lose.
+//   (0 panel, 1 next-level button, 2 what the next level brings)  4 start panel  5 effects (0/1
+//   light)  6 win  7 lose.
 inline std::unique_ptr<engine::SceneObject> MakeHudRoot() {
   auto root = engine::SceneObject::CreateDetached("UIRoot");
   root->Add<engine::UIRect>();
@@ -72,6 +73,7 @@ inline std::unique_ptr<engine::SceneObject> MakeHudRoot() {
   engine::SceneObject& next = AddChild(unlock, "NextButton");
   next.Add<engine::UIRect>().anchoredPosition = {40, 260};
   next.SetActive(false);
+  auto& whatComesNext = AddUi<engine::UIText>(unlock, "WhatComesNext");
 
   engine::SceneObject& start = AddChild(*root, "StartPanel");
   engine::SceneObject& effects = AddChild(*root, "Effects");
@@ -104,6 +106,8 @@ inline std::unique_ptr<engine::SceneObject> MakeHudRoot() {
   unlockController.UnlockImages = {"star", "heart"};
   unlockController.UnlockBackgroundImages = {"ring", "circle"};
   unlockController._unlockPanel = panel;
+  unlockController.NextLevelTexts = {"Ice claw", "", "Runners"};
+  unlockController._nextLevelText = whatComesNext;
   return root;
 }
 

@@ -317,6 +317,29 @@ TEST_F(HudInLevel, WinningLevelTwoShowsTheSecondUnlock) {
   EXPECT_EQ(Child({3, 0, 1, 0}).Get<engine::UIImage>()->picture, "circle");
 }
 
+// The build's lines: level 1 "Ice claw", level 2 "", level 3 "Runners", level 4 past the end.
+struct NextLine {
+  int level;
+  const char* line;  // null: no line shown
+};
+class WhatComesNext : public HudInLevel, public testing::WithParamInterface<NextLine> {};
+
+TEST_P(WhatComesNext, AWinNamesWhatTheNextLevelBringsWhereTheLevelHasALine) {
+  Play(GetParam().level);
+  SceneObject& line = Child({3, 2});
+  EXPECT_FALSE(line.ActiveSelf());  // hidden while playing
+  game::EventManager::Invoke_OnChangeWinPanelCondition(true);
+  const char* expected = GetParam().line;
+  EXPECT_EQ(line.ActiveSelf(), expected != nullptr);
+  if (expected) {
+    EXPECT_EQ(line.Get<engine::UIText>()->Text(), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WhatComesNext,
+                         testing::Values(NextLine{1, "Ice claw"}, NextLine{2, nullptr},
+                                         NextLine{3, "Runners"}, NextLine{4, nullptr}));
+
 TEST_F(HudInLevel, WinningALaterLevelShowsTheNextButtonAtOnceAndNoUnlock) {
   Play(3);
   game::EventManager::Invoke_OnChangeWinPanelCondition(true);
