@@ -24,11 +24,12 @@ class UpgradeStation;
 
 class UIManager : public engine::Component {
  public:
-  // Where the station panels rest out of sight and where they stop when shown.
+  // Where the station panels rest out of sight and where they stop when shown: on the screen's
+  // bottom edge, whole, since their DONE, BACK and CLOSE buttons sit along their bottoms.
   static constexpr float kUpgradePanelParkedY = -1550;
-  static constexpr float kUpgradePanelShownY = -250;
+  static constexpr float kUpgradePanelShownY = 0;
   static constexpr float kClawPanelParkedY = -950;
-  static constexpr float kClawPanelShownY = -200;
+  static constexpr float kClawPanelShownY = 0;
   static constexpr float kSlideSeconds = 0.25f;
   // Game time while a station panel is open: slowed to a crawl while upgrading, stopped while
   // choosing a claw.

@@ -15,6 +15,7 @@
 #include "engine/motion/motion.h"
 #include "engine/motion/register_motion_types.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_service.h"
@@ -496,6 +497,59 @@ TEST_F(ShippedLevel, TheHospitalNeverHidesTheHeroAtItsDoor) {
       EXPECT_FLOAT_EQ(opacity(), 1) << s.local.x << ", " << s.local.z;
     }
   }
+  game::GameManager::SetGameState(game::GameState::loaded);
+}
+
+}  // namespace
+
+namespace {
+
+// A station panel slides up from below and must come to rest with all of it on the screen: its
+// DONE and BACK buttons sit at its bottom edge. At the reference size and on a taller phone.
+TEST_F(ShippedLevel, AnOpenStationPanelShowsEveryButtonOnTheScreen) {
+  app::TapStartPanel(run.world());
+  run.Step(1);
+  auto& service = run.world().GetService<engine::UiService>();
+  for (engine::Vec2 screen : {engine::Vec2(540, 960), engine::Vec2(540, 1170)}) {
+    service.SetScreenSize(screen);
+    struct Panel {
+      const char* name;
+      void (game::UIManager::*open)();
+      void (game::UIManager::*close)();
+      SceneObject* object;
+    };
+    const Panel panels[] = {
+        {"upgrade", &game::UIManager::OpenUpgradePanel, &game::UIManager::CloseUpgradePanel,
+         ui->upgradePanelGameObject.Get()},
+        {"claw change", &game::UIManager::OpenClawChangePanel,
+         &game::UIManager::CloseClawChangePanel, ui->clawChangePanelGameObject.Get()}};
+    for (const Panel& p : panels) {
+      ASSERT_NE(p.object, nullptr) << p.name;
+      (ui->*p.open)();
+      // The slide runs on the frame's own clock, whatever the time scale it leaves behind.
+      for (int i = 0; i < 60; ++i) run.Step(1);
+      service.Layout();
+      std::vector<engine::UIButton*> buttons;
+      auto walk = [&](auto& self, engine::Transform& t) -> void {
+        if (!t.object().ActiveSelf()) return;
+        if (auto* b = t.object().Get<engine::UIButton>()) buttons.push_back(b);
+        for (size_t i = 0; i < t.ChildCount(); ++i) self(self, t.Child(i));
+      };
+      walk(walk, p.object->transform());
+      ASSERT_FALSE(buttons.empty()) << p.name;
+      for (engine::UIButton* b : buttons) {
+        engine::ScreenRect r = b->object().Get<engine::UIRect>()->GetScreenRect();
+        EXPECT_GE(r.min.y, 0) << b->object().name << " of the " << p.name << " panel at "
+                              << screen.y << " px";
+        EXPECT_LE(r.max.y, screen.y) << b->object().name;
+        EXPECT_GE(r.min.x, 0) << b->object().name;
+        EXPECT_LE(r.max.x, screen.x) << b->object().name;
+      }
+      (ui->*p.close)();
+      for (int i = 0; i < 60; ++i) run.Step(1);
+    }
+  }
+  engine::Time::SetScale(1);
   game::GameManager::SetGameState(game::GameState::loaded);
 }
 

@@ -101,7 +101,7 @@ TEST(HudPanels, TheUpgradePanelSlowsPlayOnceInAndClosingRestoresItAndReleasesThe
   EXPECT_EQ(EnabledAnimations(hud.ui), 6);
   EXPECT_FLOAT_EQ(engine::Time::Scale(), 1);  // still sliding
   hud.run.Step(20);
-  EXPECT_FLOAT_EQ(PanelY(hud.ui.upgradePanelGameObject), -250);
+  EXPECT_FLOAT_EQ(PanelY(hud.ui.upgradePanelGameObject), game::UIManager::kUpgradePanelShownY);
   EXPECT_FLOAT_EQ(engine::Time::Scale(), 0.01f);
 
   hud.ui.CloseUpgradePanel();
@@ -151,10 +151,10 @@ TEST(HudPanels, TheClawPanelStopsPlayUntilItIsClosed) {
   HudWithSpawner hud;
   hud.ui.OpenClawChangePanel();
   hud.run.Step(20);  // a third of a second: the slide, then time stops
-  EXPECT_FLOAT_EQ(PanelY(hud.ui.clawChangePanelGameObject), -200);
+  EXPECT_FLOAT_EQ(PanelY(hud.ui.clawChangePanelGameObject), game::UIManager::kClawPanelShownY);
   EXPECT_FLOAT_EQ(engine::Time::Scale(), 0);
   hud.run.Step(30);  // stopped time: nothing moves
-  EXPECT_FLOAT_EQ(PanelY(hud.ui.clawChangePanelGameObject), -200);
+  EXPECT_FLOAT_EQ(PanelY(hud.ui.clawChangePanelGameObject), game::UIManager::kClawPanelShownY);
 
   hud.ui.CloseClawChangePanel();
   EXPECT_FLOAT_EQ(engine::Time::Scale(), 1);
