@@ -133,6 +133,15 @@ void BM_HeadlessRun(benchmark::State& state) {
   options.autoThrow = true;
   double loadingTime = 0, levelTime = 0;
   uint64_t loadingFrames = 0, levelFrames = 0, levelAllocs = 0;
+  {
+    // The content is read once a program: the first level load pays for it and a campaign's
+    // later ones do not. Read before the measured runs, so each of them is such a later one
+    // (and the first argument's runs are not charged for it while the second's are not).
+    engine::World world;
+    world.SetSceneSource(&library);
+    app::EnterLevel(world, 1);
+    for (int i = 0; i < kFrames && world.ActiveSceneIndex() < 1; ++i) world.Frame(kFrame);
+  }
   for (auto _ : state) {
     engine::Random::Seed(options.seed);
     engine::World world;
