@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/bootstrap.h"
+#include "engine/audio/audio.h"
 #include "engine/content/content_library.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -32,6 +33,9 @@ inline engine::ContentLibrary& GameContent() {
     app::RegisterAllTypes();
     engine::Log::SetVerbose(false);
     engine::SaveStore::Install(nullptr);
+    // The sound set up at start-up as the program does it, here with no bank (a silent run):
+    // else the first sound of a run makes the mixer in the middle of play.
+    engine::Audio::Unload();
     return new engine::ContentLibrary(std::filesystem::path(CLAWWARD_SOURCE_DIR) / "content");
   }();
   return *library;

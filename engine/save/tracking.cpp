@@ -16,6 +16,9 @@ struct TrackingState {
   FileSystem* fs = nullptr;
   std::string path;
   std::vector<TrackedCall> recorded;
+  // Room for the kept calls, made with the first one (a level's start): the calls a level
+  // makes as it plays (a wave's start and end) then take nothing from the heap.
+  std::vector<TrackedCall> spares;
   bool warned = false;
   bool fragment = false;  // the file may end in part of a line
 };
@@ -107,6 +110,7 @@ void Record(std::string_view event, int level, std::initializer_list<std::string
   int64_t frame = World::Current() ? static_cast<int64_t>(Time::FrameCount()) : -1;
   static std::string line;
   line.clear();
+  if (line.capacity() < 256) line.reserve(256);  // a line is rarely longer
   line += "{\"event\":";
   AppendString(line, event);
   if (event == "custom") {
@@ -139,10 +143,21 @@ void Record(std::string_view event, int level, std::initializer_list<std::string
 
   // The calls kept in memory: the last few hundred, the oldest taking the new one once full.
   constexpr size_t kKept = 256;
+  constexpr size_t kKeptTexts = 4;  // a custom event's four
   auto& recorded = State().recorded;
   if (recorded.size() < kKept) {
-    if (recorded.capacity() < kKept) recorded.reserve(kKept);
-    recorded.emplace_back();
+    auto& spares = State().spares;
+    if (recorded.capacity() < kKept) {
+      recorded.reserve(kKept);
+      spares.resize(kKept);
+      for (TrackedCall& spare : spares) spare.texts.reserve(kKeptTexts);
+    }
+    if (spares.empty()) {
+      recorded.emplace_back();
+    } else {
+      recorded.push_back(std::move(spares.back()));
+      spares.pop_back();
+    }
   } else {
     std::rotate(recorded.begin(), recorded.begin() + 1, recorded.end());
   }
