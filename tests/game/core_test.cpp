@@ -6,6 +6,7 @@
 #include "game/core/level_manager.h"
 #include "game/core/settings.h"
 #include "level_fixture.h"
+#include "tests/support/test_world.h"
 
 using engine::SceneObject;
 using game::GameManager;
@@ -72,6 +73,23 @@ TEST(GameStateTest, SurvivesALevelLoadUntilTheNextWrite) {
   engine::Scenes::Load(1);
   lw.Frames(2);
   EXPECT_EQ(GameManager::GameState(), GameState::win);
+}
+
+// The game state and the level asked for live in the process; a test's world starts as a
+// launched game does, not from where an earlier test in the same program left them.
+TEST(GameStateTest, EachTestWorldStartsLoadedWithNoLevelAskedFor) {
+  GameManager::SetGameState(GameState::win);
+  LevelManager::SetLevelOverride(6);
+  {
+    LevelWorld lw;
+    EXPECT_EQ(GameManager::GameState(), GameState::loaded);
+    EXPECT_EQ(LevelManager::LevelOverride(), 0);
+  }
+  GameManager::SetGameState(GameState::fail);
+  LevelManager::SetLevelOverride(4);
+  test::TestWorld t;
+  EXPECT_EQ(GameManager::GameState(), GameState::loaded);
+  EXPECT_EQ(LevelManager::LevelOverride(), 0);
 }
 
 TEST(EventHubTest, ASubscriptionLivesExactlyAsLongAsTheComponentIsEnabled) {

@@ -8,6 +8,8 @@
 #include "engine/core/engine.h"
 #include "engine/save/save_store.h"
 #include "engine/save/tracking.h"
+#include "game/core/game_manager.h"
+#include "game/core/level_manager.h"
 
 namespace gametest {
 
@@ -35,10 +37,13 @@ class BuildScenes : public engine::SceneSource {
   Roots BuildScene(int index) override { return scenes[static_cast<size_t>(index)](); }
 };
 
-// A fresh world with a memory-only save store, empty analytics and a captured log.
+// A fresh world with a memory-only save store, empty analytics, a captured log, and the game
+// state and asked-for level a launched game starts with (both outlive a world).
 class LevelWorld {
  public:
   explicit LevelWorld(BuildScenes build = BuildScenes::Empty(4)) : scenes(std::move(build)) {
+    game::GameManager::gameState = game::GameState::loaded;
+    game::LevelManager::SetLevelOverride(0);
     engine::SaveStore::Install(nullptr);
     engine::Tracking::Reset();
     engine::Log::StartCapture();
