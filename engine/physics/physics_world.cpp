@@ -15,6 +15,25 @@ using namespace physics_detail;
 
 namespace {
 
+// Bullet's island manager keeps the lists it gathers an island's bodies and contacts in to
+// itself, and grows them in the middle of a step when a crowd makes a bigger island than any
+// before. Room is made in them when the world makes room for a crowd, through the one door the
+// language leaves to private members: naming them in an explicit instantiation.
+using IslandBodies = btAlignedObjectArray<btCollisionObject*> btSimulationIslandManager::*;
+using IslandContacts = btAlignedObjectArray<btPersistentManifold*> btSimulationIslandManager::*;
+struct IslandBodiesTag {};
+struct IslandContactsTag {};
+IslandBodies MemberOf(IslandBodiesTag);
+IslandContacts MemberOf(IslandContactsTag);
+template <class Tag, class Member, Member M>
+struct IslandList {
+  friend Member MemberOf(Tag) { return M; }
+};
+template struct IslandList<IslandBodiesTag, IslandBodies,
+                           &btSimulationIslandManager::m_islandBodies>;
+template struct IslandList<IslandContactsTag, IslandContacts,
+                           &btSimulationIslandManager::m_islandmanifold>;
+
 bool Finite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -941,7 +960,12 @@ void PhysicsWorld::Impl::CollectTriggers() {
 void PhysicsWorld::Impl::Reserve(int bodyCount) {
   // A crowd: each body pressed by a few others, with a contact point each.
   solver->Reserve(bodyCount, bodyCount * 4);
-  dynamics->getSimulationIslandManager()->getUnionFind().allocate(bodyCount + 64);
+  btSimulationIslandManager& islands = *dynamics->getSimulationIslandManager();
+  islands.getUnionFind().allocate(bodyCount + 64);
+  auto& islandBodies = islands.*MemberOf(IslandBodiesTag{});
+  auto& islandContacts = islands.*MemberOf(IslandContactsTag{});
+  islandBodies.reserve(std::max(islandBodies.capacity(), bodyCount + 64));
+  islandContacts.reserve(std::max(islandContacts.capacity(), bodyCount * 4));
   // The lists of records and of what leaving ones leave behind.
   size_t n = static_cast<size_t>(bodyCount);
   for (auto* v : {&bodies, &spareBodies}) v->reserve(std::max(v->capacity(), n));
