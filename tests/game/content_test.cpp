@@ -512,20 +512,23 @@ TEST_F(ShippedLevel, AnOpenStationPanelShowsEveryButtonOnTheScreen) {
   auto& service = run.world().GetService<engine::UiService>();
   for (engine::Vec2 screen : {engine::Vec2(540, 960), engine::Vec2(540, 1170)}) {
     service.SetScreenSize(screen);
+    // Plain functions, not pointers to members: GCC's undefined-behaviour checks misread a call
+    // through a pointer to member here as a member access at a bad address.
     struct Panel {
       const char* name;
-      void (game::UIManager::*open)();
-      void (game::UIManager::*close)();
+      void (*open)(game::UIManager&);
+      void (*close)(game::UIManager&);
       SceneObject* object;
     };
     const Panel panels[] = {
-        {"upgrade", &game::UIManager::OpenUpgradePanel, &game::UIManager::CloseUpgradePanel,
-         ui->upgradePanelGameObject.Get()},
-        {"claw change", &game::UIManager::OpenClawChangePanel,
-         &game::UIManager::CloseClawChangePanel, ui->clawChangePanelGameObject.Get()}};
+        {"upgrade", [](game::UIManager& m) { m.OpenUpgradePanel(); },
+         [](game::UIManager& m) { m.CloseUpgradePanel(); }, ui->upgradePanelGameObject.Get()},
+        {"claw change", [](game::UIManager& m) { m.OpenClawChangePanel(); },
+         [](game::UIManager& m) { m.CloseClawChangePanel(); },
+         ui->clawChangePanelGameObject.Get()}};
     for (const Panel& p : panels) {
       ASSERT_NE(p.object, nullptr) << p.name;
-      (ui->*p.open)();
+      p.open(*ui);
       // The slide runs on the frame's own clock, whatever the time scale it leaves behind.
       for (int i = 0; i < 60; ++i) run.Step(1);
       service.Layout();
@@ -545,7 +548,7 @@ TEST_F(ShippedLevel, AnOpenStationPanelShowsEveryButtonOnTheScreen) {
         EXPECT_GE(r.min.x, 0) << b->object().name;
         EXPECT_LE(r.max.x, screen.x) << b->object().name;
       }
-      (ui->*p.close)();
+      p.close(*ui);
       for (int i = 0; i < 60; ++i) run.Step(1);
     }
   }
