@@ -27,7 +27,6 @@ namespace app {
 
 namespace {
 
-constexpr float kFingerX = 0.5f, kFingerY = 0.3f;
 // The claw stops about 6 m out at its first reach level and a little more than a metre further
 // for each level above; it grabs around that point.
 constexpr float kBaseThrow = 8.5f, kThrowPerLevel = 1.2f;
@@ -44,26 +43,8 @@ constexpr int kShopFrames = 900;
 constexpr float kThreat = 12;
 // Each metre of walk costs a cluster this much of one zombie.
 constexpr float kWalkCost = 0.06f;
-constexpr float kLandmarkBerth = 4.5f;
 // Frames the win panel is given before its next-level button is looked for.
 constexpr int kPanelFrames = 90;
-
-engine::Vec2 Flat(const engine::Vec3& v) {
-  return {v.x, v.z};
-}
-engine::Vec2 Toward(const engine::Vec3& from, const engine::Vec3& to) {
-  return glm::normalize(Flat(to) - Flat(from) + engine::Vec2(1e-6f, 0));
-}
-engine::Vec2 RoundTheLandmark(const engine::Vec3& at, engine::Vec2 dir) {
-  engine::Vec2 out = Flat(at);
-  float d = glm::length(out);
-  if (d >= kLandmarkBerth || d < 1e-3f) return dir;
-  out /= d;
-  if (glm::dot(dir, out) >= 0) return dir;
-  engine::Vec2 side(-out.y, out.x);
-  if (glm::dot(side, dir) < 0) side = -side;
-  return glm::normalize(dir + side * 2.f + out * 0.5f);
-}
 
 bool Holding() {
   auto* registry = game::GrabManager::Instance();
@@ -87,7 +68,7 @@ void Autoplayer::BeforeFrame() {
     scene_ = scene;
     start_.emplace(world_);
     hunt_ = Hunt::Seeking;
-    fingerDown_ = false;
+    finger_.Forget();
     shopping_ = false;
     nothingToBuy_ = false;
     visitedClawChange_ = false;
@@ -136,24 +117,13 @@ const char* Autoplayer::Outcome() const {
 }
 
 void Autoplayer::HoldStick(engine::Vec2 dir) {
-  auto& input = world_.GetService<engine::InputState>();
-  auto& ui = world_.GetService<engine::UiService>();
-  engine::Vec2 screen = ui.ScreenSize();
-  engine::Vec2 finger(screen.x * kFingerX, screen.y * kFingerY);
-  if (!fingerDown_) {
-    input.PointerDown(finger);
-    fingerDown_ = true;
-  }
   float reach = 150;
   if (auto* stick = world_.FindFirst<engine::Joystick>()) reach = stick->radius;
-  input.PointerMove(finger + dir * reach * ui.CanvasScale());
+  finger_.HoldStick(dir, reach);
 }
 
 void Autoplayer::LiftFinger() {
-  if (!fingerDown_) return;
-  auto& input = world_.GetService<engine::InputState>();
-  input.PointerUp(input.Position());
-  fingerDown_ = false;
+  finger_.Lift();
 }
 
 bool Autoplayer::TapObject(engine::SceneObject& object) {
@@ -342,7 +312,7 @@ void Autoplayer::Attack(const engine::Vec3& at, const engine::Vec3& target) {
   float reach = kBaseThrow + kThrowPerLevel * static_cast<float>(lengthLevel);
   auto* cooldown = claw->cdRespond.Get();
   bool ready = !cooldown || !cooldown->onCoolDown;
-  if (distance < reach && facing > kFacing && ready && fingerDown_) {
+  if (distance < reach && facing > kFacing && ready && finger_.IsDown()) {
     LiftFinger();
     hunt_ = Hunt::Throwing;
     return;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/finger.h"
 #include "app/level_start.h"
 #include "engine/core/world.h"
 
@@ -71,7 +72,7 @@ class Autoplayer {
   std::optional<LevelStart> start_;
   int scene_ = -1;
   Hunt hunt_ = Hunt::Seeking;
-  bool fingerDown_ = false;
+  Finger finger_{world_};
   int carryFrames_ = 0;
   bool atDoor_ = false;
   bool shopping_ = false;

@@ -26,8 +26,6 @@ namespace app {
 
 namespace {
 
-// Where the hunting finger goes down: low on the screen, inside the stick's area.
-constexpr float kFingerX = 0.5f, kFingerY = 0.3f;
 // Throw at a zombie this close ahead: the claw stops about 6 m out and grabs 5 m around that.
 constexpr float kThrowDistance = 9;
 constexpr float kFacing = 0.96f;  // cosine of the largest angle off the hero's nose
@@ -47,26 +45,6 @@ constexpr float kOnPad = 0.6f;
 constexpr int kShopFrames = 900;
 constexpr size_t kIceChoice = 1;
 
-engine::Vec2 Flat(const engine::Vec3& v) {
-  return {v.x, v.z};
-}
-engine::Vec2 Toward(const engine::Vec3& from, const engine::Vec3& to) {
-  return glm::normalize(Flat(to) - Flat(from) + engine::Vec2(1e-6f, 0));
-}
-
-// The landmark stands in the middle of the arena: a walk that would run into it goes round it.
-constexpr float kLandmarkBerth = 4.5f;
-engine::Vec2 RoundTheLandmark(const engine::Vec3& at, engine::Vec2 dir) {
-  engine::Vec2 out = Flat(at);
-  float d = glm::length(out);
-  if (d >= kLandmarkBerth || d < 1e-3f) return dir;
-  out /= d;
-  if (glm::dot(dir, out) >= 0) return dir;
-  engine::Vec2 side(-out.y, out.x);
-  if (glm::dot(side, dir) < 0) side = -side;
-  return glm::normalize(dir + side * 2.f + out * 0.5f);
-}
-
 }  // namespace
 
 ScriptedPlayer::ScriptedPlayer(engine::World& world, const Options& options)
@@ -81,24 +59,11 @@ void ScriptedPlayer::BeforeFrame() {
 }
 
 void ScriptedPlayer::HoldStick(engine::Vec2 dir) {
-  auto& input = world_.GetService<engine::InputState>();
-  auto& ui = world_.GetService<engine::UiService>();
-  engine::Vec2 screen = ui.ScreenSize();
-  engine::Vec2 finger(screen.x * kFingerX, screen.y * kFingerY);
-  if (!fingerDown_) {
-    input.PointerDown(finger);
-    fingerDown_ = true;
-  }
-  float reach = 150;
-  if (stick_) reach = stick_->radius;
-  input.PointerMove(finger + dir * reach * ui.CanvasScale());
+  finger_.HoldStick(dir, stick_ ? stick_->radius : 150);
 }
 
 void ScriptedPlayer::LiftFinger() {
-  if (!fingerDown_) return;
-  auto& input = world_.GetService<engine::InputState>();
-  input.PointerUp(input.Position());
-  fingerDown_ = false;
+  finger_.Lift();
 }
 
 void ScriptedPlayer::LookAround() {
@@ -180,7 +145,7 @@ void ScriptedPlayer::AutoThrow() {
       glm::dot(glm::normalize(engine::Vec2(nose.x, nose.z) + engine::Vec2(1e-6f, 0)), dir);
   auto* cooldown = claw->cdRespond.Get();
   bool ready = !cooldown || !cooldown->onCoolDown;
-  if (best < kThrowDistance && facing > kFacing && ready && fingerDown_) {
+  if (best < kThrowDistance && facing > kFacing && ready && finger_.IsDown()) {
     LiftFinger();
     hunt_ = Hunt::Throwing;
     return;

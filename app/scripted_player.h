@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/finger.h"
 #include "app/level_start.h"
 #include "app/options.h"
 #include "engine/core/world.h"
@@ -63,7 +64,7 @@ class ScriptedPlayer {
   Options options_;
   LevelStart start_;
   Hunt hunt_ = Hunt::Seeking;
-  bool fingerDown_ = false;
+  Finger finger_{world_};
   int carryFrames_ = 0;
   bool atDoor_ = false;
   bool pickedClaw_ = false;
