@@ -383,7 +383,9 @@ void ContentLibrary::Impl::CheckInScene(const SceneObject& o, const std::string&
 
 void ContentLibrary::Impl::CheckAll() {
   for (size_t i = 0; i < scenes.size(); ++i) BuildChecked(static_cast<int>(i), scenes[i]);
-  for (const auto& named : namedScenes) BuildScene(named.second);
+  // Named scenes open with the same checks as the levels, at the build indices they play at.
+  for (size_t i = 0; i < namedScenes.size(); ++i)
+    BuildChecked(static_cast<int>(scenes.size() + i), namedScenes[i].second);
   std::vector<std::string> files;
   std::error_code ec;
   auto options = std::filesystem::directory_options::skip_permission_denied;

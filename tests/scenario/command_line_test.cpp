@@ -114,6 +114,18 @@ TEST(CommandLine, TheScreenshotFolderIsMadeWhenMissing) {
   std::filesystem::remove_all(data);
 }
 
+// Every scene the game can open, the practice scene outside the level order included, starts
+// with the checks the program makes of its content, and passes them.
+TEST(CommandLine, EveryShippedSceneOpens) {
+  std::filesystem::path data = Scratch("clawward_cli_scenes");
+  for (const char* scene : {"--level 1", "--level 10", "--scene practice"}) {
+    RunResult r = Clawward(std::string("--headless --frames 30 ") + scene + " --data-dir " +
+                           data.string() + Content());
+    EXPECT_EQ(r.code, 0) << scene << ": " << r.output;
+  }
+  std::filesystem::remove_all(data);
+}
+
 TEST(CommandLine, APictureThatCannotBeWrittenIsNotASuccess) {
   std::filesystem::path data = Scratch("clawward_cli_data2");
   // A folder that cannot be made: refused at start, in one line.
