@@ -127,18 +127,7 @@ void Autoplayer::LiftFinger() {
 }
 
 bool Autoplayer::TapObject(engine::SceneObject& object) {
-  auto* button = object.Get<engine::UIButton>();
-  auto* rect = object.Get<engine::UIRect>();
-  if (!button || !button->interactable || !rect || !object.ActiveInHierarchy()) return false;
-  auto& ui = world_.GetService<engine::UiService>();
-  ui.Layout();
-  engine::Vec2 centre = rect->GetScreenRect().Center();
-  if (ui.ButtonAt(centre) != button) return false;
-  LiftFinger();
-  auto& input = world_.GetService<engine::InputState>();
-  input.PointerDown(centre);
-  input.PointerUp(centre);
-  return true;
+  return finger_.TapButton(object);
 }
 
 bool Autoplayer::Tap(engine::SceneObject* panel, size_t child) {

@@ -2,6 +2,8 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_service.h"
 
 namespace app {
@@ -30,6 +32,21 @@ void Finger::Lift() {
   auto& input = world_.GetService<engine::InputState>();
   input.PointerUp(input.Position());
   down_ = false;
+}
+
+bool Finger::TapButton(engine::SceneObject& object) {
+  auto* button = object.Get<engine::UIButton>();
+  auto* rect = object.Get<engine::UIRect>();
+  if (!button || !button->interactable || !rect || !object.ActiveInHierarchy()) return false;
+  auto& ui = world_.GetService<engine::UiService>();
+  ui.Layout();
+  engine::Vec2 centre = rect->GetScreenRect().Center();
+  if (ui.ButtonAt(centre) != button) return false;
+  Lift();
+  auto& input = world_.GetService<engine::InputState>();
+  input.PointerDown(centre);
+  input.PointerUp(centre);
+  return true;
 }
 
 engine::Vec2 Flat(const engine::Vec3& v) {

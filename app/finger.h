@@ -6,7 +6,8 @@
 
 namespace engine {
 class World;
-}
+class SceneObject;
+}  // namespace engine
 
 namespace app {
 
@@ -19,6 +20,9 @@ class Finger {
   // Lifts it where it is; nothing happens when it is already up.
   void Lift();
   bool IsDown() const { return down_; }
+  // Lifts the finger and taps the middle of a button, pressed as the next frame begins; false
+  // when it cannot be tapped (off, not interactable, or covered by something else).
+  bool TapButton(engine::SceneObject& object);
   // A new level: the pointer the finger held went with the old level's input.
   void Forget() { down_ = false; }
 

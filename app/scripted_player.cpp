@@ -203,19 +203,7 @@ bool ScriptedPlayer::Shop(const engine::Vec3& at) {
   // covered).
   auto press = [this](engine::SceneObject* panel, size_t child) {
     if (!panel || child >= panel->transform().ChildCount()) return false;
-    engine::SceneObject& object = panel->transform().Child(child).object();
-    auto* button = object.Get<engine::UIButton>();
-    auto* rect = object.Get<engine::UIRect>();
-    if (!button || !button->interactable || !rect) return false;
-    auto& ui = world_.GetService<engine::UiService>();
-    ui.Layout();
-    engine::Vec2 centre = rect->GetScreenRect().Center();
-    if (ui.ButtonAt(centre) != button) return false;
-    LiftFinger();
-    auto& input = world_.GetService<engine::InputState>();
-    input.PointerDown(centre);
-    input.PointerUp(centre);
-    return true;
+    return finger_.TapButton(panel->transform().Child(child).object());
   };
   auto* change = changeStation_;
   if (change && !pickedClaw_ && engine::Scenes::ActiveIndex() == game::kClawChangeLevelScene) {
