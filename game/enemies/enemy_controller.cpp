@@ -1,5 +1,7 @@
 #include "game/enemies/enemy_controller.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "engine/motion/animation_controller.h"
@@ -14,6 +16,34 @@ namespace {
 // Enemies stop within this distance of the target's origin, and stop turning within the second.
 constexpr float kStopDistance = 1;
 constexpr float kTurnDistance = 0.1f;
+
+// A step that covers less than this share of what was asked counts as getting nowhere; this
+// long of it against a wall starts a walk along the wall; this long of it while walking along
+// turns to the other side (a dead end).
+constexpr float kStalledShare = 0.25f;
+constexpr float kStalledTime = 0.1f;
+constexpr float kDeadEndTime = 1.0f;
+// Contacts whose normal lies flatter than this on the ground are the floor, not a wall.
+constexpr float kWallNormalMin = 0.7f;
+// The walk along walls ends once the enemy is this much nearer its target than where the first
+// wall stopped it and the way there is clear of the wall beside it; or when it is pushed this
+// far off the wall; or after this long in any case (then the straight line is tried again).
+constexpr float kLeaveCloser = 0.5f;
+constexpr float kWallForget = 1.5f;
+constexpr float kGiveUpTime = 12.0f;
+// Getting this much closer to a wall's plane than the wall let the enemy means it has passed
+// the wall's end: it turns the corner, keeping the wall on the same hand.
+constexpr float kPastWall = 0.15f;
+// Square on (the slide along the wall is shorter than this) the side comes from where the
+// enemy stands on the wall (toward the nearer end), not from the slant. Walking along, the
+// enemy leans into the wall by the second share, so that it keeps touching it and turns round
+// its end.
+constexpr float kSquareOnSlide = 0.35f;
+constexpr float kLeanIn = 0.3f;
+
+engine::Vec3 Flat(const engine::Vec3& v) {
+  return {v.x, 0, v.z};
+}
 }  // namespace
 
 void EnemyController::Describe(engine::Fields& f) {
@@ -32,6 +62,31 @@ void EnemyController::OnCreate() {
   GetMovementInfo();
 }
 
+void EnemyController::OnEnable() {
+  lastStepLength = 0;
+  stalledTime = 0;
+  wallKnown = false;
+  detourSide = 0;
+}
+
+void EnemyController::OnCollisionEnter(const engine::Collision& collision) {
+  // Only static geometry: other bodies (zombies, the hero, the claw) move out of the way or
+  // are what the enemy is after.
+  if (collision.otherBody || !collision.other) return;
+  engine::Vec3 n = Flat(collision.normal);
+  float len = glm::length(n);
+  if (len < kWallNormalMin) return;
+  n /= len;
+  // While walking along a wall, one met across the way (an inside corner) is followed on with
+  // the same hand; one that is not in the way changes nothing.
+  if (wallKnown && glm::dot(heading, n) >= 0) return;
+  wallKnown = true;
+  wallNormal = n;
+  wallPoint = collision.point;
+  wallCentre = collision.other->transform().Position();
+  wallGap = glm::dot(transform().Position() - wallPoint, wallNormal);
+}
+
 void EnemyController::GetMovementInfo() {
   if (!settings) return;
   moveSpeed = settings->speed;
@@ -46,15 +101,69 @@ void EnemyController::EnemyControl() {
 
 void EnemyController::Move() {
   float length = glm::length(direction);
-  if (length < kStopDistance || !settings || !bodyHandler) return;
-  engine::Vec3 step =
-      direction / length * settings->speed * SpeedMultiplier * engine::Time::FrameTime();
-  bodyHandler->Body().MoveTo(transform().Position() + step);
+  if (length < kStopDistance || !settings || !bodyHandler) {
+    lastStepLength = 0;
+    return;
+  }
+  float dt = engine::Time::FrameTime();
+  engine::Vec3 position = transform().Position();
+  heading = direction / length;
+  if (lastStepLength > 0) {
+    float made = glm::dot(position - lastPosition, lastStepDirection);
+    stalledTime = made < kStalledShare * lastStepLength ? stalledTime + dt : 0;
+  }
+  if (wallKnown) FollowWall(position, dt);
+  float stepLength = settings->speed * SpeedMultiplier * dt;
+  lastPosition = position;
+  lastStepDirection = heading;
+  lastStepLength = stepLength;
+  bodyHandler->Body().MoveTo(position + heading * stepLength);
+}
+
+void EnemyController::Forget() {
+  wallKnown = false;
+  detourSide = 0;
+}
+
+void EnemyController::FollowWall(const engine::Vec3& position, float dt) {
+  float gap = glm::dot(position - wallPoint, wallNormal);
+  engine::Vec3 want = Flat(heading);
+  float distance = glm::length(Flat(direction));
+  if (gap > kWallForget) return Forget();
+  engine::Vec3 along(wallNormal.z, 0, -wallNormal.x);
+  if (detourSide == 0) {
+    if (glm::dot(want, wallNormal) >= 0) return Forget();  // not in the way
+    if (stalledTime < kStalledTime) return;                // sliding along by itself is fine
+    float slide = glm::dot(want, along);
+    float fromCentre = glm::dot(position - wallCentre, along);
+    if (std::abs(slide) >= kSquareOnSlide)
+      detourSide = slide > 0 ? 1.f : -1.f;
+    else
+      detourSide = fromCentre >= 0 ? 1.f : -1.f;
+    hitDistance = distance;
+    followTime = 0;
+    stalledTime = 0;
+  } else {
+    followTime += dt;
+    bool nearer = distance < hitDistance - kLeaveCloser && glm::dot(want, wallNormal) >= 0;
+    if (nearer || followTime > kGiveUpTime) return Forget();
+    if (gap < wallGap - kPastWall) {
+      // Round the end of the wall: the end face looks the way the enemy was walking.
+      wallNormal = along * detourSide;
+      wallPoint = position - wallNormal * wallGap;
+      along = engine::Vec3(wallNormal.z, 0, -wallNormal.x);
+    }
+    if (stalledTime >= kDeadEndTime) {
+      detourSide = -detourSide;
+      stalledTime = 0;
+    }
+  }
+  heading = glm::normalize(along * detourSide - wallNormal * kLeanIn);
 }
 
 void EnemyController::Rotate() {
   if (glm::length(direction) < kTurnDistance) return;
-  targetAngle = engine::HeadingDegrees(direction);
+  targetAngle = engine::HeadingDegrees(detourSide != 0 ? heading : direction);
   float current = transform().EulerAngles().y;
   float smoothTime = moveSpeed > 0 ? turnSmoothTime / moveSpeed : 0;
   yAngle = engine::SmoothDampAngle(current, targetAngle, currentVelocity, smoothTime,

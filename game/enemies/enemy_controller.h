@@ -2,6 +2,11 @@
 // Moves an enemy a step straight toward its target each physics step and turns it smoothly
 // about the vertical axis to face it. The states set the target and the speed; this knows
 // nothing of roles.
+//
+// A straight walk into a fence, a wall or a crate would press against it for good (the wave
+// behind it never clears), so an enemy that stops getting anywhere while it touches static
+// geometry walks along it for a while, always to the same side of the same wall, and then tries
+// the straight line again.
 #include "engine/core/engine.h"
 
 namespace engine {
@@ -20,6 +25,8 @@ class EnemyController : public engine::Component {
   engine::Ref<engine::SceneObject> target;
 
   void OnCreate() override;
+  void OnEnable() override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
   void GetMovementInfo();
   // One movement step; called from a physics step, so the frame time is the step's length.
   void EnemyControl();
@@ -28,6 +35,8 @@ class EnemyController : public engine::Component {
 
   // What the last step saw, for the states and tests.
   engine::Vec3 Direction() const { return direction; }
+  // True while the enemy walks along a wall instead of straight at its target.
+  bool Detouring() const { return detourSide != 0; }
 
   void Describe(engine::Fields& f) override;
   void Validate(engine::FieldProblems& problems) const override;
@@ -41,6 +50,27 @@ class EnemyController : public engine::Component {
   float targetAngle = 0;
   float yAngle = 0;
   float currentVelocity = 0;
+
+  // Getting round static geometry: the way this step goes; the step asked for last time (its
+  // unit direction and length) and how long the enemy has got almost nowhere; the wall it last
+  // touched (its normal on the ground, pointing at the enemy, the contact point, its centre, how
+  // far from that plane the wall kept the enemy's origin); the side it walks along it, how far from
+  // the target the walk began and how long it has lasted.
+  void FollowWall(const engine::Vec3& position, float dt);
+  void Forget();
+  engine::Vec3 heading{0, 0, 0};
+  engine::Vec3 lastPosition{0, 0, 0};
+  engine::Vec3 lastStepDirection{0, 0, 0};
+  float lastStepLength = 0;
+  float stalledTime = 0;
+  bool wallKnown = false;
+  engine::Vec3 wallNormal{0, 0, 0};
+  engine::Vec3 wallPoint{0, 0, 0};
+  engine::Vec3 wallCentre{0, 0, 0};
+  float wallGap = 0;
+  float detourSide = 0;   // +1 or -1 along the wall once chosen, 0 while walking straight
+  float hitDistance = 0;  // from the target, where the first wall stopped the enemy
+  float followTime = 0;
 };
 
 }  // namespace game

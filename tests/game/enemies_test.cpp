@@ -292,6 +292,57 @@ TEST(Locomotion, AWalkingZombieReachesTheLandmarkThroughThePhysicsAndDamagesItOn
   EXPECT_EQ(arena.BloodCount(), 1);
 }
 
+// Static geometry across the straight line from the zombie to the landmark: the zombie must
+// find its way round it, whether it meets a wall square on (nothing to slide along), off
+// centre or at a slant, a crate, or a pocket open only behind it; and the wave must not stay
+// open behind it.
+struct Wall {
+  engine::Vec3 centre;
+  float yaw;  // degrees about the vertical axis; 0 lies across the zombie's path
+  engine::Vec3 size;
+};
+struct BlockCase {
+  const char* name;
+  std::vector<Wall> walls;
+  engine::Vec3 start = {0, 0, -14};
+};
+
+class BlockedWalk : public testing::TestWithParam<BlockCase> {};
+
+TEST_P(BlockedWalk, AZombieGetsRoundStaticGeometryAndReachesTheLandmark) {
+  const BlockCase& c = GetParam();
+  EnemyArena arena;
+  for (const Wall& w : c.walls) {
+    engine::SceneObject& wall = arena.world.CreateObject("Fence");
+    wall.transform().SetPosition(w.centre);
+    wall.transform().SetRotation(engine::EulerDegrees({0, w.yaw, 0}));
+    wall.Add<engine::BoxCollider>().size = w.size;
+  }
+  EnemyStateMachine& zombie = arena.Spawn(c.start);
+  arena.Spawn({0, 0, 60});  // far away: keeps the wave open
+  // Walking 14 units at 2 per second takes 7 s; going round the geometry some more.
+  for (int i = 0; i < 60 * 40 && zombie.object().ActiveSelf(); ++i) arena.Frames(1);
+  EXPECT_FALSE(zombie.object().ActiveSelf())
+      << "stuck at " << zombie.transform().Position().x << ", " << zombie.transform().Position().z;
+  EXPECT_FLOAT_EQ(arena.landmark->CurrentHealth(), 99);
+}
+
+const Wall kAcross{{0, 1, -7}, 0, {8, 2, 0.4f}};
+INSTANTIATE_TEST_SUITE_P(
+    Table, BlockedWalk,
+    testing::Values(BlockCase{"SquareOn", {kAcross}},
+                    BlockCase{"SquareOnOffCentre", {{{1.5f, 1, -7}, 0, {8, 2, 0.4f}}}},
+                    BlockCase{"Slanted", {{{0, 1, -7}, 30, {8, 2, 0.4f}}}},
+                    BlockCase{"SteepSlant", {{{0, 1, -7}, -70, {8, 2, 0.4f}}}},
+                    BlockCase{"Crate", {{{0, 0.75f, -7}, 17, {1.5f, 1.5f, 1.5f}}}},
+                    BlockCase{"LongWall", {{{0, 1, -7}, 0, {22, 2, 0.4f}}}},
+                    // A fenced yard open at the far side, with the zombie inside against its front.
+                    BlockCase{
+                        "Pocket",
+                        {kAcross, {{-4, 1, -10}, 0, {0.4f, 2, 6}}, {{4, 1, -10}, 0, {0.4f, 2, 6}}},
+                        {1, 0, -9}}),
+    [](const testing::TestParamInfo<BlockCase>& p) { return std::string(p.param.name); });
+
 TEST(Enemies, AMagnetisedZombieIsPulledToTheBall) {
   EnemyArena arena;
   engine::SceneObject& ball = arena.world.CreateObject("Ball");
