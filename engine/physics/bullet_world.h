@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
+#include "engine/physics/dynamics_world.h"
 #include "engine/physics/physics.h"
 
 namespace engine::physics_detail {
@@ -163,7 +164,7 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btBroadphaseInterface> broadphase;
   std::unique_ptr<physics_detail::Solver> solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+  std::unique_ptr<physics_detail::DynamicsWorld> dynamics;
   std::unique_ptr<btOverlapFilterCallback> filter;
 
   std::vector<std::unique_ptr<BodyRecord>> bodies;

@@ -1,6 +1,5 @@
 #include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
-#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,25 +13,6 @@ namespace engine {
 using namespace physics_detail;
 
 namespace {
-
-// Bullet's island manager keeps the lists it gathers an island's bodies and contacts in to
-// itself, and grows them in the middle of a step when a crowd makes a bigger island than any
-// before. Room is made in them when the world makes room for a crowd, through the one door the
-// language leaves to private members: naming them in an explicit instantiation.
-using IslandBodies = btAlignedObjectArray<btCollisionObject*> btSimulationIslandManager::*;
-using IslandContacts = btAlignedObjectArray<btPersistentManifold*> btSimulationIslandManager::*;
-struct IslandBodiesTag {};
-struct IslandContactsTag {};
-IslandBodies MemberOf(IslandBodiesTag);
-IslandContacts MemberOf(IslandContactsTag);
-template <class Tag, class Member, Member M>
-struct IslandList {
-  friend Member MemberOf(Tag) { return M; }
-};
-template struct IslandList<IslandBodiesTag, IslandBodies,
-                           &btSimulationIslandManager::m_islandBodies>;
-template struct IslandList<IslandContactsTag, IslandContacts,
-                           &btSimulationIslandManager::m_islandmanifold>;
 
 bool Finite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -242,8 +222,8 @@ void PhysicsWorld::Impl::Build() {
     broadphase = std::make_unique<btDbvtBroadphase>();
   }
   solver = std::make_unique<physics_detail::Solver>();
-  dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                       solver.get(), config.get());
+  dynamics = std::make_unique<physics_detail::DynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                             solver.get(), config.get());
   filter = std::make_unique<Filter>();
   dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
   dynamics->setGravity(ToBt(settings.gravity));
@@ -960,12 +940,7 @@ void PhysicsWorld::Impl::CollectTriggers() {
 void PhysicsWorld::Impl::Reserve(int bodyCount) {
   // A crowd: each body pressed by a few others, with a contact point each.
   solver->Reserve(bodyCount, bodyCount * 4);
-  btSimulationIslandManager& islands = *dynamics->getSimulationIslandManager();
-  islands.getUnionFind().allocate(bodyCount + 64);
-  auto& islandBodies = islands.*MemberOf(IslandBodiesTag{});
-  auto& islandContacts = islands.*MemberOf(IslandContactsTag{});
-  islandBodies.reserve(std::max(islandBodies.capacity(), bodyCount + 64));
-  islandContacts.reserve(std::max(islandContacts.capacity(), bodyCount * 4));
+  dynamics->Reserve(bodyCount + 64, bodyCount * 4);
   // The lists of records and of what leaving ones leave behind.
   size_t n = static_cast<size_t>(bodyCount);
   for (auto* v : {&bodies, &spareBodies}) v->reserve(std::max(v->capacity(), n));
@@ -987,6 +962,10 @@ void PhysicsWorld::Impl::MakeSolverRoom() {
   if (solver->BodyRoom() <= bodyCount || solver->ContactRoom() < contacts)
     solver->Reserve(std::max(bodyCount * 2, solver->BodyRoom()),
                     std::max(contacts * 2, solver->ContactRoom()));
+  int objects = dynamics->getNumCollisionObjects(), manifolds = dispatcher->getNumManifolds();
+  if (dynamics->BodyRoom() < objects || dynamics->ManifoldRoom() < manifolds)
+    dynamics->Reserve(std::max(objects * 2, dynamics->BodyRoom()),
+                      std::max(manifolds * 2, dynamics->ManifoldRoom()));
 }
 
 void PhysicsWorld::Impl::Step(float step) {
