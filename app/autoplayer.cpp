@@ -45,6 +45,26 @@ constexpr float kThreat = 12;
 constexpr float kWalkCost = 0.06f;
 // Frames the win panel is given before its next-level button is looked for.
 constexpr int kPanelFrames = 90;
+// Where the claw grabs nobody: a zombie this close to the landmark is let through (freezing it
+// there again and again would hold its wave open for ever), and one whose walk passes this close
+// to the hospital's door is left to walk in.
+constexpr float kLetThrough = 4.5f;
+constexpr float kDoorLane = 2.5f;
+
+bool GrabDisabled() {
+  auto* manager = game::GameManager::Instance();
+  return manager && manager->GameType == game::GameType::GrabDisabled;
+}
+
+// Whether the straight walk from `p` to the landmark passes the door at `door`.
+bool WalksIntoDoor(engine::Vec2 p, engine::Vec2 door) {
+  float len = glm::length(p);
+  if (len < 1e-3f) return false;
+  engine::Vec2 toLandmark = -p / len;
+  float along = glm::dot(door - p, toLandmark);
+  if (along < 0 || along > len) return false;
+  return glm::length(p + toLandmark * along - door) < kDoorLane;
+}
 
 bool Holding() {
   auto* registry = game::GrabManager::Instance();
@@ -255,9 +275,20 @@ game::EnemyStateMachine* Autoplayer::ChooseTarget(const engine::Vec3& at, bool& 
   enemies_.clear();
   zombies_.clear();
   world_.FindAll<game::EnemyStateMachine>(enemies_);
-  for (game::EnemyStateMachine* e : enemies_)
-    if (e->object().layer() == game::kZombieLayer && e->currentState == &e->walking)
-      zombies_.push_back(e);
+  bool grabless = GrabDisabled();
+  std::optional<engine::Vec2> door;
+  if (grabless)
+    if (auto* hospital = world_.FindFirst<game::Hospital>())
+      door = Flat(hospital->transform().Position());
+  for (game::EnemyStateMachine* e : enemies_) {
+    if (e->object().layer() != game::kZombieLayer || e->currentState != &e->walking) continue;
+    if (grabless) {
+      engine::Vec2 p = Flat(e->transform().Position());
+      if (glm::length(p) < kLetThrough) continue;
+      if (door && WalksIntoDoor(p, *door)) continue;
+    }
+    zombies_.push_back(e);
+  }
   threatened = false;
   game::EnemyStateMachine* closest = nullptr;
   float closestToLandmark = kThreat;

@@ -11,6 +11,7 @@
 #include "app/scripted_player.h"
 #include "engine/motion/animation_controller.h"
 #include "engine/ui/ui_service.h"
+#include "game/core/game_manager.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -67,6 +68,21 @@ TEST(Balance, WithoutUpgradesTheAutoplayerLosesOneOfTheLastFour) {
   for (const app::LevelFigures& f : levels)
     if (f.level >= 7 && f.outcome == "fail") lost = true;
   EXPECT_TRUE(lost) << Table(levels);
+}
+
+// The campaign holds at least one level in which the claw grabs nobody (the campaign test above
+// shows that the autoplayer wins it).
+TEST(Balance, TheCampaignHasALevelWithoutGrabbing) {
+  test::TestWorld t(test::RepoContent());
+  std::vector<int> grabless;
+  for (int level = 1; level <= kLevels; ++level) {
+    ASSERT_TRUE(app::LoadLevel(t.world(), level, app::LevelEntry::Direct)) << "level " << level;
+    auto* manager = t.world().FindFirst<game::GameManager>();
+    ASSERT_NE(manager, nullptr) << "level " << level;
+    if (manager->GameType == game::GameType::GrabDisabled) grabless.push_back(level);
+  }
+  EXPECT_FALSE(grabless.empty());
+  for (int level : grabless) EXPECT_GE(level, 3) << "the onboarding levels teach the grab";
 }
 
 // Idle: the start tap and nothing more. Level 2 waits for its claw change before its first
