@@ -252,7 +252,11 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> c, const Compone
   ref.object_ = this;
   ref.type_ = &type;
   components_.push_back(std::move(c));
-  if (world_) world_->TouchStructure();
+  if (world_) {
+    world_->TouchStructure();
+    world_->CountHooks(ref, true);
+    world_->MakeHookRoom();
+  }
   if (world_ && activeInHierarchy_) {
     ref.created_ = true;
     ref.OnCreate();

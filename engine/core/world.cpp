@@ -182,7 +182,29 @@ static size_t PlaceAfterVisit(const SceneObject& parent, const SceneObject& chil
 
 void World::AttachTree(SceneObject& o) {
   o.world_ = this;
+  for (auto& c : o.components_) CountHooks(*c, true);
   for (auto& c : o.children_) AttachTree(*c);
+}
+
+void World::CountHooks(const Component& c, bool joins) {
+  for (int h = 0; h < kFrameHookCount; ++h) {
+    if (!(c.type_->hooks & HookBit(static_cast<FrameHook>(h)))) continue;
+    if (joins) {
+      ++hookRoom_[h];
+    } else if (hookRoom_[h] > 0) {
+      --hookRoom_[h];
+    }
+  }
+}
+
+void World::MakeHookRoom() {
+  for (int h = 0; h < kFrameHookCount; ++h) {
+    // A component switched off and on again within a frame holds two places until the frame's
+    // end, hence the margin.
+    size_t room = hookRoom_[h];
+    std::vector<Component*>& items = hookLists_[h].items;
+    if (items.capacity() < room + room / 2) items.reserve(2 * room);
+  }
 }
 
 void World::ActivateTree(SceneObject& o) {
@@ -368,6 +390,7 @@ SceneObject& World::Adopt(std::unique_ptr<SceneObject> tree, Transform* parent) 
   SceneObject& o = *tree;
   TouchStructure();
   AttachTree(o);
+  MakeHookRoom();
   if (parent) {
     parent->object().AddChild(std::move(tree));
   } else {
@@ -464,7 +487,10 @@ void World::DestroyNow(SceneObject& o) {
 }
 
 void World::RetireTree(SceneObject& o) {
-  for (auto& c : o.components_) c->Retire();
+  for (auto& c : o.components_) {
+    CountHooks(*c, false);
+    c->Retire();
+  }
   for (auto& child : o.children_) RetireTree(*child);
   o.Retire();
 }
@@ -509,6 +535,7 @@ void World::RemoveDestroyed() {
 
 void World::DestroyComponentNow(Component& c) {
   TouchStructure();
+  CountHooks(c, false);
   if (c.live_) DisableComponent(c);
   if (c.created_) {
     c.created_ = false;

@@ -131,6 +131,7 @@ class World {
 
  private:
   friend class Transform;
+  friend class SceneObject;
   struct ServiceEntry {
     std::type_index type;
     std::unique_ptr<Service> service;
@@ -171,6 +172,10 @@ class World {
   void DestroyHooks(SceneObject& o);
   void CompactHookLists();
   void AttachTree(SceneObject& o);
+  // The hook lists have room for every component the world holds, switched on or not, so that
+  // switching on what was parked (a pool's copies) in the middle of play finds it made.
+  void CountHooks(const Component& c, bool joins);
+  void MakeHookRoom();
   void PerformSceneLoad(int index);
 
   TimeState time_;
@@ -178,6 +183,7 @@ class World {
   std::vector<ServiceEntry> services_;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   HookList hookLists_[kFrameHookCount];
+  size_t hookRoom_[kFrameHookCount] = {};  // components held that have each hook
   std::vector<Ref<Component>> startQueue_;
   std::vector<RefBase> pendingDestroys_;
   // Objects destroyed and waiting to leave their parent's list: taken out together, one pass
