@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -124,7 +125,10 @@ BENCHMARK(BM_FrameWithWalkingZombies)
 // A headless run as the program makes one (--headless --autothrow --level 1): the loading
 // scene, then the level with the scripted player, for a minute of play. Most of such a run is
 // quiet frames: the loading scene's and a level with a handful of zombies. Reported as the
-// cost of a frame and as how many times faster than real time the run goes.
+// cost of a frame and as how many times faster than real time the run goes; heap use over the
+// level's frames, and over those of the second half of the run apart (long after the level's
+// start). With CLAWWARD_ALLOC_TRACE set, the second half's allocations of the first run are
+// printed.
 void BM_HeadlessRun(benchmark::State& state) {
   constexpr int kFrames = 3600;
   engine::ContentLibrary& library = bench::GameContent();
@@ -132,7 +136,8 @@ void BM_HeadlessRun(benchmark::State& state) {
   options.headless = true;
   options.autoThrow = true;
   double loadingTime = 0, levelTime = 0;
-  uint64_t loadingFrames = 0, levelFrames = 0, levelAllocs = 0;
+  uint64_t loadingFrames = 0, levelFrames = 0, levelAllocs = 0, lateFrames = 0, lateAllocs = 0;
+  bool trace = std::getenv("CLAWWARD_ALLOC_TRACE") != nullptr;
   {
     // The content is read once a program: the first level load pays for it and a campaign's
     // later ones do not. Read before the measured runs, so each of them is such a later one
@@ -154,20 +159,27 @@ void BM_HeadlessRun(benchmark::State& state) {
     app::ScriptedPlayer player(world, options);
     for (int i = 0; i < kFrames; ++i) {
       bool loading = world.ActiveSceneIndex() < 1;
+      bool late = i >= kFrames / 2 && !loading;
+      if (trace && late) bench::AllocCounter::StartTrace();
       uint64_t before = bench::AllocCounter::Count();
       auto start = std::chrono::steady_clock::now();
       player.BeforeFrame();
       world.Frame(kFrame);
       double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      uint64_t used = bench::AllocCounter::Count() - before;
+      if (trace && late) bench::AllocCounter::StopTrace();
       // The frame that loads the level is a level start, not a quiet frame.
       bool loaded = world.ActiveSceneIndex() >= 1;
       if (loading) {
         loadingTime += took, ++loadingFrames;
       } else if (loaded) {
         levelTime += took, ++levelFrames;
-        levelAllocs += bench::AllocCounter::Count() - before;
+        levelAllocs += used;
+        if (late) ++lateFrames, lateAllocs += used;
       }
     }
+    if (trace) bench::AllocCounter::PrintTrace();
+    trace = false;
   }
   game::LevelManager::SetLevelOverride(0);
   double frames = static_cast<double>(loadingFrames + levelFrames);
@@ -177,6 +189,8 @@ void BM_HeadlessRun(benchmark::State& state) {
       levelFrames ? levelTime * 1e6 / static_cast<double>(levelFrames) : 0;
   state.counters["level_allocs_per_frame"] =
       levelFrames ? static_cast<double>(levelAllocs) / static_cast<double>(levelFrames) : 0;
+  state.counters["level_allocs_per_late_frame"] =
+      lateFrames ? static_cast<double>(lateAllocs) / static_cast<double>(lateFrames) : 0;
   state.counters["x_real_time"] =
       frames * static_cast<double>(kFrame) / std::max(1e-9, loadingTime + levelTime);
 }
