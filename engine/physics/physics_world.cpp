@@ -6,6 +6,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/physics/bullet_heap.h"
 #include "engine/physics/bullet_world.h"
 
 namespace engine {
@@ -209,6 +210,7 @@ void PhysicsWorld::Impl::RefreshFiltersIfLayersChanged() {
 }
 
 void PhysicsWorld::Impl::Build() {
+  UseBulletHeap();
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   dispatcher->setNearCallback(&NearCallback);

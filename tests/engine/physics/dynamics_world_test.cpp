@@ -1,12 +1,15 @@
 // The physics' own Bullet world: it must solve exactly as Bullet's does, and once given room for
-// a crowd it must solve the crowd without going to Bullet's allocator.
+// a crowd it must solve the crowd without going to Bullet's allocator; and the blocks that
+// allocator hands out.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "engine/physics/bullet_heap.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/dynamics_world.h"
 
@@ -15,16 +18,8 @@ namespace {
 using engine::physics_detail::DynamicsWorld;
 using engine::physics_detail::Solver;
 
-// Counts Bullet's allocations while `counting` is set.
-int g_bulletAllocs = 0;
-bool g_counting = false;
-void* CountingAlloc(size_t size) {
-  if (g_counting) ++g_bulletAllocs;
-  return std::malloc(size);
-}
-void PlainFree(void* p) {
-  std::free(p);
-}
+// Bullet's allocations made while it solves.
+uint64_t g_bulletAllocs = 0;
 
 // Either world, counting Bullet's allocations made while it solves.
 template <class Base>
@@ -32,9 +27,9 @@ class Counted : public Base {
  public:
   using Base::Base;
   void solveConstraints(btContactSolverInfo& info) override {
-    g_counting = true;
+    uint64_t before = engine::physics_detail::BulletHeapCountsSoFar().requests;
     Base::solveConstraints(info);
-    g_counting = false;
+    g_bulletAllocs += engine::physics_detail::BulletHeapCountsSoFar().requests - before;
   }
 };
 
@@ -139,7 +134,6 @@ TEST(DynamicsWorld, SolvesACrowdExactlyAsBulletsOwnWorld) {
 }
 
 TEST(DynamicsWorld, AWorldGivenRoomSolvesAGatheringCrowdWithoutAllocating) {
-  btAlignedAllocSetCustom(&CountingAlloc, &PlainFree);
   auto allocsWhileSolving = [](auto& crowd) {
     int bodies = Crowd<DynamicsWorld>::kBodies + 2;
     crowd.solver.Reserve(bodies, bodies * 4);
@@ -163,7 +157,47 @@ TEST(DynamicsWorld, AWorldGivenRoomSolvesAGatheringCrowdWithoutAllocating) {
     EXPECT_GE(ours.world->ManifoldRoom(), bodies * 4);
     EXPECT_EQ(allocsWhileSolving(ours), 0);
   }
-  btAlignedAllocSetCustom(nullptr, nullptr);
+}
+
+TEST(BulletHeap, HandsBackABlockGivenBackForTheNextRequestOfItsSize) {
+  using engine::physics_detail::BulletHeapCountsSoFar;
+  auto fresh = [] { return BulletHeapCountsSoFar().fresh; };
+  // Written over in full, so that a block too small for its request shows under the sanitizer.
+  auto take = [](size_t size) {
+    void* p = btAlignedAlloc(size, 16);
+    std::memset(p, 0xab, size);
+    return p;
+  };
+  // The second request is handed the first's block, another kept one, or one from the heap.
+  enum Outcome { Same, Other, Heap };
+  struct Case {
+    size_t first, second;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {100, 100, Same},  {100, 70, Same},      {3000, 2100, Same},
+      {100, 300, Other}, {40000, 40000, Same}, {1 << 20, 1 << 20, Heap},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " then " << c.second << " bytes");
+    void* a = take(c.first);
+    btAlignedFree(a);
+    uint64_t before = fresh();
+    void* b = take(c.second);
+    uint64_t fromHeap = fresh() - before;
+    if (c.outcome == Same) {
+      EXPECT_EQ(a, b);
+      EXPECT_EQ(fromHeap, 0u);
+    }
+    if (c.outcome == Other) {
+      EXPECT_NE(a, b);
+    }
+    if (c.outcome == Heap) {
+      EXPECT_EQ(fromHeap, 1u);
+    }
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 16, 0u);
+    btAlignedFree(b);
+  }
 }
 
 }  // namespace
