@@ -87,7 +87,7 @@ levels = {
  7: dict(type='GrabEnabled', hosp=at(337.5, 15), hrot=157.5, up=[-10, 0, -10], claw=[0, 0, -15],
          pu=[[-12, 1, -2], [12, 1, 10], [-4, 1, 14]], heal=[15, 0, 4], speed=[-15, 0, 8], spawns=ALL8,
          crates=[[19, 0, 19], [-19, 0, 19], [20.5, 0, 17.5], [-20.5, 0, 17.5]],
-         waves=[(3, [(Z, 5), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 2), (B, 2)]), (5, [(Z, 7), (R, 3), (B, 2)])]),
+         waves=[(3, [(Z, 5), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 2), (B, 2)]), (5, [(Z, 9), (R, 4), (B, 2)])]),
  # The claw grabs nobody here: the hospital turns its door to the spawn point in front of it
  # and takes in the zombies that walk in by themselves; the rest are frozen, pulled or left to
  # the allies that come out.
@@ -99,11 +99,11 @@ levels = {
  9: dict(type='GrabEnabled', hosp=at(292.5, 15), hrot=112.5, up=[-12, 0, -8], claw=[4, 0, -15],
          pu=[[-8, 1, 12], [8, 1, -8], [-14, 1, 2]], heal=[-3, 0, 17], speed=[14, 0, -12], spawns=ALL8,
          crates=[[19, 0, 19], [-19, 0, 19], [19, 0, -19], [-19, 0, -19]],
-         waves=[(3, [(Z, 6), (R, 3), (B, 1)]), (5, [(Z, 6), (R, 3), (B, 2)]), (5, [(Z, 8), (R, 3), (B, 2)]), (5, [(Z, 7), (R, 4), (B, 2)])]),
+         waves=[(3, [(Z, 6), (R, 3), (B, 1)]), (5, [(Z, 6), (R, 3), (B, 2)]), (5, [(Z, 9), (R, 3), (B, 2)]), (5, [(Z, 7), (R, 4), (B, 2)])]),
  10: dict(type='GrabEnabled', hosp=at(202.5, 14.5), hrot=22.5, up=[6.5, 0, -14], claw=[13, 0, -4],
          pu=[[-11, 1, 7], [11, 1, 9], [0, 1, 16]], heal=[-14, 0, -3], speed=[4, 0, 18], spawns=ALL8,
          crates=[[20.5, 0, 17.5], [-20.5, 0, 17.5], [19, 0, -19], [-19, 0, -19]],
-         waves=[(3, [(Z, 5), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 3), (B, 1)]), (5, [(Z, 6), (R, 3), (B, 2)]), (5, [(Z, 7), (R, 3), (B, 2)]), (6, [(Z, 13), (R, 7), (B, 4)])]),
+         waves=[(3, [(Z, 5), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 3), (B, 1)]), (5, [(Z, 6), (R, 3), (B, 4)]), (5, [(Z, 7), (R, 3), (B, 2)]), (6, [(Z, 13), (R, 7), (B, 4)])]),
 }
 
 def crate(i, p):

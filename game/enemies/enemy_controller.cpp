@@ -40,6 +40,8 @@ constexpr float kPastWall = 0.15f;
 // its end.
 constexpr float kSquareOnSlide = 0.35f;
 constexpr float kLeanIn = 0.3f;
+// A blow slower than this (metres per second) is over.
+constexpr float kKnockSpent = 0.05f;
 
 engine::Vec3 Flat(const engine::Vec3& v) {
   return {v.x, 0, v.z};
@@ -63,6 +65,7 @@ void EnemyController::OnCreate() {
 }
 
 void EnemyController::OnEnable() {
+  knock = engine::Vec3(0);
   lastStepLength = 0;
   stalledTime = 0;
   wallKnown = false;
@@ -85,6 +88,22 @@ void EnemyController::OnCollisionEnter(const engine::Collision& collision) {
   wallPoint = collision.point;
   wallCentre = collision.other->transform().Position();
   wallGap = glm::dot(transform().Position() - wallPoint, wallNormal);
+}
+
+void EnemyController::Push(const engine::Vec3& velocityChange) {
+  knock = Knock() + velocityChange;
+  knockAt = engine::Time::Now();
+}
+
+engine::Vec3 EnemyController::Knock() {
+  if (knock == engine::Vec3(0)) return knock;
+  // The drag of the body: v *= 1 / (1 + drag * step) each step, close to exp(-drag * t). A blow
+  // taken while the enemy did not walk (frozen, magnetised) has long faded when it walks again.
+  float drag = bodyHandler ? bodyHandler->defaultDrag : 0;
+  auto elapsed = static_cast<float>(engine::Time::Now() - knockAt);
+  engine::Vec3 now = knock * std::exp(-drag * elapsed);
+  if (glm::length(now) < kKnockSpent) knock = now = engine::Vec3(0);
+  return now;
 }
 
 void EnemyController::GetMovementInfo() {
@@ -117,7 +136,9 @@ void EnemyController::Move() {
   lastPosition = position;
   lastStepDirection = heading;
   lastStepLength = stepLength;
-  bodyHandler->Body().MoveTo(position + heading * stepLength);
+  engine::Vec3 step = heading * stepLength;
+  if (knock != engine::Vec3(0)) step += Knock() * dt;
+  bodyHandler->Body().MoveTo(position + step);
 }
 
 void EnemyController::Forget() {

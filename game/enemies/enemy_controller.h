@@ -33,6 +33,10 @@ class EnemyController : public engine::Component {
   void Move();
   void Rotate();
 
+  // A blow from outside (the claw pickup's push), in metres per second. The walk sets the body's
+  // velocity each step, so it carries the blow on itself, fading as the body's drag would.
+  void Push(const engine::Vec3& velocityChange);
+
   // What the last step saw, for the states and tests.
   engine::Vec3 Direction() const { return direction; }
   // True while the enemy walks along a wall instead of straight at its target.
@@ -58,6 +62,7 @@ class EnemyController : public engine::Component {
   // the target the walk began and how long it has lasted.
   void FollowWall(const engine::Vec3& position, float dt);
   void Forget();
+  engine::Vec3 Knock();
   engine::Vec3 heading{0, 0, 0};
   engine::Vec3 lastPosition{0, 0, 0};
   engine::Vec3 lastStepDirection{0, 0, 0};
@@ -71,6 +76,10 @@ class EnemyController : public engine::Component {
   float detourSide = 0;   // +1 or -1 along the wall once chosen, 0 while walking straight
   float hitDistance = 0;  // from the target, where the first wall stopped the enemy
   float followTime = 0;
+
+  // The last blow as it was at `knockAt` (game time); zero once it has faded.
+  engine::Vec3 knock{0, 0, 0};
+  double knockAt = 0;
 };
 
 }  // namespace game

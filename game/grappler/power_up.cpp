@@ -3,6 +3,7 @@
 #include "engine/effects/particle_effect.h"
 #include "engine/motion/tween.h"
 #include "engine/physics/physics.h"
+#include "game/enemies/enemy_controller.h"
 
 namespace game {
 
@@ -22,8 +23,10 @@ struct Push {
     for (engine::Collider* collider : found) {
       engine::Body* body = collider->AttachedBody();
       if (!body) continue;
-      body->AddForce(force * (collider->transform().Position() - at),
-                     engine::ForceMode::VelocityChange);
+      engine::Vec3 blow = force * (collider->transform().Position() - at);
+      body->AddForce(blow, engine::ForceMode::VelocityChange);
+      // A walking enemy sets its own velocity each step: it takes the blow on in its walk.
+      if (auto* walker = body->object().Get<EnemyController>()) walker->Push(blow);
     }
   }
 };

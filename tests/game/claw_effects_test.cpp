@@ -208,4 +208,42 @@ TEST(ClawPickup, GrowsTheClawAndBlowsTheZombiesAway) {
   EXPECT_LT(glm::length(far.transform().Position() - farBefore), 3);
 }
 
+// A walking zombie sets its own step each physics step; the blow must still carry it away
+// (and it walks on afterwards).
+TEST(ClawPickup, BlowsAWalkingZombieAwayToo) {
+  test::EnemyArena arena;
+  SceneObject& claw = arena.world.CreateObject("Claw");
+  claw.tag = game::PowerUp::kClawTag;
+  claw.transform().SetPosition({0, 1, -10});
+  auto& body = claw.Add<engine::Body>();
+  body.isKinematic = true;
+  claw.Add<engine::SphereCollider>().radius = 0.5f;
+  auto& walker = arena.Spawn({3, 0, -10});
+  arena.Frames(2);
+  ASSERT_EQ(walker.currentState, &walker.walking);
+
+  auto pickupObject = SceneObject::CreateDetached("PowerUp");
+  pickupObject->transform().SetPosition({0, 1, -10});
+  auto& trigger = pickupObject->Add<engine::SphereCollider>();
+  trigger.radius = 1;
+  trigger.isTrigger = true;
+  auto& pickup = pickupObject->Add<game::PowerUp>();
+  pickup.sizeIncreaseAmount = 1.5f;
+  pickup.scaleDuration = 0.5f;
+  pickup.claw = claw;
+  pickup.clawCenter = claw;
+  pickup.force = 2;
+  arena.world.Adopt(std::move(pickupObject));
+  arena.Run(0.6f);
+  Vec3 off = walker.transform().Position() - claw.transform().Position();
+  EXPECT_GT(glm::length(engine::Vec2(off.x, off.z)), 4);
+  // The blow is spent soon: then it walks back toward the landmark at its own pace.
+  arena.Run(1.5f);
+  float before = glm::length(walker.transform().Position());
+  arena.Run(1);
+  float after = glm::length(walker.transform().Position());
+  EXPECT_NEAR(before - after, 2, 0.3f);
+  EXPECT_EQ(walker.currentState, &walker.walking);
+}
+
 }  // namespace
