@@ -44,6 +44,10 @@ void ParticleEffect::Operations(OperationList& ops) {
   ops.Add("Stop", &ParticleEffect::Stop);
 }
 
+void ParticleEffect::OnCreate() {
+  ReserveParticles();
+}
+
 void ParticleEffect::OnEnable() {
   if (playOnEnable) Play();
 }
@@ -70,6 +74,14 @@ void ParticleEffect::ReserveParticles() {
   int most = maxParticles;
   if (!loop) most = std::min(most, burst + static_cast<int>(std::ceil(rate * duration)) + 1);
   particles_.reserve(static_cast<size_t>(std::max(most, 0)));
+}
+
+void ParticleEffect::ReserveParticlesIn(SceneObject& tree) {
+  for (size_t i = 0; i < tree.ComponentCount(); ++i)
+    if (auto* effect = dynamic_cast<ParticleEffect*>(&tree.ComponentAt(i)))
+      effect->ReserveParticles();
+  Transform& t = tree.transform();
+  for (size_t i = 0; i < t.ChildCount(); ++i) ReserveParticlesIn(t.Child(i).object());
 }
 
 void ParticleEffect::Stop() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/effects/particle_effect.h"
+
 namespace game {
 
 void ObjectPool::Enqueue(const engine::TemplateRef& prefab, engine::SceneObject& obj) {
@@ -38,6 +40,8 @@ engine::SceneObject& ObjectPool::CreateInactiveCopy(const engine::TemplateRef& p
                                                     engine::Transform* parent) {
   std::unique_ptr<engine::SceneObject> copy = engine::CopyTree(*prefab.root);
   copy->SetActive(false);
+  // Parked for showing in the middle of play: its effects' particles have their room now.
+  engine::ParticleEffect::ReserveParticlesIn(*copy);
   return engine::World::Require().Adopt(std::move(copy), parent);
 }
 
