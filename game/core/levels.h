@@ -16,4 +16,10 @@ constexpr bool IsOnboardingScene(int buildIndex) {
   return buildIndex >= kFirstLevelScene && buildIndex <= kClawChangeLevelScene;
 }
 
+// A scene played outside the level order (a named scene such as the practice): its build index
+// comes after the build's scenes. In a world with no build at all nothing is outside it.
+constexpr bool IsOutsideTheLevelOrder(int buildIndex, int sceneCount) {
+  return sceneCount > 0 && buildIndex >= sceneCount;
+}
+
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/core/event_manager.h"
 #include "game/core/level_manager.h"
+#include "game/core/levels.h"
 #include "game/core/sound_names.h"
 #include "game/landmark/durability.h"
 #include "game/ui/button_manager.h"
@@ -190,8 +191,15 @@ int UIManager::LevelNumber() const {
 }
 
 void UIManager::RefreshLevelText() {
+  if (!levelText) return;
+  // The practice and other named scenes are no level of the order: the saved level's number
+  // would name a level that is not being played, so the bar names none.
+  if (IsOutsideTheLevelOrder(engine::Scenes::ActiveIndex(), engine::Scenes::Count())) {
+    levelText->SetText("");
+    return;
+  }
   LevelManager* levels = LevelManager::Instance();
-  if (levels && levelText) levelText->SetText("LEVEL " + std::to_string(levels->level()));
+  if (levels) levelText->SetText("LEVEL " + std::to_string(levels->level()));
 }
 
 void UIManager::OnFrameUpdate() {

@@ -8,6 +8,7 @@
 #include "game/grappler/grappler_cool_down_handler.h"
 #include "game/library/hit_publisher.h"
 #include "game/library/ui_hit_counter.h"
+#include "game/ui/ui_manager.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -40,6 +41,24 @@ TEST(PracticeScene, TheClawOnTheCubeCountsAHitAndSparksWhereItHit) {
   EXPECT_LT(glm::distance(sparks->transform().Position(),
                           target->particlePos.Get()->transform().Position()),
             1e-4f);
+}
+
+// The practice is no level: its top bar names none, not the saved level's number, and the
+// level played next still shows its own.
+TEST(PracticeScene, TheTopBarNamesNoLevel) {
+  test::TestWorld t(test::RepoContent());
+  int practice = t.content().NamedSceneIndex("practice");
+  ASSERT_TRUE(app::StartLevel(t.world(), practice, app::LevelEntry::Direct));
+  t.Step(2);
+  auto* hud = t.world().FindFirst<game::UIManager>();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_TRUE(hud->levelText);
+  EXPECT_EQ(hud->levelText->Text(), "");
+  ASSERT_TRUE(app::StartLevel(t.world(), 2));
+  t.Step(2);
+  hud = t.world().FindFirst<game::UIManager>();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->levelText->Text(), "LEVEL 2");
 }
 
 }  // namespace
