@@ -304,6 +304,7 @@ void UIManager::CloseButtonUpgrade() {
     station->currentUpgradeCount = static_cast<float>(claws->GetUpgradeCost());
     station->ChangeTextCounter(0);
     if (station->FillingImage) station->FillingImage->SetFillAmount(0);
+    station->PriceGivenBack();
   }
   if (transform().ChildCount() > 0 && transform().Child(0).ChildCount() > 0)
     transform().Child(0).Child(0).object().SetActive(true);

@@ -150,7 +150,16 @@ engine::Routine UpgradeStation::UpgradeLoop(int goldCount) {
       coins->mainCurrentCoin = targetBalance;
       coins->ShowBalance();
       if (UIManager* hud = _UIManager.Get()) hud->OpenUpgradePanel();
-      co_await engine::Wait::Until([this] { return canContinue; });
+      givenBack_ = false;
+      waitingForChoice_ = true;
+      co_await engine::Wait::Until([this] { return canContinue || givenBack_; });
+      waitingForChoice_ = false;
+      if (givenBack_) {
+        // The panel's close button gave the price back and reset the pad; there is nothing to
+        // apply and no reason to start paying again.
+        givenBack_ = false;
+        co_return;
+      }
       break;
     }
     co_await engine::Wait::NextFrame();
@@ -168,6 +177,11 @@ engine::Routine UpgradeStation::UpgradeLoop(int goldCount) {
   co_await engine::Wait::Seconds(kAfterParticle);
   // Only a hero still standing on the pad pays on; one who walked off pays again on coming back.
   if (!engine::Pointer::Held() && playerOn_) UpgradeCheck(coins->TruncatedBalance());
+}
+
+void UpgradeStation::PriceGivenBack() {
+  canContinue = false;
+  if (waitingForChoice_) givenBack_ = true;
 }
 
 void UpgradeStation::ChangeTextCounter(float count) {

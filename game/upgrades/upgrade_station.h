@@ -61,6 +61,9 @@ class UpgradeStation : public HeroZone {
   void UpdateAllUpgrades();
   // The price of the stored cost step, on a pad that has taken nothing yet this level.
   void ShowStoredPrice();
+  // The upgrade panel closed with the price given back: nothing was bought, so the payment that
+  // opened the panel ends instead of waiting on for a choice.
+  void PriceGivenBack();
 
   void DefaultSizeUpgrade();
   void IceSizeUpgrade();
@@ -93,6 +96,9 @@ class UpgradeStation : public HeroZone {
   void SetHudElementShown(bool shown);
   bool playerOn_ = false;
   bool paidAnything_ = false;
+  // A payment waits for the choice on the panel it opened, and is told when that was refunded.
+  bool waitingForChoice_ = false;
+  bool givenBack_ = false;
 };
 
 }  // namespace game

@@ -595,6 +595,46 @@ TEST(UpgradePad, TheCloseButtonGivesThePriceBack) {
   }
 }
 
+// Backing out of the panel gives the price back and ends the payment that opened it: nothing is
+// left waiting for a choice that panel can no longer take. Otherwise every BACK left one more
+// payment waiting for the rest of the level, and the next choice released the oldest of them
+// rather than the payment that had just opened the panel.
+TEST(UpgradePad, BackingOutLeavesNoPaymentWaitingForAChoice) {
+  ShopScene s;
+  engine::RoutineScheduler& routines = s.level.world.routines();
+  const size_t idle = routines.RunningCount();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    s.coins->mainCurrentCoin = 50;
+    s.WalkTo(kUpgradePad);
+    s.Run(0.5f);
+    ASSERT_TRUE(s.PanelOpen());
+    s.ui->CloseButtonUpgrade();
+    s.Run(s.station->waitTime + 0.5f);
+    EXPECT_FLOAT_EQ(s.coins->mainCurrentCoin, 50);
+    EXPECT_FALSE(s.PanelOpen());
+    EXPECT_FALSE(s.station->canContinue);
+    s.WalkTo(kAway);
+    s.Run(0.5f);
+  }
+  EXPECT_EQ(routines.RunningCount(), idle) << "payments are still waiting for a choice";
+  // The pad then works as a fresh one: the next price paid, one upgrade chosen, the next price
+  // shown, and nothing left running once the hero has walked off.
+  s.coins->mainCurrentCoin = 100;
+  s.WalkTo(kUpgradePad);
+  s.Run(0.5f);
+  ASSERT_TRUE(s.PanelOpen());
+  s.station->DefaultSizeUpgrade();
+  s.ui->CloseUpgradePanel();
+  s.WalkTo(kAway);
+  s.Frames(2);
+  EXPECT_EQ(s.Price(), "45");
+  EXPECT_FLOAT_EQ(s.coins->mainCurrentCoin, 70);
+  EXPECT_EQ(s.plain.currentSizeLevel, 1);
+  s.Run(3);
+  EXPECT_EQ(routines.RunningCount(), idle);
+}
+
 // A pad whose every upgrade on offer is already at its top would take the coins into a panel
 // with nothing to press; it takes none, and pays as usual while one upgrade is left.
 TEST(UpgradePad, NothingIsTakenWhenNoUpgradeOnOfferIsLeft) {
