@@ -17,6 +17,7 @@ void Joystick::Describe(Fields& f) {
   f("handlePicture", handlePicture);
   f("backgroundColor", backgroundColor);
   f("handleColor", handleColor);
+  f("coveringPanels", coveringPanels);
 }
 
 void Joystick::Validate(FieldProblems& problems) const {
@@ -86,8 +87,14 @@ void Joystick::Recompute() {
   if (len > 1) axes_ /= len;
 }
 
+bool Joystick::Covered() const {
+  for (const Ref<SceneObject>& panel : coveringPanels)
+    if (const SceneObject* p = panel.Get(); p && p->ActiveInHierarchy()) return true;
+  return false;
+}
+
 void Joystick::AddDrawItems(const UIRect*, DrawList& out) const {
-  if (!active_ || !showWhileHeld) return;
+  if (!active_ || !showWhileHeld || Covered()) return;
   float r = radius * scale_;
   DrawItem back;
   back.rect = {centre_ - Vec2(r), centre_ + Vec2(r)};

@@ -4,6 +4,7 @@
 // follows the finger's offset from there, and reads zero when the finger lifts. The keyboard's
 // arrows / WASD add to it. Axes are in -1..1; the stick's length never exceeds 1.
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/ui/ui_service.h"
@@ -23,6 +24,10 @@ class Joystick : public Component, public UIDrawable {
   std::string handlePicture = "circle";
   Color backgroundColor{1, 1, 1, 0.35f};
   Color handleColor{1, 1, 1, 0.8f};
+  // Panels that take the whole screen (pause, win, a shop...): while any of them is shown the
+  // stick is not drawn, even under a finger held from play, since a ring showing through a dim
+  // overlay reads as a control of the panel. It still steers; the panels stop what it drives.
+  std::vector<Ref<SceneObject>> coveringPanels;
 
   void Describe(Fields& f) override;
   void Validate(FieldProblems& problems) const override;
@@ -42,6 +47,8 @@ class Joystick : public Component, public UIDrawable {
   void SetKeyboard(Vec2 axes);
 
   void AddDrawItems(const UIRect* rect, DrawList& out) const override;
+  // One of the covering panels is shown.
+  bool Covered() const;
 
  private:
   void Recompute();

@@ -11,6 +11,7 @@
 #include "engine/effects/haptic_feedback.h"
 #include "engine/effects/mesh_renderer.h"
 #include "engine/effects/particle_effect.h"
+#include "engine/input/joystick.h"
 #include "engine/motion/animation_controller.h"
 #include "engine/motion/motion.h"
 #include "engine/motion/register_motion_types.h"
@@ -20,6 +21,8 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_service.h"
 #include "engine/ui/ui_text.h"
+#include "engine/view/camera.h"
+#include "engine/view/world_anchor.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/enemies/enemy_state_machine.h"
@@ -461,6 +464,117 @@ TEST_F(ShippedLevel, NothingOfTheLevelDrawsOverAnOpenPanel) {
     }
     p.object->SetActive(false);
   }
+  game::GameManager::SetGameState(game::GameState::loaded);
+}
+
+}  // namespace
+
+namespace {
+
+// The floating stick is the finger's mark in play. Under a panel that takes the screen it is
+// not drawn at all, not even dimmed through the panel's overlay, while the finger held from
+// play still steers; once the panel goes the ring is back under the finger.
+TEST_F(ShippedLevel, TheStickIsNotDrawnWhileAFullScreenPanelIsShown) {
+  app::TapStartPanel(run.world());
+  run.StepSeconds(1);
+  auto& service = run.world().GetService<engine::UiService>();
+  SceneObject& area = Under({1});
+  auto* stick = area.Get<engine::Joystick>();
+  ASSERT_NE(stick, nullptr);
+  auto ringDrawn = [&] {
+    const engine::DrawList& list = service.BuildDrawList();
+    return std::any_of(list.items.begin(), list.items.end(),
+                       [&](const engine::DrawItem& i) { return i.source == &area; });
+  };
+  engine::Vec2 at = run.ScreenCentre() - engine::Vec2(0, 300);
+  run.PointerDown(at);
+  run.Step(1);
+  run.PointerMove(at + engine::Vec2(200, 0));
+  run.Step(1);
+  ASSERT_TRUE(stick->Active());
+  ASSERT_TRUE(ringDrawn()) << "the stick shows under the finger in play";
+  SceneObject* settings = &Under({}).transform().Find("SettingsPanel")->object();
+  struct Panel {
+    const char* name;
+    SceneObject* object;
+  };
+  const Panel panels[] = {{"pause", ui->buttonManager->PausePanel.Get()},
+                          {"settings", settings},
+                          {"lose", ui->losePanelGameObject.Get()},
+                          {"win", ui->winPanelGameObject.Get()},
+                          {"unlock", &Under({3, 0})},
+                          {"next level", &Under({3, 1})},
+                          {"upgrade", ui->upgradePanelGameObject.Get()},
+                          {"claw change", ui->clawChangePanelGameObject.Get()}};
+  for (const Panel& p : panels) {
+    ASSERT_NE(p.object, nullptr) << p.name;
+    bool was = p.object->ActiveSelf();
+    p.object->SetActive(true);
+    EXPECT_FALSE(ringDrawn()) << "the stick shows over the " << p.name << " panel";
+    EXPECT_TRUE(stick->Active()) << p.name;
+    EXPECT_GT(stick->Horizontal(), 0.5f) << "the finger held from play still steers";
+    p.object->SetActive(was);
+  }
+  EXPECT_TRUE(ringDrawn()) << "the ring is back once the panels are gone";
+  run.PointerUp(at + engine::Vec2(200, 0));
+  run.Step(1);
+  game::GameManager::SetGameState(game::GameState::loaded);
+}
+
+}  // namespace
+
+namespace {
+
+// The landmark's bar hangs over the tower wherever the camera sees it, but never climbs into
+// the top strip: wherever the tower stands on the screen, on phones of every shape, the bar
+// stays clear of the top bar, the durability gauge and the pause button.
+TEST_F(ShippedLevel, TheLandmarksBarStaysClearOfTheTopStrip) {
+  app::TapStartPanel(run.world());
+  run.Step(1);
+  auto& service = run.world().GetService<engine::UiService>();
+  auto* landmark = engine::Scene::FindFirst<game::BaseStructure>();
+  ASSERT_NE(landmark, nullptr);
+  engine::Transform* bar = landmark->transform().Find("HealthBar");
+  ASSERT_NE(bar, nullptr);
+  auto* anchor = bar->object().Get<engine::WorldAnchor>();
+  ASSERT_NE(anchor, nullptr);
+  engine::Camera* camera = engine::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  engine::Transform& tower = landmark->transform();
+  const engine::Vec3 home = tower.Position();
+  struct Piece {
+    const char* name;
+    SceneObject* object;
+  };
+  const Piece top[] = {{"top bar", &Under({0, 0})},
+                       {"pause button", &Under({0, 1})},
+                       {"durability gauge", &Under({0, 2})}};
+  for (engine::Vec2 screen :
+       {engine::Vec2(540, 960), engine::Vec2(540, 1170), engine::Vec2(768, 1024)}) {
+    service.SetScreenSize(screen);
+    service.Layout();
+    float depth = camera->WorldToScreenPoint(home + anchor->offset).z;
+    // The tower seen under the pause button, under the gauge, at the top left, and in the
+    // middle of the screen (where the bar is left where the camera puts it).
+    for (engine::Vec2 seen : {screen - engine::Vec2(70, 150), screen - engine::Vec2(70, 20),
+                              engine::Vec2(screen.x / 2, screen.y - 120),
+                              engine::Vec2(80, screen.y - 150), screen * 0.5f}) {
+      engine::Vec3 world = camera->ScreenToWorldPoint(engine::Vec3(seen, depth));
+      tower.SetPosition(world - anchor->offset);
+      anchor->Place();
+      service.Layout();
+      engine::ScreenRect r = bar->object().Get<engine::UIRect>()->GetScreenRect();
+      for (const Piece& p : top) {
+        engine::ScreenRect o = p.object->Get<engine::UIRect>()->GetScreenRect();
+        bool apart =
+            r.max.x <= o.min.x || r.min.x >= o.max.x || r.max.y <= o.min.y || r.min.y >= o.max.y;
+        EXPECT_TRUE(apart) << "the bar over a tower seen at " << seen.x << ", " << seen.y
+                           << " runs under the " << p.name << " at " << screen.x << " x "
+                           << screen.y;
+      }
+    }
+  }
+  tower.SetPosition(home);
   game::GameManager::SetGameState(game::GameState::loaded);
 }
 

@@ -62,6 +62,19 @@ void RemovePlacement(nlohmann::json& scene, const std::string& name) {
     }
 }
 
+// Takes out the override of the UI root's element at `path` (a button's binding, say).
+void DropOverride(nlohmann::json& scene, const std::string& path) {
+  for (auto& o : scene["objects"])
+    if (o.value("template", "") == "templates/ui_root.json") {
+      auto& overrides = o["overrides"];
+      for (size_t i = 0; i < overrides.size(); ++i)
+        if (overrides[i].value("path", "") == path) {
+          overrides.erase(i);
+          return;
+        }
+    }
+}
+
 TEST_P(BrokenContent, IsAContentErrorWithFileAndPointer) {
   const BrokenCase& c = GetParam();
   app::RegisterAllTypes();
@@ -219,7 +232,16 @@ INSTANTIATE_TEST_SUITE_P(
                        if (o.value("template", "") == "templates/ui_root.json")
                          o["overrides"].erase(o["overrides"].size() - 1);
                    },
-                   "", "must be bound to an operation"}),
+                   "", "must be bound to an operation"},
+        // The template leaves the shop's buttons to the level; every scene that places it,
+        // the named practice scene too, must bind each one.
+        BrokenCase{"UnboundUpgradeButtonInALaterLevel", "scenes/level5.json",
+                   [](nlohmann::json& j) { DropOverride(j, "Panels/UpgradePanel/IceReachButton"); },
+                   "", "IceReachButton operation: a button in a scene must be bound"},
+        BrokenCase{
+            "UnboundClawChoiceInThePracticeScene", "scenes/practice.json",
+            [](nlohmann::json& j) { DropOverride(j, "Panels/ClawChangePanel/DefaultChoice"); }, "",
+            "DefaultChoice operation: a button in a scene must be bound"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
