@@ -76,14 +76,6 @@ void ParticleEffect::ReserveParticles() {
   particles_.reserve(static_cast<size_t>(std::max(most, 0)));
 }
 
-void ParticleEffect::ReserveParticlesIn(SceneObject& tree) {
-  for (size_t i = 0; i < tree.ComponentCount(); ++i)
-    if (auto* effect = dynamic_cast<ParticleEffect*>(&tree.ComponentAt(i)))
-      effect->ReserveParticles();
-  Transform& t = tree.transform();
-  for (size_t i = 0; i < t.ChildCount(); ++i) ReserveParticlesIn(t.Child(i).object());
-}
-
 void ParticleEffect::Stop() {
   playing_ = emitting_ = false;
 }

@@ -64,9 +64,6 @@ class ParticleEffect : public Component {
   // Makes room for as many particles as one showing has at most, so showing it does not go to
   // the heap (effects made ready ahead of play).
   void ReserveParticles();
-  // The same for every effect in a tree: copies parked for later (a pool's), whose first
-  // showing comes in the middle of play.
-  static void ReserveParticlesIn(SceneObject& tree);
   const std::vector<Particle>& Particles() const { return particles_; }
   // Advances the simulation by dt seconds of game time (the frame update does this).
   void Simulate(float dt);

@@ -45,6 +45,9 @@ class AnimationController : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  // Takes up its graph now, as its first enabling would: for copies parked for later (a pool's),
+  // so that their first showing in the middle of play finds its lists made.
+  void Prepare() { BindOnce(); }
 
   // Called by the animation service; `pose` false leaves the targets as they are.
   void Advance(float dt, bool pose = true);

@@ -88,11 +88,14 @@ void DefaultGrappler::FreezeGrappler() {
       .OnComplete([this]() { Pull(); });
 }
 
-EnemyList DefaultGrappler::FindEnemiesInReach() {
+const EnemyList& DefaultGrappler::FindEnemiesInReach() {
   engine::Transform* point = Detector();
   float scale = grapplerController ? grapplerController->scaleLevel : 1.f;
-  caught = point ? OverlapSphereEnemyDetector::GetEnemies(grabRadius * scale, point->Position())
-                 : EnemyList{};
+  if (point) {
+    OverlapSphereEnemyDetector::GetEnemies(grabRadius * scale, point->Position(), caught);
+  } else {
+    caught.clear();
+  }
   return caught;
 }
 

@@ -72,7 +72,7 @@ class DefaultGrappler : public engine::Component, public IGrappler {
   void FreezeGrappler() override;
   void HandleGrabbedEnemies() override;
   void ForceRelease() override;
-  EnemyList FindEnemiesInReach() override;
+  const EnemyList& FindEnemiesInReach() override;
 
   engine::Routine StartThrowing();
   engine::Routine PullBackRoutine(float waitTime);

@@ -76,7 +76,10 @@ void GrapplerController::GrabEnemiesInReach() {
   if (grabEnabled && point) {
     GrabManager* registry = GrabManager::Instance();
     engine::SceneObject* footing = grappler->Footing();
-    for (const auto& ref : grappler->FindEnemiesInReach()) {
+    // A copy, kept from grab to grab: a grab may make the grappler look again.
+    const EnemyList& found = grappler->FindEnemiesInReach();
+    reach.assign(found.begin(), found.end());
+    for (const auto& ref : reach) {
       EnemyStateMachine* enemy = ref.Get();
       if (!enemy) continue;
       if (registry) {

@@ -4,6 +4,7 @@
 // size, and the animations call into the cycle through it.
 #include "engine/core/engine.h"
 #include "game/core/game_state.h"
+#include "game/enemies/enemy_list.h"
 
 namespace game {
 
@@ -54,6 +55,7 @@ class GrapplerController : public engine::Component {
  private:
   IGrappler* grappler = nullptr;  // on this same object, so it lives as long
   bool canThrow = true;
+  EnemyList reach;
 };
 
 }  // namespace game

@@ -24,7 +24,8 @@ class IGrappler {
   virtual void HandleGrabbedEnemies() = 0;
   virtual void ForceRelease() = 0;
   // The free zombies within the claw's reach of the grab point now, kept as this throw's catch.
-  virtual EnemyList FindEnemiesInReach() = 0;
+  // The list is the grappler's own, kept from throw to throw.
+  virtual const EnemyList& FindEnemiesInReach() = 0;
 };
 
 }  // namespace game
