@@ -6,6 +6,7 @@
 // and the list drops destroyed entries as it goes. The order is the scene's hierarchy order,
 // re-established whenever something new joins.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -55,9 +56,12 @@ class LiveList : public Service {
   void Tidy() {
     std::erase_if(items_, [](const Ref<T>& r) { return !r.Get(); });
     if (sorted_) return;
-    std::stable_sort(items_.begin(), items_.end(), [this](const Ref<T>& a, const Ref<T>& b) {
-      return BeforeInHierarchy(world_, a->object(), b->object());
-    });
+    // An insertion sort: stable like std::stable_sort, with no buffer from the heap, and quick
+    // on a list that is in order but for the few items added since it last was.
+    for (size_t i = 1; i < items_.size(); ++i)
+      for (size_t j = i;
+           j > 0 && BeforeInHierarchy(world_, items_[j]->object(), items_[j - 1]->object()); --j)
+        std::swap(items_[j], items_[j - 1]);
     sorted_ = true;
   }
 

@@ -179,6 +179,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<btRigidBody>> spareRigids;
   std::vector<std::unique_ptr<btCollisionObject>> spareLoose;
   std::vector<SpareShapeEntry> spareShapes;
+  std::vector<std::unique_ptr<btCollisionShape>> retiredChildren;  // BuildBody's, kept
   uint32_t nextSeq = 1;
   bool dirty = false;
   float lastStep = 0.02f;

@@ -531,8 +531,10 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
   std::unique_ptr<btCollisionShape> oldShape = std::move(r.shape);
   ShapeKey oldKey = r.shapeKey;
   bool oldCompound = r.compound;
-  std::vector<std::unique_ptr<btCollisionShape>> oldChildren = std::move(r.childShapes);
-  r.childShapes.clear();
+  // The old children wait in a list kept for them, and the record gets that list's room: a grab
+  // that rebuilds the claw's compound makes no list.
+  std::vector<std::unique_ptr<btCollisionShape>>& oldChildren = retiredChildren;
+  oldChildren.swap(r.childShapes);
 
   // One collider right on the centre of mass goes in as it is; anything else is a compound.
   bool direct = false;
@@ -581,6 +583,7 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
   r.needsShape = false;
   r.lastPose = pose;
   r.syncedStamp = b.transform().HierarchyStamp();
+  oldChildren.clear();
   if (!oldCompound) SpareShape(std::move(oldShape), oldKey);
 }
 
