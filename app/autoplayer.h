@@ -12,6 +12,8 @@
 //   - otherwise hunts the densest cluster it can reach: the zombie with the most others within
 //     the claw's grab radius of it, less a little for the walk there, and throws when the
 //     cluster is within reach ahead.
+// Where the claw grabs nobody, a throw only freezes or pulls: it leaves alone the zombies whose
+// walk takes them into the hospital's door, and those already at the landmark.
 // In a campaign it taps the win panel's next-level button and plays on, level after level,
 // until the last level of the build is won or a level is lost.
 #include <optional>

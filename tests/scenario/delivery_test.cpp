@@ -84,3 +84,37 @@ TEST(Delivery, TheScriptedPlayerDeliversAndTheAlliesAndCoinsFollow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Patients wait in the healing yard as walking zombies: they walk along its fences toward the
+// landmark and must not find a way out before they are healed.
+TEST(Delivery, AZombieInTheHealingYardCannotWalkOut) {
+  test::TestWorld tw(test::RepoContent());
+  ASSERT_TRUE(app::StartLevel(tw.world(), 3));
+  auto* hospital = tw.world().FindFirst<game::Hospital>();
+  ASSERT_NE(hospital, nullptr);
+  game::EnemyStateMachine* zombie = nullptr;
+  ASSERT_TRUE(tw.StepUntil([&] {
+    std::vector<game::EnemyStateMachine*> enemies;
+    tw.world().FindAll<game::EnemyStateMachine>(enemies);
+    for (game::EnemyStateMachine* e : enemies)
+      if (e->currentState == &e->walking) zombie = e;
+    return zombie != nullptr;
+  }));
+  engine::Transform& yard = hospital->healingArea->transform();
+  for (float side : {-1.f, 0.f, 1.f}) {
+    // Where the hospital's delivery puts a patient, and near each of the yard's side fences.
+    zombie->transform().SetPosition(yard.Position() + yard.Right() * (3.f * side));
+    float farthest = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+      tw.Step();
+      engine::Vec3 off = zombie->transform().Position() - yard.Position();
+      farthest = std::max(farthest, glm::length(engine::Vec2(off.x, off.z)));
+    }
+    // The yard is 8.2 wide and 6.2 deep: its far corner is within 5.2 of its middle.
+    EXPECT_LT(farthest, 5.3f) << "side " << side;
+  }
+}
+
+}  // namespace
