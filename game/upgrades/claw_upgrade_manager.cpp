@@ -45,12 +45,15 @@ int Clamped(int value, int count, const char* key, std::string& noted) {
   return std::clamp(value, 0, top);
 }
 
-// A button and the attention animation on its child 1, on or off together.
+// A button and the attention animation on its child 1, on or off together. The animated arrow
+// there says the upgrade can be bought, so a button that cannot be pressed does not show it.
 void SetButton(engine::Transform* button, bool on) {
   if (!button) return;
   if (auto* b = button->object().Get<engine::UIButton>()) b->SetInteractable(on);
-  if (engine::Transform* anim = ChildAt(button, 1))
+  if (engine::Transform* anim = ChildAt(button, 1)) {
     if (auto* a = anim->object().Get<engine::AnimationController>()) a->SetEnabled(on);
+    if (auto* arrow = anim->object().Get<engine::UIImage>()) arrow->SetEnabled(on);
+  }
 }
 
 void SetInteractable(engine::Transform* t, bool on) {

@@ -3,6 +3,7 @@
 // are the shipped templates; the claw assets are made here so each test sets its own ladders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_service.h"
 #include "engine/ui/ui_text.h"
 #include "game/grappler/grappler_controller.h"
 #include "game/grappler/ice_claw.h"
@@ -425,6 +427,39 @@ TEST(ClawPanels, PipsShowTheEarnedLevelsAndTheTopDisablesItsButton) {
   EXPECT_FALSE(s.ButtonOn(4));
   EXPECT_FALSE(s.AnimOn(4));
   EXPECT_TRUE(s.ButtonOn(7));
+}
+
+// The attention arrow beside SIZE and REACH says "this can be bought": a button that cannot be
+// pressed (a claw not offered in the level, or one at its top) shows none, not even dimmed.
+TEST(ClawPanels, OnlyAButtonThatCanBePressedShowsItsArrow) {
+  struct Case {
+    const char* name;
+    int scene;
+    std::vector<std::pair<std::string, int>> saved;
+    bool arrows[6];  // size buttons, then reach buttons, in claw order
+  };
+  const Case cases[] = {
+      {"first level: the plain claw only", 1, {}, {true, false, false, true, false, false}},
+      {"every claw offered", 3, {}, {true, true, true, true, true, true}},
+      {"the plain claw's size at its top",
+       3,
+       {{"DefaultSizeLevel", 3}},
+       {false, true, true, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShopScene s({.scene = c.scene, .saved = c.saved});
+    s.ui->OpenUpgradePanel();
+    s.Run(0.5f);
+    const engine::DrawList& list = s.level.world.GetService<engine::UiService>().BuildDrawList();
+    for (size_t i = 0; i < 6; ++i) {
+      const SceneObject* arrow = &s.PanelChild(4 + i).Child(1).object();
+      bool drawn = std::any_of(list.items.begin(), list.items.end(),
+                               [&](const engine::DrawItem& d) { return d.source == arrow; });
+      EXPECT_EQ(drawn, c.arrows[i]) << "button " << 4 + i;
+    }
+    engine::Time::SetScale(1);
+  }
 }
 
 TEST(ClawPanels, ClosingTheUpgradePanelDisablesEveryButtonAndOpeningEnablesThemAgain) {
