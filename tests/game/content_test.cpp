@@ -582,6 +582,46 @@ TEST_F(ShippedLevel, TheLandmarksBarStaysClearOfTheTopStrip) {
 
 namespace {
 
+// Level 2 shows its claw hint before the first tap, under the start panel: the panel's lines
+// sit clear of every hint card, on a phone of the reference shape, a taller one and a tablet.
+TEST_F(ShippedLevel, TheStartPanelsLinesClearTheHintCards) {
+  auto& service = run.world().GetService<engine::UiService>();
+  SceneObject* onboarding = nullptr;
+  for (const auto& root : run.world().Roots())
+    if (root->name == "Onboarding") onboarding = root.get();
+  ASSERT_NE(onboarding, nullptr);
+  engine::Transform& hints = onboarding->transform().Child(0);
+  ASSERT_EQ(hints.ChildCount(), 6u);
+  engine::Transform& panel = ui->startPanelGameObject->transform();
+  for (engine::Vec2 screen :
+       {engine::Vec2(540, 960), engine::Vec2(540, 1170), engine::Vec2(768, 1024)}) {
+    service.SetScreenSize(screen);
+    for (size_t h = 0; h < hints.ChildCount(); ++h) {
+      SceneObject& card = hints.Child(h).object();
+      bool was = card.ActiveSelf();
+      card.SetActive(true);
+      service.Layout();
+      engine::ScreenRect c = card.Get<engine::UIRect>()->GetScreenRect();
+      for (size_t i = 0; i < panel.ChildCount(); ++i) {
+        auto* line = panel.Child(i).object().Get<engine::UIText>();
+        if (!line) continue;
+        engine::ScreenRect r = line->object().Get<engine::UIRect>()->GetScreenRect();
+        // The glyphs' height about the rectangle's middle.
+        float half = line->fontSize * service.CanvasScale() / 2;
+        float mid = r.Center().y;
+        EXPECT_TRUE(mid - half >= c.max.y || mid + half <= c.min.y)
+            << "\"" << line->Text() << "\" crosses hint " << h << " at " << screen.x << " x "
+            << screen.y;
+      }
+      card.SetActive(was);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // The camera looks from the south and the hospital's door faces the landmark, away from it: a
 // hero walking in with a catch stands behind the building, which fades while it is in the way.
 TEST_F(ShippedLevel, TheHospitalNeverHidesTheHeroAtItsDoor) {
