@@ -295,8 +295,10 @@ void UIManager::CloseButtonUpgrade() {
   engine::Time::SetScale(1);
   SetPanelCatchesPointer(upgradePanelGameObject.Get(), false);
   SlidePanel(upgradePanelGameObject.Get(), kUpgradePanelParkedY, true, -1);
-  // The price just paid comes back: closing this way buys nothing.
+  // The price just paid comes back: closing this way buys nothing, so no button may take a tap
+  // while the panel is still sliding away.
   ClawUpgradeManager* claws = ClawUpgradeManager::Instance();
+  if (claws) claws->CloseAllButtons();
   CoinManager* coins = CoinManager::Instance();
   if (claws && coins) coins->mainCurrentCoin += static_cast<float>(claws->GetUpgradeCost());
   if (!upgradeStation) upgradeStation = engine::Scene::FindFirst<UpgradeStation>();

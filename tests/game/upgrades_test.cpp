@@ -462,15 +462,29 @@ TEST(ClawPanels, OnlyAButtonThatCanBePressedShowsItsArrow) {
   }
 }
 
+// Both ways out of the upgrade panel (DONE after a choice, BACK with the price given back) turn
+// every button off at once: the panel is still on the screen while it slides away, and a tap on an
+// upgrade after BACK would otherwise buy it with the price already refunded.
 TEST(ClawPanels, ClosingTheUpgradePanelDisablesEveryButtonAndOpeningEnablesThemAgain) {
-  ShopScene s;
-  s.ui->OpenUpgradePanel();
-  s.Run(0.3f);
-  s.ui->CloseUpgradePanel();
-  for (size_t i : {4u, 5u, 6u, 7u, 8u, 9u, 12u, 13u}) EXPECT_FALSE(s.ButtonOn(i)) << i;
-  s.Run(1);
-  s.ui->OpenUpgradePanel();
-  for (size_t i : {4u, 5u, 6u, 7u, 8u, 9u, 12u, 13u}) EXPECT_TRUE(s.ButtonOn(i)) << i;
+  struct Case {
+    const char* name;
+    void (*close)(game::UIManager&);
+  };
+  const Case cases[] = {
+      {"done", [](game::UIManager& ui) { ui.CloseUpgradePanel(); }},
+      {"back", [](game::UIManager& ui) { ui.CloseButtonUpgrade(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShopScene s;
+    s.ui->OpenUpgradePanel();
+    s.Run(0.3f);
+    c.close(*s.ui);
+    for (size_t i : {4u, 5u, 6u, 7u, 8u, 9u, 12u, 13u}) EXPECT_FALSE(s.ButtonOn(i)) << i;
+    s.Run(1);
+    s.ui->OpenUpgradePanel();
+    for (size_t i : {4u, 5u, 6u, 7u, 8u, 9u, 12u, 13u}) EXPECT_TRUE(s.ButtonOn(i)) << i;
+  }
 }
 
 TEST(ClawPanels, APanelClosedWhileSlidingInLeavesTimeRunning) {
