@@ -10,6 +10,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/slot_list.h"
 
 namespace engine {
 
@@ -87,7 +88,7 @@ class Component : public Object {
   bool destroyQueued_ = false;
   // Place in the world's list of each frame hook; UINT32_MAX when not listed.
   uint32_t hookIndex_[kFrameHookCount] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
-  std::vector<uint32_t> routines_;  // scheduler slots owned by this component
+  SlotList routines_;  // scheduler slots owned by this component
 };
 
 template <class T>

@@ -157,6 +157,23 @@ TEST_F(Routines, StopRoutineStopsOnlyThatOne) {
   for (auto& m : walker.marks) EXPECT_NE(m, "tick");
 }
 
+// A component holds its first few routines in place and the rest elsewhere: stopping them one
+// by one, from either end and the middle, and then all together must leave none behind.
+TEST_F(Routines, ManyRoutinesOfOneComponentStopOneByOneAndAllTogether) {
+  std::vector<RoutineHandle> handles;
+  for (int i = 0; i < 9; ++i) handles.push_back(walker.StartRoutine(walker.Forever()));
+  for (int i : {0, 8, 4, 5}) walker.StopRoutine(handles[i]);
+  world.Frame(kFrame);
+  EXPECT_EQ(world.routines().RunningCount(), 5u);
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ(world.routines().IsRunning(handles[i]), i % 8 && i != 4 && i != 5) << i;
+  for (int i = 0; i < 6; ++i) handles.push_back(walker.StartRoutine(walker.Forever()));
+  EXPECT_EQ(world.routines().RunningCount(), 11u);
+  walker.object().SetActive(false);
+  EXPECT_EQ(world.routines().RunningCount(), 0u);
+  for (const RoutineHandle& h : handles) EXPECT_FALSE(world.routines().IsRunning(h));
+}
+
 TEST_F(Routines, DestroyingTheOwnerEndsItsRoutines) {
   walker.StartRoutine(walker.Forever());
   engine::Destroy(walker.object());
