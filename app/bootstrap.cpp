@@ -55,6 +55,10 @@ engine::PhysicsSettings GamePhysicsSettings() {
   // the box still collides, only less cheaply.
   s.sweepMin = engine::Vec3(-60, -20, -60);
   s.sweepMax = engine::Vec3(60, 40, 60);
+  // The walking zombies keep each other at arm's length by a pass in the ground plane rather
+  // than by contacts: in a crowd of a thousand their mutual contacts were most of the step, and
+  // nothing in the game listens to a zombie touching a zombie.
+  s.crowdLayer = game::kZombieLayer;
   // The contact threshold stays as it is: a tighter one bought the crowd nothing measurable
   // and makes touching zombies part and meet again more often, each time a collision report.
   return s;

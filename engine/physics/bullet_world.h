@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
+#include "engine/physics/crowd_separation.h"
 #include "engine/physics/dynamics_world.h"
 #include "engine/physics/physics.h"
 
@@ -89,6 +90,9 @@ struct BodyRecord {
   bool builtRotationFrozen = false;
   bool needsShape = true;
   bool inWorld = false;
+  // One of the walking crowd (PhysicsSettings::crowdLayer): no pairs with the crowd's others.
+  bool crowd = false;
+  int crowdIndex = -1;  // its place in this step's crowd, when one
   AppliedSettings applied;
   uint64_t syncedStamp = 0;
   bool hasMove = false;
@@ -189,6 +193,9 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerEvent> triggerEvents, deliveringTriggers, exitScratch;
   btManifoldArray scratchManifolds;
   uint32_t layerMasks[Layers::kCount] = {};  // the layer table the proxies' filters were set from
+  // The walking crowd of this step, in body order, and the pass that keeps it apart.
+  std::vector<BodyRecord*> crowd;
+  physics_detail::CrowdSeparation crowdPass;
 
   explicit Impl(World& w) : world(w) {
     settings = PhysicsWorld::DefaultSettings();
@@ -246,6 +253,13 @@ struct PhysicsWorld::Impl {
   void SetFilter(btCollisionObject& o);
   // The layer table is process-wide and may change under a running world.
   void RefreshFiltersIfLayersChanged();
+  // The walking crowd (physics_crowd.cpp).
+  bool CrowdMember(const BodyRecord& r) const;
+  // Takes the body into the crowd or out of it when it became or stopped being one, and lists
+  // it for this step's pass.
+  void SyncCrowd(BodyRecord& r);
+  void SeparateCrowd();
+  void MarkLeaning();
 
   void Query(const Vec3& centre, float radius, uint32_t mask, std::vector<Collider*>& out);
 };

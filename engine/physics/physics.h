@@ -55,6 +55,13 @@ struct PhysicsSettings {
   float contactBreakingThreshold = 0.02f;
   // Split the position correction from the velocity solve (less bounce out of deep overlaps).
   bool splitImpulse = true;
+  // A walking crowd: dynamic bodies on this layer that stand upright on one upright capsule,
+  // with their height and rotation frozen, are kept apart from each other by a pass in the
+  // ground plane after each step instead of by contacts (no collision reports between them);
+  // with everything else they collide as usual. -1: no crowd.
+  int crowdLayer = -1;
+  // How many times that pass goes over the crowd's overlapping pairs.
+  int crowdPasses = 3;
 };
 
 // The world's physics service (World::GetService<PhysicsWorld>()); the frame loop drives it.

@@ -149,6 +149,10 @@ class Filter : public btOverlapFilterCallback {
     const BodyRecord* oa = OwnerOf(a);
     const BodyRecord* ob = OwnerOf(b);
     if (!oa && !ob) return false;
+    // Two of the walking crowd: kept apart by the crowd's own pass, not by contacts.
+    if (oa && ob && oa->crowd && ob->crowd && a->getUserIndex() == kBodyTag &&
+        b->getUserIndex() == kBodyTag)
+      return false;
     return oa != ob;
   }
 };
@@ -577,6 +581,7 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
   r.rigid->forceActivationState(DISABLE_DEACTIVATION);
   r.applied = AppliedSettings{};  // everything applied again with the new shape
   ApplySettings(r, lastStep);
+  r.crowd = CrowdMember(r);
   int layer = b.object().layer();
   dynamics->addRigidBody(r.rigid.get(), FilterGroup(layer), FilterMask(layer));
   r.inWorld = true;
@@ -722,6 +727,7 @@ void PhysicsWorld::Impl::Flush() {
 // ---- the step ----
 
 void PhysicsWorld::Impl::SyncIn(float step) {
+  crowd.clear();
   for (auto& rp : bodies) {
     BodyRecord& r = *rp;
     ApplySettings(r, step);
@@ -745,6 +751,7 @@ void PhysicsWorld::Impl::SyncIn(float step) {
       rb.setInterpolationWorldTransform(pose);
       r.syncedStamp = b.transform().HierarchyStamp();
     }
+    SyncCrowd(r);
     if (r.compound) {
       auto* compound = static_cast<btCompoundShape*>(r.shape.get());
       for (ColliderRecord* p : r.parts) {
@@ -958,6 +965,8 @@ void PhysicsWorld::Impl::Reserve(int bodyCount) {
   while (spareLoose.size() < looseReady)
     spareLoose.push_back(std::make_unique<btCollisionObject>());
   spareShapes.reserve(std::max(spareShapes.capacity(), 2 * n));
+  crowd.reserve(std::max(crowd.capacity(), n));
+  crowdPass.Reserve(n);
 }
 
 void PhysicsWorld::Impl::MakeSolverRoom() {
@@ -1005,6 +1014,7 @@ void PhysicsWorld::Impl::Step(float step) {
   g_stepping = this;
   dynamics->stepSimulation(step, 0, step);
   g_stepping = nullptr;
+  SeparateCrowd();
   SyncOut();
   std::sort(collisions.begin(), collisions.end(), [](const auto& x, const auto& y) {
     return x.seqA != y.seqA ? x.seqA < y.seqA : x.seqB < y.seqB;

@@ -1,0 +1,67 @@
+#pragma once
+// Keeps the members of a walking crowd apart in the ground plane. A crowd of upright capsules
+// that only slide on the floor needs no more from its mutual contacts than "do not stand inside
+// one another": a few passes that push overlapping circles apart give that at a small part of
+// what the contact solver spends on the same pairs (narrowphase, manifolds, solver rows), so the
+// simulation leaves those pairs out and this pass does their work after each step.
+//
+// Deterministic: members are taken in the order they are added, pairs in an order that depends
+// only on that order and on the positions. Room is made ahead (Reserve) so that a crowd in play
+// does not go to the heap.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine::physics_detail {
+
+class CrowdSeparation {
+ public:
+  struct Member {
+    float x = 0, z = 0;  // in the ground plane
+    float bottom = 0, top = 0;
+    float radius = 0;
+    float inverseMass = 1;
+    // The ground-plane direction out of something fixed it leans on (a wall, a post), or zero:
+    // its neighbours do not push it further in, they make way instead.
+    float outX = 0, outZ = 0;
+    bool moved = false;  // set by Separate when it changed the position
+  };
+
+  // Room for a crowd of this many.
+  void Reserve(size_t members);
+  void Clear() { members_.clear(); }
+  void Add(const Member& m) { members_.push_back(m); }
+  std::vector<Member>& Members() { return members_; }
+  size_t Size() const { return members_.size(); }
+
+  // Pushes every overlapping pair apart, `passes` times over the pairs found at the start
+  // (each pass sees the previous one's pushes).
+  void Separate(int passes);
+  // Pairs found by the last Separate (members' indices, lower first).
+  size_t PairCount() const { return pairs_.size(); }
+
+ private:
+  struct Pair {
+    uint32_t a, b;         // places in the cell order
+    float shareA, shareB;  // of a push, by their inverse masses
+    float reach;           // the two radii
+    float halfInverseReach2;
+    uint32_t rank;  // how many pairs of `a` were found before this one
+    bool leaning;   // either leans on something fixed
+  };
+  // The members in cell order, one array per quantity.
+  struct Sorted {
+    std::vector<float> x, z, radius, inverseMass, bottom, top, outX, outZ;
+    void Resize(size_t n);
+    void Reserve(size_t n);
+  };
+
+  std::vector<Member> members_;
+  std::vector<Pair> pairs_;
+  std::vector<Pair> found_;  // candidates, kept or not: sized ahead, never cleared
+  std::vector<uint32_t> rankStart_;
+  std::vector<uint32_t> cellOf_, cellStart_, cellFill_, order_;
+  Sorted sorted_;
+};
+
+}  // namespace engine::physics_detail
