@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/motion/animation_controller.h"
 #include "engine/motion/smooth_damp.h"
@@ -45,6 +46,13 @@ constexpr float kKnockSpent = 0.05f;
 
 engine::Vec3 Flat(const engine::Vec3& v) {
   return {v.x, 0, v.z};
+}
+
+// Into [0, 360), as a heading read back out of a rotation comes.
+float WrapDegrees(float d) {
+  d = std::fmod(d, 360.f);
+  if (d < 0) d += 360.f;
+  return d >= 359.9995f ? 0.f : d;
 }
 }  // namespace
 
@@ -185,11 +193,17 @@ void EnemyController::FollowWall(const engine::Vec3& position, float dt) {
 void EnemyController::Rotate() {
   if (glm::length(direction) < kTurnDistance) return;
   targetAngle = engine::HeadingDegrees(detourSide != 0 ? heading : direction);
-  float current = transform().EulerAngles().y;
+  engine::Transform& t = transform();
+  // The heading this controller gave it last step, unless something else has turned it since:
+  // only then is it read back out of the rotation (that round trip through Euler angles, every
+  // step for every zombie, cost a crowd more than its walk).
+  float current = t.Rotation() == turnedTo ? WrapDegrees(yAngle) : t.EulerAngles().y;
   float smoothTime = moveSpeed > 0 ? turnSmoothTime / moveSpeed : 0;
   yAngle = engine::SmoothDampAngle(current, targetAngle, currentVelocity, smoothTime,
                                    engine::kNoSpeedLimit, engine::Time::FrameTime());
-  transform().SetRotation(engine::EulerDegrees(engine::Vec3(0, yAngle, 0)));
+  // A turn about the vertical alone: the same rotation as EulerDegrees({0, yAngle, 0}).
+  t.SetRotation(glm::angleAxis(yAngle * engine::kDegToRad, engine::Vec3(0, 1, 0)));
+  turnedTo = t.Rotation();
 }
 
 }  // namespace game

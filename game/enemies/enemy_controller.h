@@ -54,6 +54,7 @@ class EnemyController : public engine::Component {
   float targetAngle = 0;
   float yAngle = 0;
   float currentVelocity = 0;
+  engine::Quat turnedTo{0, 0, 0, 0};  // the rotation Rotate wrote last (none yet)
 
   // Getting round static geometry: the way this step goes; the step asked for last time (its
   // unit direction and length) and how long the enemy has got almost nowhere; the wall it last
