@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/bullet_heap.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/steady_integration.h"
 
 namespace engine {
 
@@ -228,8 +229,8 @@ void PhysicsWorld::Impl::Build() {
     broadphase = std::make_unique<btDbvtBroadphase>();
   }
   solver = std::make_unique<physics_detail::Solver>();
-  dynamics = std::make_unique<physics_detail::DynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                             solver.get(), config.get());
+  dynamics = std::make_unique<physics_detail::SteadyIntegrationWorld>(
+      dispatcher.get(), broadphase.get(), solver.get(), config.get());
   filter = std::make_unique<Filter>();
   dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
   dynamics->setGravity(ToBt(settings.gravity));
