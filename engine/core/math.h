@@ -34,11 +34,14 @@ inline constexpr float kDegToRad = 3.14159265358979f / 180.f;
 inline constexpr float kRadToDeg = 180.f / 3.14159265358979f;
 
 // Euler angles in degrees, applied z, then x, then y (yaw last), as a level designer expects.
+// Most turns are about one axis (a heading, an arm's swing): an angle of zero is no turn, and
+// multiplying by one would change nothing, so only the others are made and multiplied.
 inline Quat EulerDegrees(const Vec3& deg) {
-  Quat qy = glm::angleAxis(deg.y * kDegToRad, Vec3(0, 1, 0));
-  Quat qx = glm::angleAxis(deg.x * kDegToRad, Vec3(1, 0, 0));
-  Quat qz = glm::angleAxis(deg.z * kDegToRad, Vec3(0, 0, 1));
-  return qy * qx * qz;
+  Quat q(1, 0, 0, 0);
+  if (deg.y != 0) q = glm::angleAxis(deg.y * kDegToRad, Vec3(0, 1, 0));
+  if (deg.x != 0) q = q * glm::angleAxis(deg.x * kDegToRad, Vec3(1, 0, 0));
+  if (deg.z != 0) q = q * glm::angleAxis(deg.z * kDegToRad, Vec3(0, 0, 1));
+  return q;
 }
 
 // The inverse of EulerDegrees, each angle in [0, 360).
