@@ -105,6 +105,13 @@ ComponentType& ComponentTypeOf() {
       t.hooks |= HookBit(FrameHook::LateFrameUpdate);
     if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>)
       t.hooks |= HookBit(FrameHook::PhysicsStep);
+    // A type with a Prepare() has it called for each of its components in a tree that joins the
+    // world switched off (a scene's hidden panel, a pool's parked copy), before any of its
+    // hooks: what its first enabling would make (lists, room), it makes there, so that the
+    // first showing in the middle of play asks nothing of the heap.
+    if constexpr (requires(T & c) { c.Prepare(); }) {
+      t.prepare = [](Component& c) { static_cast<T&>(c).Prepare(); };
+    }
     if constexpr (requires(OperationList & l) { T::Operations(l); }) {
       OperationList list;
       T::Operations(list);

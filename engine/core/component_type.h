@@ -85,6 +85,8 @@ struct ComponentType {
   std::string name;
   std::unique_ptr<Component> (*create)() = nullptr;
   unsigned hooks = 0;  // HookBit of each frame hook the type overrides
+  // A type's Prepare(): see ComponentTypeOf.
+  void (*prepare)(Component&) = nullptr;
   std::vector<Operation> operations;
 
   const Operation* FindOperation(std::string_view op) const {

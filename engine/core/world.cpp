@@ -197,6 +197,14 @@ void World::CountHooks(const Component& c, bool joins) {
   }
 }
 
+void World::PrepareSwitchedOff(SceneObject& o) {
+  if (!o.activeInHierarchy_) {
+    for (auto& c : o.components_)
+      if (c->type_->prepare && !c->created_) c->type_->prepare(*c);
+  }
+  for (auto& child : o.children_) PrepareSwitchedOff(*child);
+}
+
 void World::MakeHookRoom() {
   for (int h = 0; h < kFrameHookCount; ++h) {
     // A component switched off and on again within a frame holds two places until the frame's
@@ -398,6 +406,7 @@ SceneObject& World::Adopt(std::unique_ptr<SceneObject> tree, Transform* parent) 
   }
   bool parentActive = !parent || parent->object().activeInHierarchy_;
   if (o.activeSelf_ && parentActive) ActivateTree(o);
+  PrepareSwitchedOff(o);
   return o;
 }
 
@@ -587,8 +596,10 @@ void World::PerformSceneLoad(int index) {
     added.push_back(tree.get());
     roots_.push_back(std::move(tree));
   }
+  MakeHookRoom();
   for (SceneObject* o : added)
     if (o->activeSelf_ && !o->destroyQueued_) ActivateTree(*o);
+  for (SceneObject* o : added) PrepareSwitchedOff(*o);
 }
 
 // ---- finding ----

@@ -176,6 +176,8 @@ class World {
   // switching on what was parked (a pool's copies) in the middle of play finds it made.
   void CountHooks(const Component& c, bool joins);
   void MakeHookRoom();
+  // Prepare() of the components of a joining tree's parts that are switched off.
+  void PrepareSwitchedOff(SceneObject& o);
   void PerformSceneLoad(int index);
 
   TimeState time_;

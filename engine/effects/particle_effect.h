@@ -64,6 +64,7 @@ class ParticleEffect : public Component {
   // Makes room for as many particles as one showing has at most, so showing it does not go to
   // the heap (effects made ready ahead of play).
   void ReserveParticles();
+  void Prepare() { ReserveParticles(); }  // parked switched off: see ComponentTypeOf
   const std::vector<Particle>& Particles() const { return particles_; }
   // Advances the simulation by dt seconds of game time (the frame update does this).
   void Simulate(float dt);

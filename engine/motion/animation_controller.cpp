@@ -23,7 +23,16 @@ void AnimationController::Operations(OperationList& ops) {
 
 void AnimationController::OnEnable() {
   if (World* w = world()) w->GetService<AnimationService>().Add(*this);
+  if (prepared_ && bound_ == graph)
+    for (size_t l = 0; l < layers_.size(); ++l)
+      if (layers_[l].state >= 0) FindTargets(static_cast<int>(l));
+  prepared_ = false;
   Bind();
+}
+
+void AnimationController::Prepare() {
+  BindOnce();
+  prepared_ = true;
 }
 
 void AnimationController::OnDisable() {
@@ -117,6 +126,12 @@ void AnimationController::Enter(int layer, int state, bool keepTime) {
   }
   play.fresh = true;
   play.ended = false;
+  FindTargets(layer);
+}
+
+void AnimationController::FindTargets(int layer) {
+  LayerPlay& play = layers_[layer];
+  const GraphState& s = bound_->layers[layer].states[play.state];
   size_t curves = s.clip ? s.clip->curves.size() : 0;
   play.targets.resize(curves);
   for (size_t i = 0; i < curves; ++i) {

@@ -45,9 +45,10 @@ class AnimationController : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  // Takes up its graph now, as its first enabling would: for copies parked for later (a pool's),
-  // so that their first showing in the middle of play finds its lists made.
-  void Prepare() { BindOnce(); }
+  // Takes up its graph now, as its first enabling would (parked switched off: see
+  // ComponentTypeOf). What its clips move is looked up again at that enabling: the tree may
+  // gain children until then.
+  void Prepare();
 
   // Called by the animation service; `pose` false leaves the targets as they are.
   void Advance(float dt, bool pose = true);
@@ -66,6 +67,7 @@ class AnimationController : public Component {
   void BindOnce();
   int Parameter(std::string_view name, ParameterType type) const;
   void Enter(int layer, int state, bool keepTime);
+  void FindTargets(int layer);
   void Step(int layer, float step, bool pose);
   void FireEvents(const AnimationClip& clip, float from, float to, bool inclusive);
   void Fire(const AnimationEvent& e);
@@ -75,6 +77,7 @@ class AnimationController : public Component {
   const AnimationGraph* bound_ = nullptr;
   std::vector<LayerPlay> layers_;
   std::vector<uint8_t> params_;
+  bool prepared_ = false;  // bound by Prepare and not enabled since
 };
 
 // The world's animation controllers, advanced in the order they were enabled.

@@ -2,22 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/effects/particle_effect.h"
-#include "engine/motion/animation_controller.h"
-
 namespace game {
-
-namespace {
-void PrepareParked(engine::SceneObject& o) {
-  for (size_t i = 0; i < o.ComponentCount(); ++i) {
-    engine::Component& c = o.ComponentAt(i);
-    if (auto* effect = dynamic_cast<engine::ParticleEffect*>(&c)) effect->ReserveParticles();
-    if (auto* animation = dynamic_cast<engine::AnimationController*>(&c)) animation->Prepare();
-  }
-  engine::Transform& t = o.transform();
-  for (size_t i = 0; i < t.ChildCount(); ++i) PrepareParked(t.Child(i).object());
-}
-}  // namespace
 
 void ObjectPool::Enqueue(const engine::TemplateRef& prefab, engine::SceneObject& obj) {
   if (!prefab) return;
@@ -53,8 +38,6 @@ engine::SceneObject& ObjectPool::CreateInactiveCopy(const engine::TemplateRef& p
                                                     engine::Transform* parent) {
   std::unique_ptr<engine::SceneObject> copy = engine::CopyTree(*prefab.root);
   copy->SetActive(false);
-  // Parked for showing in the middle of play: what its first showing would make is made now.
-  PrepareParked(*copy);
   return engine::World::Require().Adopt(std::move(copy), parent);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "probe.h"
 
 using engine::SceneObject;
@@ -246,6 +248,53 @@ TEST(Lifecycle, ObjectsActivatedDuringAPassGetHooksFromTheNextPass) {
   ProbeLog().clear();
   world.Frame(kFrame);
   EXPECT_EQ(ProbeLog().front(), "B.start");
+}
+
+// What a tree joining the world switched off would make at its first enabling is made as it
+// joins, for the switched-off parts only, once, and before any of their hooks.
+TEST(Lifecycle, SwitchedOffPartsOfAJoiningTreeArePreparedOnceBeforeAnyHook) {
+  struct Prepared : Probe {
+    void Prepare() { ProbeLog().push_back(object().name + ".prepare"); }
+  };
+  auto build = [] {
+    auto root = SceneObject::CreateDetached("R");
+    root->Add<Prepared>();
+    auto off = SceneObject::CreateDetached("Off");
+    off->Add<Prepared>();
+    auto under = SceneObject::CreateDetached("Under");
+    under->Add<Prepared>();
+    off->AddChild(std::move(under));
+    off->SetActive(false);
+    root->AddChild(std::move(off));
+    return root;
+  };
+  World world;
+  ProbeLog().clear();
+  SceneObject& root = world.Adopt(build());
+  EXPECT_EQ(ProbeLog(), (Log{"R.create", "R.enable", "Off.prepare", "Under.prepare"}));
+  ProbeLog().clear();
+  root.transform().Child(0).object().SetActive(true);
+  root.SetActive(false);
+  root.SetActive(true);
+  EXPECT_EQ(ProbeLog(),
+            (Log{"Off.create", "Off.enable", "Under.create", "Under.enable", "R.disable",
+                 "Off.disable", "Under.disable", "R.enable", "Off.enable", "Under.enable"}));
+  // A scene's switched-off objects, as a level loads.
+  test::FakeScenes scenes;
+  scenes.builders.push_back([] {
+    std::vector<std::unique_ptr<SceneObject>> trees;
+    auto hidden = SceneObject::CreateDetached("Hidden");
+    hidden->Add<Prepared>();
+    hidden->SetActive(false);
+    trees.push_back(std::move(hidden));
+    return trees;
+  });
+  world.SetSceneSource(&scenes);
+  ProbeLog().clear();
+  world.LoadScene(0);
+  world.Frame(kFrame);
+  EXPECT_EQ(std::count(ProbeLog().begin(), ProbeLog().end(), "Hidden.prepare"), 1);
+  EXPECT_EQ(ProbeLog().back(), "Hidden.prepare");
 }
 
 TEST(Lifecycle, LevelLoadDestroysAllButKeptObjectsThenBuildsTheNewScene) {

@@ -207,6 +207,23 @@ TEST_F(AnimationTest, CurvesReachChildrenByPathAndSpeedZeroHoldsThePose) {
   EXPECT_NEAR(claw.transform().LocalPosition().z, 7.5f, 1e-3f);
 }
 
+// A copy parked switched off takes up its graph as it joins; children it gains before it is
+// first switched on are still what its clips move.
+TEST_F(AnimationTest, AParkedControllerMovesChildrenAddedBeforeItsFirstShowing) {
+  auto clip = Reach("Hand/Claw", true);
+  AnimationGraph c;
+  c.layers.push_back({"Base", "", {State("Open", clip.get())}, {}});
+  auto tree = SceneObject::CreateDetached("Parked");
+  tree->SetActive(false);
+  Attach(*tree, c);
+  SceneObject& parked = world.Adopt(std::move(tree));
+  SceneObject& claw =
+      world.CreateObject("Claw", &world.CreateObject("Hand", &parked.transform()).transform());
+  parked.SetActive(true);
+  Frames(world, 30);
+  EXPECT_NEAR(claw.transform().LocalPosition().z, 5, 1e-3f);
+}
+
 TEST_F(AnimationTest, APoseOnlyForDrawingIsLeftUnwrittenWhereNothingIsDrawnAndPlayGoesOn) {
   anim.poseOnlyForDrawing = true;
   auto& service = world.GetService<engine::AnimationService>();
