@@ -149,6 +149,16 @@ class Solver : public btSequentialImpulseConstraintSolver {
   }
 };
 
+// Bullet's dispatcher lists every contact manifold it holds and grows that list as a step first
+// needs more: room is made ahead with the rest of a crowd's.
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  void ReserveManifolds(int count) {
+    if (m_manifoldsPtr.capacity() < count) m_manifoldsPtr.reserve(count);
+  }
+};
+
 }  // namespace engine::physics_detail
 
 namespace engine {
@@ -165,7 +175,7 @@ struct PhysicsWorld::Impl {
   PhysicsSettings settings;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config;
-  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<physics_detail::Dispatcher> dispatcher;
   std::unique_ptr<btBroadphaseInterface> broadphase;
   std::unique_ptr<physics_detail::Solver> solver;
   std::unique_ptr<physics_detail::DynamicsWorld> dynamics;
@@ -260,6 +270,8 @@ struct PhysicsWorld::Impl {
   void SyncCrowd(BodyRecord& r);
   void SeparateCrowd();
   void MarkLeaning();
+  // Room for this many pairs in the broadphase's pair list.
+  void ReservePairs(int pairs);
 
   void Query(const Vec3& centre, float radius, uint32_t mask, std::vector<Collider*>& out);
 };

@@ -1,6 +1,8 @@
 // The walking crowd: bodies that Bullet makes no pairs between, kept apart by CrowdSeparation.
 #include "engine/physics/bullet_world.h"
 
+#include <vector>
+
 namespace engine {
 
 using namespace physics_detail;
@@ -118,6 +120,39 @@ void PhysicsWorld::Impl::SeparateCrowd() {
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);
   }
+}
+
+// The broadphase's pair list grows (and its hash tables with it) as it first holds more pairs
+// than ever: without the crowd's own pairs it no longer reaches its size in a level's first
+// seconds but later, in play. Room is made ahead by filling it with pairs of stand-in proxies
+// and taking them out again, last first, so that the pairs already there keep their places.
+void PhysicsWorld::Impl::ReservePairs(int pairs) {
+  auto* cache = dynamic_cast<btHashedOverlappingPairCache*>(broadphase->getOverlappingPairCache());
+  if (!cache || cache->getOverlappingPairArray().capacity() >= pairs) return;
+  // Far above any proxy's number, so that no stand-in pair is one of the real ones.
+  constexpr int kFirstId = 1 << 30;
+  const int room = pairs - cache->getOverlappingPairArray().size();
+  int count = 2;
+  while (count * (count - 1) / 2 < room) ++count;
+  std::vector<btBroadphaseProxy> standIns(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    standIns[static_cast<size_t>(i)].m_uniqueId = kFirstId + i;
+    standIns[static_cast<size_t>(i)].m_collisionFilterGroup = 1;
+    standIns[static_cast<size_t>(i)].m_collisionFilterMask = 1;
+  }
+  btOverlapFilterCallback* filter = cache->getOverlapFilterCallback();
+  cache->setOverlapFilterCallback(nullptr);
+  std::vector<std::pair<int, int>> added;
+  for (int i = 0; i < count && cache->getOverlappingPairArray().capacity() < pairs; ++i)
+    for (int j = i + 1; j < count && cache->getOverlappingPairArray().capacity() < pairs; ++j) {
+      cache->addOverlappingPair(&standIns[static_cast<size_t>(i)],
+                                &standIns[static_cast<size_t>(j)]);
+      added.push_back({i, j});
+    }
+  for (size_t k = added.size(); k-- > 0;)
+    cache->removeOverlappingPair(&standIns[static_cast<size_t>(added[k].first)],
+                                 &standIns[static_cast<size_t>(added[k].second)], dispatcher.get());
+  cache->setOverlapFilterCallback(filter);
 }
 
 }  // namespace engine

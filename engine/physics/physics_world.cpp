@@ -217,7 +217,7 @@ void PhysicsWorld::Impl::RefreshFiltersIfLayersChanged() {
 void PhysicsWorld::Impl::Build() {
   UseBulletHeap();
   config = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  dispatcher = std::make_unique<physics_detail::Dispatcher>(config.get());
   dispatcher->setNearCallback(&NearCallback);
   if (settings.sweepBroadphase) {
     // Without the tree it keeps beside the sweep for ray casts: nothing casts rays, and keeping
@@ -968,6 +968,8 @@ void PhysicsWorld::Impl::Reserve(int bodyCount) {
   spareShapes.reserve(std::max(spareShapes.capacity(), 2 * n));
   crowd.reserve(std::max(crowd.capacity(), n));
   crowdPass.Reserve(n);
+  ReservePairs(bodyCount * 4);
+  dispatcher->ReserveManifolds(bodyCount * 4);
 }
 
 void PhysicsWorld::Impl::MakeSolverRoom() {
