@@ -148,6 +148,11 @@ engine::Routine DefaultGrappler::EnableMovement() {
   if (PlayerController* hero = playerController.Get()) hero->EnableMovementAbility();
 }
 
+void DefaultGrappler::OnCreate() {
+  // Room for a big catch from the start, rather than growing with the first ones in play.
+  caught.reserve(64);
+}
+
 void DefaultGrappler::OnDisable() {
   // The zombies on a claw that is switched off (the claw changed) would go dark with it, still
   // listed in their wave, which then never clears: they are let go as when the claw opens.

@@ -81,6 +81,7 @@ class DefaultGrappler : public engine::Component, public IGrappler {
   // A pull-back has started for the throw under way.
   bool PullingBack() const { return pulling; }
 
+  void OnCreate() override;
   void OnDisable() override;
   void Describe(engine::Fields& f) override;
 

@@ -117,6 +117,8 @@ void GrapplerController::ChangeSize() {
 }
 
 void GrapplerController::OnCreate() {
+  // Room for a big catch from the start, rather than growing with the first ones in play.
+  reach.reserve(kCatchRoom);
   grappler = object().Get<IGrappler>();
   uiManager = engine::Scene::FindFirst<UIManager>();
   hapticManager = engine::Scene::FindFirst<HapticManager>();

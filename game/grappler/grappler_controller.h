@@ -55,6 +55,7 @@ class GrapplerController : public engine::Component {
  private:
   IGrappler* grappler = nullptr;  // on this same object, so it lives as long
   bool canThrow = true;
+  static constexpr size_t kCatchRoom = 64;
   EnemyList reach;
 };
 
