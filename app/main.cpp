@@ -102,7 +102,8 @@ int ParseCommandLine(int argc, char** argv, app::Options& o) {
   cli.add_flag("--autoplay-no-upgrades", o.autoplayNoUpgrades,
                "The autoplayer plays without the upgrade and claw change pads");
   cli.add_flag("--campaign", o.campaign,
-               "The autoplayer plays on through the next-level button to the last level");
+               "The autoplayer plays on through the next-level button to the last level, from a "
+               "new game kept in memory unless --data-dir is given");
   cli.add_option("--record", o.recordPath, "Write the run's input to this replay file");
   cli.add_option("--replay", o.replayPath,
                  "Play this replay file headless (it brings its own seed, level and save)");
@@ -292,14 +293,22 @@ int main(int argc, char** argv) {
     }
   }
 
-  // A replay plays from its own save, in memory (PrepareReplay).
-  if (!replay) {
+  // A replay plays from its own save, in memory (PrepareReplay). So does a campaign given no data
+  // folder: it begins a new game, so the same command plays the same levels every time and the
+  // player's own progress is left as it was.
+  const bool newGameInMemory = options.campaign && options.dataDir.empty() && !replay;
+  if (newGameInMemory) {
+    engine::SaveStore::Install(std::make_unique<engine::SaveStore>());
+  } else if (!replay) {
     if (std::string error = app::OpenUserData(options.dataDir); !error.empty()) {
       std::fprintf(stderr, "error: %s\n", error.c_str());
       return 2;
     }
   }
-  engine::Log::Debug("data: ", options.dataDir.empty() ? "the user's data folder" : options.dataDir,
+  engine::Log::Debug("data: ",
+                     newGameInMemory           ? "a new game in memory"
+                     : options.dataDir.empty() ? "the user's data folder"
+                                               : options.dataDir,
                      "; seed ", options.seed, "; level ",
                      options.level > 0 ? std::to_string(options.level) : "as saved", "; ",
                      options.headless    ? "headless"

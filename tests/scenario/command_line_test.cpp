@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -19,12 +21,13 @@ struct RunResult {
   std::string output;  // stdout and stderr together
 };
 
-RunResult Clawward(const std::string& args) {
+// `env` is put before the command, e.g. "XDG_DATA_HOME=/some/where ".
+RunResult Clawward(const std::string& args, const std::string& env = "") {
   // The offscreen runs load the system's GL driver, which leaves a few allocations behind when
   // it is unloaded; under the leak checker that alone would fail the run. Our own leaks are
   // caught by the in-process tests.
   std::string command =
-      "ASAN_OPTIONS=detect_leaks=0 " + std::string(CLAWWARD_BINARY) + " " + args + " 2>&1";
+      env + "ASAN_OPTIONS=detect_leaks=0 " + std::string(CLAWWARD_BINARY) + " " + args + " 2>&1";
   RunResult r;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
@@ -99,6 +102,31 @@ TEST(CommandLine, VerboseSaysWhatTheRunIsDoing) {
   EXPECT_GT(Lines(verbose.output), Lines(quiet.output)) << verbose.output;
   EXPECT_NE(verbose.output.find("content"), std::string::npos) << verbose.output;
   std::filesystem::remove_all(data);
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A campaign given no data folder begins a new game: it starts at level 1 whatever the player's
+// save says, and the player's own save is left exactly as it was.
+TEST(CommandLine, ACampaignWithoutADataFolderBeginsANewGameAndLeavesTheSaveAlone) {
+  std::filesystem::path home = Scratch("clawward_cli_campaign");
+  std::filesystem::create_directories(home / "clawward");
+  const std::string save =
+      R"({"values": {"Coin": 638, "IceSizeLevel": 4, "level": 10}, "version": 1})";
+  std::ofstream(home / "clawward" / "save.json") << save;
+  std::filesystem::path report = home / "report.json";
+  RunResult r =
+      Clawward("--headless --campaign --frames 600 --report " + report.string() + Content(),
+               "XDG_DATA_HOME=" + home.string() + " ");
+  EXPECT_EQ(r.code, 0) << r.output;
+  std::string levels = FileText(report);
+  EXPECT_NE(levels.find("\"level\": 1,"), std::string::npos) << levels;
+  EXPECT_EQ(levels.find("\"level\": 10,"), std::string::npos) << levels;
+  EXPECT_EQ(FileText(home / "clawward" / "save.json"), save);
+  std::filesystem::remove_all(home);
 }
 
 // The README's own example, on a fresh clone where the folder does not exist yet.
