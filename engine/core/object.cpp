@@ -3,18 +3,24 @@
 #include <vector>
 
 namespace engine {
+namespace detail {
+const ObjectSlot* g_objectSlots = nullptr;
+uint32_t g_objectSlotCount = 0;
+}  // namespace detail
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 
 // Slot 0 is never handed out, so a zero handle is always empty.
 struct SlotTable {
   std::vector<Slot> slots{Slot{}};
   std::vector<uint32_t> free;
   uint32_t live = 0;
+  // Handles read at exit, after the table is gone, find nothing.
+  ~SlotTable() {
+    detail::g_objectSlots = nullptr;
+    detail::g_objectSlotCount = 0;
+  }
 };
 
 SlotTable& Table() {
@@ -29,6 +35,8 @@ Object::Object() {
   if (t.free.empty()) {
     slot_ = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back(Slot{});
+    detail::g_objectSlots = t.slots.data();
+    detail::g_objectSlotCount = static_cast<uint32_t>(t.slots.size());
   } else {
     slot_ = t.free.back();
     t.free.pop_back();
@@ -54,13 +62,6 @@ void Object::Retire() {
   t.free.push_back(slot_);
   --t.live;
   slot_ = 0;
-}
-
-Object* Object::Lookup(uint32_t slot, uint32_t generation) {
-  SlotTable& t = Table();
-  if (slot == 0 || slot >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[slot];
-  return s.generation == generation ? s.object : nullptr;
 }
 
 }  // namespace engine

@@ -7,6 +7,18 @@
 namespace engine {
 
 class World;
+class Object;
+
+namespace detail {
+// The slot table as Lookup reads it, kept by object.cpp as the table grows. Plain values that
+// start zeroed, so a lookup before the first object exists finds nothing.
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+extern const ObjectSlot* g_objectSlots;
+extern uint32_t g_objectSlotCount;
+}  // namespace detail
 
 class Object {
  public:
@@ -19,8 +31,13 @@ class Object {
   uint32_t SlotIndex() const { return slot_; }
   uint32_t SlotGeneration() const { return generation_; }
 
-  // The live object in a slot, or null when that generation has died.
-  static Object* Lookup(uint32_t slot, uint32_t generation);
+  // The live object in a slot, or null when that generation has died. Inline: every Ref read
+  // comes here, many thousands of times a frame with a crowd.
+  static Object* Lookup(uint32_t slot, uint32_t generation) {
+    if (slot == 0 || slot >= detail::g_objectSlotCount) return nullptr;
+    const detail::ObjectSlot& s = detail::g_objectSlots[slot];
+    return s.generation == generation ? s.object : nullptr;
+  }
 
  private:
   friend class World;

@@ -12,8 +12,26 @@ Vec3 AnimationCurve::Evaluate(float time) const {
   if (time >= keys.back().time) return keys.back().value;
   auto next = std::upper_bound(keys.begin(), keys.end(), time,
                                [](float t, const CurveKey& k) { return t < k.time; });
-  const CurveKey& b = *next;
-  const CurveKey& a = *(next - 1);
+  return Between(static_cast<size_t>(next - keys.begin()), time);
+}
+
+Vec3 AnimationCurve::Evaluate(float time, uint32_t& cursor) const {
+  if (keys.empty()) return Vec3(0);
+  if (time <= keys.front().time) return keys.front().value;
+  if (time >= keys.back().time) return keys.back().value;
+  // Here keys.front().time < time < keys.back().time, so the first key later than `time` (the
+  // one upper_bound finds) has an index in [1, size - 1], and each walk below stops inside it.
+  size_t next = std::clamp<size_t>(cursor, 1, keys.size() - 1);
+  while (keys[next].time <= time) ++next;
+  while (keys[next - 1].time > time) --next;
+  cursor = static_cast<uint32_t>(next);
+  return Between(next, time);
+}
+
+// From the key before `next` toward `next`, whose times enclose `time`.
+Vec3 AnimationCurve::Between(size_t next, float time) const {
+  const CurveKey& b = keys[next];
+  const CurveKey& a = keys[next - 1];
   float span = b.time - a.time;
   float u = span > 0 ? (time - a.time) / span : 1;
   switch (interpolation) {

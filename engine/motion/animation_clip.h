@@ -3,6 +3,7 @@
 // (Euler degrees) and scale of an object and its children, and events at times that call a named
 // operation on the components of the animated object. The JSON shape is in content/README.md.
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,6 +51,13 @@ struct AnimationCurve {
   }
   // Holds the first and last values outside the keys.
   Vec3 Evaluate(float time) const;
+  // The same value, with `cursor` (the key after the last time asked, kept by the caller) to
+  // start the search from: a playhead moves a key or none a frame, so the search is a step or
+  // two instead of a bisection. Any cursor value is accepted.
+  Vec3 Evaluate(float time, uint32_t& cursor) const;
+
+ private:
+  Vec3 Between(size_t next, float time) const;
 };
 
 // The argument given is the one the operation takes (an operation declared with an int reads

@@ -134,6 +134,7 @@ void AnimationController::FindTargets(int layer) {
   const GraphState& s = bound_->layers[layer].states[play.state];
   size_t curves = s.clip ? s.clip->curves.size() : 0;
   play.targets.resize(curves);
+  play.cursors.assign(curves, 1);
   for (size_t i = 0; i < curves; ++i) {
     const std::string& path = s.clip->curves[i].path;
     Transform* t = path.empty() ? &transform() : transform().Find(path);
@@ -245,12 +246,12 @@ void AnimationController::Fire(const AnimationEvent& e) {
                "\" that an animation event calls");
 }
 
-void AnimationController::Pose(const LayerPlay& play, const AnimationClip& clip) {
+void AnimationController::Pose(LayerPlay& play, const AnimationClip& clip) {
   for (size_t i = 0; i < play.targets.size(); ++i) {
     SceneObject* target = play.targets[i].Get();
     if (!target) continue;
     const AnimationCurve& curve = clip.curves[i];
-    Vec3 v = curve.Evaluate(play.time);
+    Vec3 v = curve.Evaluate(play.time, play.cursors[i]);
     Transform& t = target->transform();
     switch (curve.property) {
       case CurveProperty::Position:

@@ -61,6 +61,7 @@ class AnimationController : public Component {
     bool fresh = true;   // no step taken yet: an event at the starting point still fires
     bool ended = false;  // played to the end in its direction of play
     std::vector<Ref<SceneObject>> targets;  // per curve of the clip
+    std::vector<uint32_t> cursors;          // per curve: where its key search starts
   };
 
   bool Bind();
@@ -71,7 +72,7 @@ class AnimationController : public Component {
   void Step(int layer, float step, bool pose);
   void FireEvents(const AnimationClip& clip, float from, float to, bool inclusive);
   void Fire(const AnimationEvent& e);
-  void Pose(const LayerPlay& play, const AnimationClip& clip);
+  void Pose(LayerPlay& play, const AnimationClip& clip);
   const GraphState* State(int layer) const;
 
   const AnimationGraph* bound_ = nullptr;

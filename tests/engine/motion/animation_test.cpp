@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -222,6 +225,73 @@ TEST_F(AnimationTest, AParkedControllerMovesChildrenAddedBeforeItsFirstShowing) 
   parked.SetActive(true);
   Frames(world, 30);
   EXPECT_NEAR(claw.transform().LocalPosition().z, 5, 1e-3f);
+}
+
+// A curve's key search may start from where the last one ended: whatever the order of the
+// times asked (forward in small steps, back to the start as a loop wraps, backward, jumps, right
+// on a key, outside the keys) and whatever the starting cursor, the value is the fresh search's.
+TEST(AnimationCurveCursor, GivesTheFreshSearchValueAtAnyTimeInAnyOrder) {
+  std::mt19937 random(18);
+  std::uniform_real_distribution<float> anywhere(-0.3f, 1.1f);
+  for (auto interpolation : {engine::CurveInterpolation::Linear, engine::CurveInterpolation::Smooth,
+                             engine::CurveInterpolation::Step}) {
+    SCOPED_TRACE(static_cast<int>(interpolation));
+    engine::AnimationCurve curve;
+    curve.interpolation = interpolation;
+    curve.keys = {{0, Vec3(1, 2, 3)},    {0.1f, Vec3(-4, 0, 2)}, {0.25f, Vec3(7, 1, -1)},
+                  {0.4f, Vec3(0, 0, 0)}, {0.7f, Vec3(2, -3, 5)}, {0.8f, Vec3(1, 2, 3)}};
+    std::vector<float> times;
+    for (float t = 0; t < 2.4f; t += 0.0137f) times.push_back(std::fmod(t, 0.8f));  // wraps
+    for (float t = 0.8f; t > -0.1f; t -= 0.021f) times.push_back(t);                // backward
+    for (const auto& k : curve.keys) times.push_back(k.time);
+    for (int i = 0; i < 200; ++i) times.push_back(anywhere(random));
+    for (uint32_t start : {0u, 1u, 3u, 5u, 99u}) {
+      uint32_t cursor = start;
+      for (float t : times) {
+        Vec3 fresh = curve.Evaluate(t);
+        ASSERT_EQ(curve.Evaluate(t, cursor), fresh) << "at " << t << " from cursor " << start;
+      }
+    }
+  }
+  engine::AnimationCurve single;
+  single.keys = {{0.5f, Vec3(3)}};
+  uint32_t cursor = 7;
+  EXPECT_EQ(single.Evaluate(0.2f, cursor), Vec3(3));
+  EXPECT_EQ(single.Evaluate(0.9f, cursor), Vec3(3));
+  EXPECT_EQ(engine::AnimationCurve{}.Evaluate(0.2f, cursor), Vec3(0));
+}
+
+// The controller's pose, frame by frame at uneven frame times, forward through loop wraps and
+// then backward through them, is exactly the curve's fresh value at the playhead.
+TEST_F(AnimationTest, APlayedLoopPosesExactlyTheCurveAtItsPlayhead) {
+  auto clip = std::make_unique<AnimationClip>();
+  clip->length = 0.8f;
+  clip->loop = true;
+  engine::AnimationCurve bob;
+  bob.interpolation = engine::CurveInterpolation::Smooth;
+  bob.keys = {{0, Vec3(0, 0.75f, 0)},
+              {0.2f, Vec3(0, 0.82f, 0.1f)},
+              {0.4f, Vec3(0, 0.75f, 0)},
+              {0.6f, Vec3(1, 0.82f, 0)},
+              {0.8f, Vec3(0, 0.75f, 0)}};
+  clip->curves.push_back(bob);
+  AnimationGraph c;
+  c.layers.push_back({"Base", "", {State("Walk", clip.get())}, {}});
+  anim.graph = &c;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> frameTime(0.004f, 0.05f);
+  float playhead = 0;
+  for (int i = 0; i < 240; ++i) {
+    float dt = frameTime(random);
+    float step = i < 120 ? dt : -dt;
+    anim.speed = i < 120 ? 1.f : -1.f;
+    world.Frame(dt);
+    playhead += step;
+    while (playhead >= clip->length) playhead -= clip->length;
+    while (playhead < 0) playhead += clip->length;
+    playhead = std::clamp(playhead, 0.f, clip->length);
+    ASSERT_EQ(arm.transform().LocalPosition(), bob.Evaluate(playhead)) << "frame " << i;
+  }
 }
 
 TEST_F(AnimationTest, APoseOnlyForDrawingIsLeftUnwrittenWhereNothingIsDrawnAndPlayGoesOn) {
