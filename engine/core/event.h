@@ -59,7 +59,10 @@ class Event {
                     [](const Entry& e) { return e.slot && !Object::Lookup(e.slot, e.generation); });
     }
   }
-  void Clear() { list_.reset(); }
+  void Clear() {
+    list_.reset();
+    spare_.reset();
+  }
   size_t Count() const { return list_ ? list_->size() : 0; }
 
  private:
@@ -105,12 +108,19 @@ class Event {
     if (!list_) {
       list_ = std::make_shared<List>();
     } else if (raising_ > 0 && list_.use_count() > 1) {
-      list_ = std::make_shared<List>(*list_);
+      // The list a raise walks is left to it, and taken back for the next change once no raise
+      // holds it, so a subscriber coming or going in a handler takes nothing from the heap.
+      std::shared_ptr<List> next =
+          spare_ && spare_.use_count() == 1 ? std::move(spare_) : std::make_shared<List>();
+      next->assign(list_->begin(), list_->end());
+      spare_ = std::move(list_);
+      list_ = std::move(next);
     }
     return *list_;
   }
 
   std::shared_ptr<List> list_;
+  std::shared_ptr<List> spare_;  // the list before the last change made during a raise
   int raising_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_button.h"
 
+#include <array>
+
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -133,8 +135,33 @@ void UIButton::Press() {
   ++pressCount_;
   if (!interactable || !IsActiveAndEnabled()) return;
   Audio::PlayButtonSound();
-  // Copied first: a call may change or destroy this button (a panel closing itself).
-  for (const ButtonCall& c : Calls()) c.Invoke();
+  // Copied first: a call may change or destroy this button (a panel closing itself). Into lists
+  // kept from press to press, one for each press under way (a call may press another button),
+  // whose calls keep their texts' room: a tap takes nothing from the heap.
+  static std::array<std::vector<ButtonCall>, 4> kept;
+  static size_t depth = 0;
+  if (depth == kept.size()) {
+    for (const ButtonCall& c : Calls()) c.Invoke();
+    return;
+  }
+  std::vector<ButtonCall>& calls = kept[depth];
+  size_t count = 0;
+  auto next = [&]() -> ButtonCall& {
+    if (count == calls.size()) calls.emplace_back();
+    return calls[count++];
+  };
+  if (!operation.empty()) {
+    ButtonCall& own = next();
+    own.target = target;
+    own.operation = operation;
+    own.intArgument = intArgument;
+    own.floatArgument = floatArgument;
+    own.stringArgument = stringArgument;
+  }
+  for (const ButtonCall& c : moreCalls) next() = c;
+  ++depth;
+  for (size_t k = 0; k < count; ++k) calls[k].Invoke();
+  --depth;
 }
 
 void UIButton::Operations(OperationList& ops) {

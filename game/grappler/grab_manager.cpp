@@ -35,11 +35,31 @@ void GrabManager::ResetGrabList() {
   // The new list is in place first: each zombie leaving its grabbed state takes itself off the
   // registry's list, which must not be the one walked here.
   std::shared_ptr<EnemyList> held = GrabbedEnemies;
-  GrabbedEnemies = std::make_shared<EnemyList>();
+  GrabbedEnemies = SpareList();
   for (size_t k = 0; k < held->size(); ++k)
     if (EnemyStateMachine* enemy = (*held)[k].Get();
         enemy && enemy->currentState == &enemy->grabbed)
       enemy->ChangeState(enemy->walking);
+  Keep(held);
+}
+
+std::shared_ptr<EnemyList> GrabManager::SpareList() {
+  // Only the kept entry holds a free list: the registry, a hospital walking its delivery or a
+  // reset further up the stack each add a holder.
+  for (const std::shared_ptr<EnemyList>& list : spareLists)
+    if (list.use_count() == 1) {
+      list->clear();
+      return list;
+    }
+  auto list = std::make_shared<EnemyList>();
+  list->reserve(kListRoom);
+  spareLists.push_back(list);
+  return list;
+}
+
+void GrabManager::Keep(const std::shared_ptr<EnemyList>& list) {
+  if (std::find(spareLists.begin(), spareLists.end(), list) == spareLists.end())
+    spareLists.push_back(list);
 }
 
 void GrabManager::Forget(const EnemyStateMachine& enemy) {
@@ -52,6 +72,17 @@ void GrabManager::Forget(const EnemyStateMachine& enemy) {
 bool GrabManager::Holds(const EnemyStateMachine& enemy) const {
   return std::any_of(GrabbedEnemies->begin(), GrabbedEnemies->end(),
                      [&](const engine::Ref<EnemyStateMachine>& e) { return e.Get() == &enemy; });
+}
+
+void GrabManager::OnCreate() {
+  // Room for a big catch, and lists to swap in at the first deliveries, from the start.
+  GrabbedEnemies->reserve(kListRoom);
+  Keep(GrabbedEnemies);
+  spareLists.reserve(8);
+  for (int k = 0; k < 2; ++k) {
+    spareLists.push_back(std::make_shared<EnemyList>());
+    spareLists.back()->reserve(kListRoom);
+  }
 }
 
 void GrabManager::OnEnable() {

@@ -3,7 +3,8 @@
 // to the zombie's grabbed state (EnemyGrab): it hangs on entry, and any change out of it sets
 // the zombie down and detaches it. The list is shared by reference: emptying the registry puts a
 // fresh list in place and leaves the old one to whoever holds it (the hospital takes the list,
-// empties the registry, then admits the zombies of the old list).
+// empties the registry, then admits the zombies of the old list). Lists nobody holds any more are
+// kept, emptied, for the next reset, so grabbing and delivering take nothing from the heap.
 #include <memory>
 #include <vector>
 
@@ -36,9 +37,18 @@ class GrabManager : public MonoSingleton<GrabManager> {
   // Takes a zombie that is no longer held (it left its grabbed state) off the list.
   void Forget(const EnemyStateMachine& enemy);
 
+  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
   void Describe(engine::Fields& f) override;
+
+ private:
+  static constexpr size_t kListRoom = 64;
+  // A kept list nobody else holds, emptied, or a new one (kept from then on).
+  std::shared_ptr<EnemyList> SpareList();
+  void Keep(const std::shared_ptr<EnemyList>& list);
+
+  std::vector<std::shared_ptr<EnemyList>> spareLists;
 };
 
 }  // namespace game

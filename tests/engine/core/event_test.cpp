@@ -23,6 +23,19 @@ struct Listener : engine::Component {
     log->push_back(id + ".remove" + std::to_string(v));
     event->Unsubscribe(other, &Listener::A);
   }
+  // Takes `other` off when it is on, puts it on when it is not.
+  void ToggleOther(int v) {
+    log->push_back(id + ".toggle" + std::to_string(v));
+    if (on) {
+      event->Unsubscribe(other, &Listener::A);
+    } else {
+      event->Subscribe(other, &Listener::A);
+    }
+    on = !on;
+    if (v == nestAt) event->Raise(v * 10);
+  }
+  bool on = false;
+  int nestAt = -1;
   void RaiseNested(int v) {
     log->push_back(id + ".nested" + std::to_string(v));
     if (v == 1) event->Raise(2);
@@ -80,6 +93,23 @@ TEST_F(Events, ARaiseUsesTheListAsItStoodWhenItBegan) {
   event.Raise(3);  // y is removed during the raise: still called this time
   event.Raise(4);
   EXPECT_EQ(log, (std::vector<std::string>{"x.remove3", "y.A3", "x.remove4"}));
+}
+
+// A change during a raise leaves the walked list to it and takes back an earlier one: over many
+// such changes, nested ones too, each raise still sees the list as it stood when it began.
+TEST_F(Events, ChangesDuringRaisesOverAndOverKeepEachRaisesList) {
+  Listener& x = Make("x");
+  Listener& y = Make("y");
+  x.other = &y;
+  x.nestAt = 3;
+  event.Subscribe(&x, &Listener::ToggleOther);
+  for (int v = 1; v <= 5; ++v) event.Raise(v);
+  EXPECT_EQ(log, (std::vector<std::string>{"x.toggle1",                         // y on
+                                           "x.toggle2", "y.A2",                 // y off
+                                           "x.toggle3", "x.toggle30", "y.A30",  // on, off
+                                           "x.toggle4",                         // y on
+                                           "x.toggle5", "y.A5"}));              // y off
+  EXPECT_EQ(event.Count(), 1u);
 }
 
 TEST_F(Events, NestedRaisesRunInsideTheOuterOne) {
