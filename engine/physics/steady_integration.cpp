@@ -65,4 +65,46 @@ void SteadyIntegrationWorld::integrateTransforms(btScalar step) {
   if (unsteady_.size() > 0) integrateTransformsInternal(&unsteady_[0], unsteady_.size(), step);
 }
 
+void SteadyIntegrationWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* object = m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+    if (!UpdateSteadyCapsuleBox(*object)) updateSingleAabb(object);
+  }
+}
+
+// What updateSingleAabb does for such a body, in the same operations on the same values.
+bool SteadyIntegrationWorld::UpdateSteadyCapsuleBox(btCollisionObject& object) {
+  const btCollisionShape* shape = object.getCollisionShape();
+  if (shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+  if (!getDispatchInfo().m_useContinuous ||
+      object.getInternalType() != btCollisionObject::CO_RIGID_BODY ||
+      object.isStaticOrKinematicObject())
+    return false;
+  const btTransform& now = object.getWorldTransform();
+  const btTransform& next = object.getInterpolationWorldTransform();
+  if (!(now.getBasis() == next.getBasis())) return false;
+  const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+  btVector3 halfExtents(capsule->getRadius(), capsule->getRadius(), capsule->getRadius());
+  halfExtents[capsule->getUpAxis()] = capsule->getRadius() + capsule->getHalfHeight();
+  btMatrix3x3 absBasis = now.getBasis().absolute();
+  btVector3 extent = halfExtents.dot3(absBasis[0], absBasis[1], absBasis[2]);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                            gContactBreakingThreshold);
+  btVector3 lo = now.getOrigin() - extent;
+  btVector3 hi = now.getOrigin() + extent;
+  lo -= threshold;
+  hi += threshold;
+  btVector3 nextLo = next.getOrigin() - extent;
+  btVector3 nextHi = next.getOrigin() + extent;
+  nextLo -= threshold;
+  nextHi += threshold;
+  lo.setMin(nextLo);
+  hi.setMax(nextHi);
+  // Bullet takes a box this big for a body flown off, and puts it out of the simulation.
+  if (!((hi - lo).length2() < btScalar(1e12))) return false;
+  getBroadphase()->setAabb(object.getBroadphaseHandle(), lo, hi, getDispatcher());
+  return true;
+}
+
 }  // namespace engine::physics_detail
