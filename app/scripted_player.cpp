@@ -48,7 +48,11 @@ constexpr size_t kIceChoice = 1;
 }  // namespace
 
 ScriptedPlayer::ScriptedPlayer(engine::World& world, const Options& options)
-    : world_(world), options_(options), start_(world) {}
+    : world_(world), options_(options), start_(world) {
+  // Room for a big crowd, so that looking around asks for no memory as the waves grow.
+  enemies_.reserve(1024);
+  coins_.reserve(1024);
+}
 
 void ScriptedPlayer::BeforeFrame() {
   start_.BeforeFrame();

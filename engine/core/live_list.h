@@ -23,7 +23,9 @@ bool BeforeInHierarchy(const World& world, const SceneObject& a, const SceneObje
 template <class T>
 class LiveList : public Service {
  public:
-  explicit LiveList(World& world) : world_(world) {}
+  // Room for a phone screen's UI of a few hundred elements from the start: panels first shown in
+  // the middle of play add their elements without growing the list.
+  explicit LiveList(World& world) : world_(world) { items_.reserve(kRoom); }
 
   // Adds once; a second add of a listed item does nothing.
   void Add(T& item) {
@@ -65,6 +67,7 @@ class LiveList : public Service {
     sorted_ = true;
   }
 
+  static constexpr size_t kRoom = 512;
   const World& world_;
   std::vector<Ref<T>> items_;
   bool sorted_ = true;

@@ -17,6 +17,11 @@ struct FramePool {
   static constexpr size_t kStep = 64;
   static constexpr size_t kClasses = 32;
   std::vector<void*> free[kClasses];
+  // Room in each free list for the frames of a busy level's routines, so that giving a frame
+  // back never grows a list in play.
+  FramePool() {
+    for (auto& list : free) list.reserve(128);
+  }
   ~FramePool() {
     for (auto& list : free)
       for (void* p : list) std::free(p);

@@ -959,6 +959,12 @@ void PhysicsWorld::Impl::Reserve(int bodyCount) {
   for (auto* v : {&bodies, &spareBodies}) v->reserve(std::max(v->capacity(), n));
   for (auto* v : {&colliders, &spareColliders}) v->reserve(std::max(v->capacity(), 2 * n));
   spareRigids.reserve(std::max(spareRigids.capacity(), n));
+  // The records themselves, so that bodies and colliders joining in play (a wave's zombies, the
+  // claw's body at a throw) make none.
+  while (bodies.size() + spareBodies.size() < n)
+    spareBodies.push_back(std::make_unique<BodyRecord>());
+  while (colliders.size() + spareColliders.size() < 2 * n)
+    spareColliders.push_back(std::make_unique<ColliderRecord>());
   spareLoose.reserve(std::max(spareLoose.capacity(), n));
   // The loose colliders a crowd's first grabs and throws take (each made again in place when
   // taken), so the first ones do not come from the heap in the middle of play.
@@ -1202,6 +1208,10 @@ void PhysicsWorld::Impl::Query(const Vec3& centre, float radius, uint32_t mask,
   Flush();
   static thread_local std::vector<std::pair<uint32_t, Collider*>> found;
   found.clear();
+  // Room for every collider there is: a query never finds more, and so asks for no memory in
+  // play once the level has made its room.
+  found.reserve(colliders.capacity());
+  out.reserve(colliders.capacity());
   QueryCollector q;
   q.centre = ToBt(centre);
   q.radius = radius;

@@ -353,7 +353,11 @@ class Builder {
 
 }  // namespace
 
-UiService::UiService(World& world) : world_(world) {}
+UiService::UiService(World& world) : world_(world) {
+  // As many catchers as a UI of a few hundred elements shows at once, from the start: a panel
+  // first opened in the middle of play does not grow the list.
+  catchers_.reserve(512);
+}
 
 void UiService::SetScreenSize(Vec2 pixels) {
   screen_ = glm::max(pixels, Vec2(1, 1));
