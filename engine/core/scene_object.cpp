@@ -45,7 +45,9 @@ void Transform::SetLocalPosition(const Vec3& p) {
   Touch();
 }
 void Transform::SetLocalRotation(const Quat& q) {
-  localRotation_ = glm::normalize(q);
+  // Exactly glm::normalize, without its division where the length comes out as exactly one
+  // (as it does for most turns made from angles): scaling by 1 / 1 changes no bit.
+  localRotation_ = glm::length(q) == 1.f ? q : glm::normalize(q);
   Touch();
 }
 void Transform::SetLocalScale(const Vec3& s) {

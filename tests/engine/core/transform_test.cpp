@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "engine/core/engine.h"
 
 using engine::Quat;
@@ -115,3 +118,31 @@ TEST(Transform, ReparentingUnderItsOwnDescendantIsRefused) {
 }
 
 }  // namespace
+
+// A local rotation is stored normalised, bit for bit as glm::normalize gives it, whether the
+// turn given is already of length one (a heading, an arm's swing, one turn times another) or not
+// (a scaled quaternion, a zero one).
+TEST(Transform, ALocalRotationIsStoredExactlyAsNormalised) {
+  SceneObject o("Turned");
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> angle(-400.f, 400.f);
+  std::uniform_real_distribution<float> scale(0.5f, 2.f);
+  std::vector<Quat> turns = {Quat(0, 0, 0, 0), Quat(1, 0, 0, 0), Quat(2, 0, 0, 0),
+                             Quat(0.5f, 0.5f, 0.5f, 0.5f)};
+  for (int i = 0; i < 3000; ++i) {
+    Vec3 euler(i % 3 ? angle(random) : 0, angle(random), i % 2 ? angle(random) : 0);
+    Quat q = engine::EulerDegrees(euler);
+    turns.push_back(q);
+    turns.push_back(q * scale(random));
+  }
+  int unit = 0;
+  for (const Quat& q : turns) {
+    o.transform().SetLocalRotation(q);
+    Quat want = glm::normalize(q);
+    Quat got = o.transform().LocalRotation();
+    ASSERT_TRUE(got.w == want.w && got.x == want.x && got.y == want.y && got.z == want.z)
+        << q.w << " " << q.x << " " << q.y << " " << q.z;
+    if (glm::length(q) == 1.f) ++unit;
+  }
+  EXPECT_GT(unit, 1000);  // the path without the division was taken
+}
