@@ -168,24 +168,21 @@ TEST(ClawLook, OnlyTheClawInUseIsShown) {
   }
 }
 
-TEST(ClawPickup, GrowsTheClawAndBlowsTheZombiesAway) {
-  test::EnemyArena arena;
+namespace {
+
+// The claw as the pickup finds it: a kinematic ball tagged as the claw, at (0, 1, -10).
+SceneObject& PlaceClaw(test::EnemyArena& arena) {
   SceneObject& claw = arena.world.CreateObject("Claw");
   claw.tag = game::PowerUp::kClawTag;
   claw.transform().SetPosition({0, 1, -10});
-  auto& body = claw.Add<engine::Body>();
-  body.isKinematic = true;
+  claw.Add<engine::Body>().isKinematic = true;
   claw.Add<engine::SphereCollider>().radius = 0.5f;
-  // A loose body on the zombies' layer: walking zombies place their bodies themselves each step.
-  SceneObject& loose = arena.world.CreateObject("Loose");
-  loose.SetLayer(6);
-  loose.transform().SetPosition({3, 0.5f, -10});
-  loose.Add<engine::Body>().drag = 0;
-  loose.Add<engine::SphereCollider>().radius = 0.4f;
-  auto& far = arena.Spawn({15, 0, 15});
-  arena.Frames(2);
-  Vec3 farBefore = far.transform().Position();
+  return claw;
+}
 
+// A claw pickup right on the claw: it grows the claw to 1.5 over half a second and blows with
+// force 2.
+SceneObject& PlacePickup(test::EnemyArena& arena, SceneObject& claw) {
   auto pickupObject = SceneObject::CreateDetached("PowerUp");
   pickupObject->transform().SetPosition({0, 1, -10});
   auto& trigger = pickupObject->Add<engine::SphereCollider>();
@@ -197,8 +194,25 @@ TEST(ClawPickup, GrowsTheClawAndBlowsTheZombiesAway) {
   pickup.claw = claw;
   pickup.clawCenter = claw;
   pickup.force = 2;
-  SceneObject& placed = arena.world.Adopt(std::move(pickupObject));
-  engine::Ref<SceneObject> gone = placed;
+  return arena.world.Adopt(std::move(pickupObject));
+}
+
+}  // namespace
+
+TEST(ClawPickup, GrowsTheClawAndBlowsTheZombiesAway) {
+  test::EnemyArena arena;
+  SceneObject& claw = PlaceClaw(arena);
+  // A loose body on the zombies' layer: walking zombies place their bodies themselves each step.
+  SceneObject& loose = arena.world.CreateObject("Loose");
+  loose.SetLayer(6);
+  loose.transform().SetPosition({3, 0.5f, -10});
+  loose.Add<engine::Body>().drag = 0;
+  loose.Add<engine::SphereCollider>().radius = 0.4f;
+  auto& far = arena.Spawn({15, 0, 15});
+  arena.Frames(2);
+  Vec3 farBefore = far.transform().Position();
+
+  engine::Ref<SceneObject> gone = PlacePickup(arena, claw);
   arena.Frames(3);
   EXPECT_FALSE(gone);  // used up at once
   arena.Run(0.5f);
@@ -212,28 +226,12 @@ TEST(ClawPickup, GrowsTheClawAndBlowsTheZombiesAway) {
 // (and it walks on afterwards).
 TEST(ClawPickup, BlowsAWalkingZombieAwayToo) {
   test::EnemyArena arena;
-  SceneObject& claw = arena.world.CreateObject("Claw");
-  claw.tag = game::PowerUp::kClawTag;
-  claw.transform().SetPosition({0, 1, -10});
-  auto& body = claw.Add<engine::Body>();
-  body.isKinematic = true;
-  claw.Add<engine::SphereCollider>().radius = 0.5f;
+  SceneObject& claw = PlaceClaw(arena);
   auto& walker = arena.Spawn({3, 0, -10});
   arena.Frames(2);
   ASSERT_EQ(walker.currentState, &walker.walking);
 
-  auto pickupObject = SceneObject::CreateDetached("PowerUp");
-  pickupObject->transform().SetPosition({0, 1, -10});
-  auto& trigger = pickupObject->Add<engine::SphereCollider>();
-  trigger.radius = 1;
-  trigger.isTrigger = true;
-  auto& pickup = pickupObject->Add<game::PowerUp>();
-  pickup.sizeIncreaseAmount = 1.5f;
-  pickup.scaleDuration = 0.5f;
-  pickup.claw = claw;
-  pickup.clawCenter = claw;
-  pickup.force = 2;
-  arena.world.Adopt(std::move(pickupObject));
+  PlacePickup(arena, claw);
   arena.Run(0.6f);
   Vec3 off = walker.transform().Position() - claw.transform().Position();
   EXPECT_GT(glm::length(engine::Vec2(off.x, off.z)), 4);
