@@ -19,8 +19,14 @@ struct FramePool {
   std::vector<void*> free[kClasses];
   // Room in each free list for the frames of a busy level's routines, so that giving a frame
   // back never grows a list in play.
+  // And a few frames of each small size ready: the routines a level starts now and then (an
+  // upgrade pad's, a delayed upgrade's) find theirs at their first start too.
+  static constexpr size_t kReadyClasses = 16, kReady = 4;
   FramePool() {
     for (auto& list : free) list.reserve(128);
+    for (size_t cls = 1; cls < kReadyClasses; ++cls)
+      for (size_t k = 0; k < kReady; ++k)
+        if (void* p = std::malloc(cls * kStep)) free[cls].push_back(p);
   }
   ~FramePool() {
     for (auto& list : free)

@@ -135,6 +135,9 @@ Transform* Transform::Parent() const {
 size_t Transform::ChildCount() const {
   return object_->children_.size();
 }
+void Transform::ReserveChildren(size_t count) {
+  object_->children_.reserve(count);
+}
 Transform& Transform::Child(size_t i) const {
   return object_->children_.at(i)->transform_;
 }

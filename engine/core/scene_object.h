@@ -56,6 +56,8 @@ class Transform {
   // keepWorld keeps the world pose; otherwise the local values stay as they are.
   void SetParent(Transform* parent, bool keepWorld = true);
   size_t ChildCount() const;
+  // Makes room for this many children, so that parenting up to them asks for no memory.
+  void ReserveChildren(size_t count);
   Transform& Child(size_t i) const;
   int SiblingIndex() const;
   // A descendant by a path of names ("Arm/Claw"), or null.

@@ -144,6 +144,8 @@ static std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, CopyMap& m
 
 World::World() : previous_(g_current) {
   g_current = this;
+  // A frame's destroys: a big catch drops a body for each zombie on the claw at once.
+  pendingDestroys_.reserve(256);
 }
 
 World::~World() {

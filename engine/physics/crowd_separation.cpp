@@ -31,6 +31,8 @@ void CrowdSeparation::Reserve(size_t members) {
   if (found_.size() < 8 * members + 64) found_.resize(8 * members + 64);
   cellOf_.reserve(members);
   order_.reserve(members);
+  // No member has more partners than there are others.
+  rankStart_.reserve(members + 1);
   cellStart_.reserve(CellRoom(members) + 1);
   cellFill_.reserve(CellRoom(members));
   sorted_.Reserve(members);

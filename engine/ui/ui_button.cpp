@@ -11,6 +11,19 @@ namespace engine {
 
 namespace {
 
+// The calls of the presses under way, copied (see Press). Made with room for a few calls with
+// texts of a usual length each at the program's start, not at a first press in play.
+constexpr size_t kPressDepths = 4;
+std::array<std::vector<ButtonCall>, kPressDepths> g_pressCalls = [] {
+  std::array<std::vector<ButtonCall>, kPressDepths> lists;
+  for (auto& list : lists) {
+    list.resize(8);
+    for (ButtonCall& c : list) c.operation.reserve(48), c.stringArgument.reserve(48);
+  }
+  return lists;
+}();
+size_t g_pressDepth = 0;
+
 // Switching an object on or off is what close buttons do most; it is not any component's.
 constexpr const char* kSetActive = "SetActive";
 
@@ -138,8 +151,8 @@ void UIButton::Press() {
   // Copied first: a call may change or destroy this button (a panel closing itself). Into lists
   // kept from press to press, one for each press under way (a call may press another button),
   // whose calls keep their texts' room: a tap takes nothing from the heap.
-  static std::array<std::vector<ButtonCall>, 4> kept;
-  static size_t depth = 0;
+  std::array<std::vector<ButtonCall>, kPressDepths>& kept = g_pressCalls;
+  size_t& depth = g_pressDepth;
   if (depth == kept.size()) {
     for (const ButtonCall& c : Calls()) c.Invoke();
     return;

@@ -120,6 +120,9 @@ void GrapplerController::OnCreate() {
   // Room for a big catch from the start, rather than growing with the first ones in play.
   reach.reserve(kCatchRoom);
   grappler = object().Get<IGrappler>();
+  // The catch hangs under the claw's grab point.
+  if (engine::Transform* point = grappler ? grappler->Detector() : nullptr)
+    point->ReserveChildren(point->ChildCount() + kCatchRoom);
   uiManager = engine::Scene::FindFirst<UIManager>();
   hapticManager = engine::Scene::FindFirst<HapticManager>();
   cdRespond = object().Get<GrapplerCoolDownHandler>();
