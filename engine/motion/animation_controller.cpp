@@ -273,6 +273,9 @@ AnimationService::AnimationService(World& world) {
   // Animation events start tweens; make sure the tween service exists before any frame loop
   // walks the list of services.
   world.GetService<TweenService>();
+  // Room for a crowd's controllers from the start: panels and zombies first switched on in the
+  // middle of play do not grow the list.
+  items_.reserve(1024);
 }
 
 void AnimationService::Add(AnimationController& c) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,6 +83,12 @@ void Body::ReserveStorage(int count) {
 void Body::OnEnable() {
   physics_ = &world()->GetService<PhysicsWorld>();
   record_ = physics_->impl_->AddBody(*this);
+  if (partsRoom_ > 0) physics_->impl_->ReserveParts(*record_, partsRoom_);
+}
+
+void Body::ReserveParts(int count) {
+  partsRoom_ = std::max(partsRoom_, count);
+  if (record_ && physics_) physics_->impl_->ReserveParts(*record_, partsRoom_);
 }
 
 void Body::OnDisable() {

@@ -88,6 +88,23 @@ void UseBulletHeap() {
   (void)kInUse;
 }
 
+void KeepBulletBlocks(size_t size, int count) {
+  uint32_t c = ClassOf(size);
+  if (c == kUnkept || count <= 0) return;
+  Heap& heap = TheHeap();
+  int kept = 0;
+  {
+    std::lock_guard<std::mutex> guard(heap.lock);
+    for (FreeBlock* b = heap.kept[c]; b && kept < count; b = b->next) ++kept;
+  }
+  for (; kept < count; ++kept) {
+    auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + (kSmallest << c)));
+    if (!header) return;
+    header->sizeClass = c;
+    GiveBack(header + 1);
+  }
+}
+
 BulletHeapCounts BulletHeapCountsSoFar() {
   Heap& heap = TheHeap();
   std::lock_guard<std::mutex> guard(heap.lock);

@@ -9,6 +9,7 @@
 // Bullet's allocator blocks given back before, by size, stops that from going to the heap once
 // the game has played each kind of pair once; Bullet's results do not change, only where its
 // memory comes from.
+#include <cstddef>
 #include <cstdint>
 
 namespace engine::physics_detail {
@@ -22,5 +23,8 @@ struct BulletHeapCounts {
 // also done as the program starts). Blocks handed out before it would be given back wrongly.
 void UseBulletHeap();
 BulletHeapCounts BulletHeapCountsSoFar();
+// Keeps at least `count` blocks ready for requests of `size` bytes (a level start readying the
+// shapes and bodies its crowd will ask for), so that those requests in play find them kept.
+void KeepBulletBlocks(size_t size, int count);
 
 }  // namespace engine::physics_detail

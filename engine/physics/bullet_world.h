@@ -249,6 +249,7 @@ struct PhysicsWorld::Impl {
 
   // Steps.
   void Reserve(int bodyCount);
+  void ReserveParts(physics_detail::BodyRecord& r, int count);
   void MakeSolverRoom();
   void Step(float step);
   void SyncIn(float step);

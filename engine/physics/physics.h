@@ -173,6 +173,10 @@ class Body : public Component {
   // about frozen axes; the other modes respect the constraints.
   void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
 
+  // Makes room for this many colliders in the body (a claw that holds a catch of them), so that
+  // their joining and the shape rebuilt with them take nothing from the heap in play.
+  void ReserveParts(int count);
+
   void Describe(Fields& f) override;
   void Validate(FieldProblems& problems) const override;
   void OnEnable() override;
@@ -182,6 +186,7 @@ class Body : public Component {
   friend class PhysicsWorld;
   friend struct PhysicsWorld::Impl;
   friend class Collider;
+  int partsRoom_ = 0;
   physics_detail::BodyRecord* record_ = nullptr;
   PhysicsWorld* physics_ = nullptr;
   // Kept while the body is not in the simulation (inactive object, not yet built).

@@ -536,10 +536,12 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
   std::unique_ptr<btCollisionShape> oldShape = std::move(r.shape);
   ShapeKey oldKey = r.shapeKey;
   bool oldCompound = r.compound;
-  // The old children wait in a list kept for them, and the record gets that list's room: a grab
-  // that rebuilds the claw's compound makes no list.
+  // The old children wait in a list kept for them while the new shape is made, and the record
+  // keeps its own list's room (made for the catch on a claw): a grab that rebuilds the claw's
+  // compound makes no list.
   std::vector<std::unique_ptr<btCollisionShape>>& oldChildren = retiredChildren;
-  oldChildren.swap(r.childShapes);
+  for (auto& child : r.childShapes) oldChildren.push_back(std::move(child));
+  r.childShapes.clear();
 
   // One collider right on the centre of mass goes in as it is; anything else is a compound.
   bool direct = false;
@@ -959,10 +961,18 @@ void PhysicsWorld::Impl::Reserve(int bodyCount) {
   for (auto* v : {&bodies, &spareBodies}) v->reserve(std::max(v->capacity(), n));
   for (auto* v : {&colliders, &spareColliders}) v->reserve(std::max(v->capacity(), 2 * n));
   spareRigids.reserve(std::max(spareRigids.capacity(), n));
+  // Bullet's memory for the bodies and the shapes of a crowd, kept ready.
+  KeepBulletBlocks(sizeof(btRigidBody), bodyCount);
+  KeepBulletBlocks(sizeof(btCapsuleShape), bodyCount);
   // The records themselves, so that bodies and colliders joining in play (a wave's zombies, the
   // claw's body at a throw) make none.
-  while (bodies.size() + spareBodies.size() < n)
-    spareBodies.push_back(std::make_unique<BodyRecord>());
+  while (bodies.size() + spareBodies.size() < n) {
+    // With room for the few colliders most bodies have.
+    auto record = std::make_unique<BodyRecord>();
+    record->parts.reserve(4);
+    record->childShapes.reserve(4);
+    spareBodies.push_back(std::move(record));
+  }
   while (colliders.size() + spareColliders.size() < 2 * n)
     spareColliders.push_back(std::make_unique<ColliderRecord>());
   spareLoose.reserve(std::max(spareLoose.capacity(), n));
@@ -972,10 +982,26 @@ void PhysicsWorld::Impl::Reserve(int bodyCount) {
   while (spareLoose.size() < looseReady)
     spareLoose.push_back(std::make_unique<btCollisionObject>());
   spareShapes.reserve(std::max(spareShapes.capacity(), 2 * n));
+  retiredChildren.reserve(std::max<size_t>(retiredChildren.capacity(), 64));
   crowd.reserve(std::max(crowd.capacity(), n));
   crowdPass.Reserve(n);
   ReservePairs(bodyCount * 4);
   dispatcher->ReserveManifolds(bodyCount * 4);
+}
+
+void PhysicsWorld::Impl::ReserveParts(BodyRecord& r, int count) {
+  size_t n = static_cast<size_t>(std::max(count, 0));
+  r.parts.reserve(n);
+  r.childShapes.reserve(n);
+  retiredChildren.reserve(n);
+  // A rebuilt compound is made while the old one still stands: Bullet's memory for two of them,
+  // their children's shapes, child lists (growing by doubling) and trees of the children.
+  KeepBulletBlocks(sizeof(btCompoundShape), 2);
+  KeepBulletBlocks(sizeof(btDbvt), 2);
+  KeepBulletBlocks(sizeof(btDbvtNode), 4 * count);
+  KeepBulletBlocks(sizeof(btCapsuleShape), 2 * count);
+  for (size_t size = 1; size <= 2 * n; size *= 2)
+    KeepBulletBlocks(size * sizeof(btCompoundShapeChild), 2);
 }
 
 void PhysicsWorld::Impl::MakeSolverRoom() {

@@ -1,6 +1,7 @@
 #include "game/grappler/grappler_controller.h"
 
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "game/core/game_manager.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/grab_manager.h"
@@ -121,8 +122,15 @@ void GrapplerController::OnCreate() {
   reach.reserve(kCatchRoom);
   grappler = object().Get<IGrappler>();
   // The catch hangs under the claw's grab point.
-  if (engine::Transform* point = grappler ? grappler->Detector() : nullptr)
+  // Their colliders join the body above them, whose shape is rebuilt with them at each grab.
+  if (engine::Transform* point = grappler ? grappler->Detector() : nullptr) {
     point->ReserveChildren(point->ChildCount() + kCatchRoom);
+    for (engine::Transform* t = point; t; t = t->Parent())
+      if (auto* body = t->object().Get<engine::Body>()) {
+        body->ReserveParts(static_cast<int>(kCatchRoom) + 4);
+        break;
+      }
+  }
   uiManager = engine::Scene::FindFirst<UIManager>();
   hapticManager = engine::Scene::FindFirst<HapticManager>();
   cdRespond = object().Get<GrapplerCoolDownHandler>();

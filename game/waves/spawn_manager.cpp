@@ -70,6 +70,18 @@ engine::Routine SpawnManager::CountDown(float duration) {
 
 void SpawnManager::SpawnNextWave() {
   OnWaveSpawned.Raise(currentWaveIndex);
+  // Room for the level's biggest wave (and what is left of the one before), from its first
+  // wave on: the list does not grow as a later, bigger wave comes in.
+  if (const LevelWaves* waves = GetCurrentWaveStruct(LevelEnemyInfo)) {
+    size_t most = 0;
+    for (const WaveInfo& w : waves->Waves) {
+      size_t count = 0;
+      for (const EnemySpawnInfo& info : w.Wave)
+        count += static_cast<size_t>(std::max(info.countInWave, 0));
+      most = std::max(most, count);
+    }
+    waveEnemies.reserve(2 * most);
+  }
   const WaveInfo* wave = GetCurrentWaveInfo();
   if (wave) {
     for (const EnemySpawnInfo& info : wave->Wave) spawnsLeft += std::max(info.countInWave, 0);
