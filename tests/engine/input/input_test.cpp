@@ -20,11 +20,20 @@ class Counter : public engine::Component {
  public:
   int bumps = 0;
   int added = 0;
+  std::vector<int>* adds = nullptr;  // every Add's argument, in order, when set
+  UIButton* next = nullptr;          // pressed by PressNext
   void Bump() { ++bumps; }
-  void Add(int n) { added += n; }
+  void Add(int n) {
+    added += n;
+    if (adds) adds->push_back(n);
+  }
+  void PressNext() {
+    if (next) next->Press();
+  }
   static void Operations(engine::OperationList& ops) {
     ops.Add("Bump", &Counter::Bump);
     ops.Add("Add", &Counter::Add);
+    ops.Add("PressNext", &Counter::PressNext);
   }
 };
 
@@ -257,6 +266,33 @@ TEST_F(Input, AButtonMakesEveryCallWithItsArgument) {
   EXPECT_EQ(counter->bumps, 1);
   EXPECT_EQ(counter->added, 5);
   EXPECT_FALSE(b.target->ActiveSelf());
+}
+
+// A call that presses another button, whose call presses another, and so on past the presses
+// a tap keeps lists ready for: each button still makes its own later calls, with its own
+// arguments, after the ones it pressed have made theirs.
+TEST_F(Input, ButtonsPressedFromAButtonsCallsEachMakeTheirOwnCalls) {
+  constexpr int kChain = 7;
+  std::vector<int> adds;
+  std::vector<UIButton*> chain;
+  for (int k = 0; k < kChain; ++k) {
+    UIButton& b = Button();
+    counter->adds = &adds;
+    b.operation = "PressNext";
+    b.moreCalls.push_back({b.target, "Add", k + 1});
+    b.moreCalls.push_back({b.target, "Add", 10 * (k + 1)});
+    chain.push_back(&b);
+  }
+  for (int k = 0; k + 1 < kChain; ++k)
+    chain[static_cast<size_t>(k)]->target->Get<Counter>()->next = chain[static_cast<size_t>(k) + 1];
+  chain[0]->Press();
+  std::vector<int> expected;
+  for (int k = kChain; k >= 1; --k) expected.insert(expected.end(), {k, 10 * k});
+  EXPECT_EQ(adds, expected);
+  // Pressed again, from the middle: the kept lists hold nothing of the last presses.
+  adds.clear();
+  chain[kChain - 2]->Press();
+  EXPECT_EQ(adds, (std::vector<int>{kChain, 10 * kChain, kChain - 1, 10 * (kChain - 1)}));
 }
 
 TEST_F(Input, AButtonWhoseTargetLacksTheOperationWarns) {
