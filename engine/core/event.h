@@ -59,6 +59,14 @@ class Event {
                     [](const Entry& e) { return e.slot && !Object::Lookup(e.slot, e.generation); });
     }
   }
+  // Makes room for this many subscribers (a level's crowd each subscribing as it walks), in the
+  // list and in the one a change during a raise moves to.
+  void Reserve(size_t count) {
+    Writable().reserve(count);
+    if (!spare_) spare_ = std::make_shared<List>();
+    // Not one a raise still walks.
+    if (spare_.use_count() == 1) spare_->reserve(count);
+  }
   void Clear() {
     list_.reset();
     spare_.reset();

@@ -94,7 +94,14 @@ void SuspendCurrent(std::coroutine_handle<Routine::promise_type> h, WaitKind kin
 }
 }  // namespace detail
 
-RoutineScheduler::RoutineScheduler() : slots_(1) {}
+RoutineScheduler::RoutineScheduler() : slots_(1) {
+  // Room for a busy level's routines at once, so that starting one in play grows no list.
+  constexpr size_t kRoom = 256;
+  slots_.reserve(kRoom);
+  free_.reserve(kRoom);
+  released_.reserve(kRoom);
+  order_.reserve(kRoom);
+}
 
 RoutineScheduler::~RoutineScheduler() {
   for (size_t i = 1; i < slots_.size(); ++i)

@@ -88,20 +88,26 @@ void UseBulletHeap() {
   (void)kInUse;
 }
 
-void KeepBulletBlocks(size_t size, int count) {
-  uint32_t c = ClassOf(size);
-  if (c == kUnkept || count <= 0) return;
-  Heap& heap = TheHeap();
-  int kept = 0;
-  {
-    std::lock_guard<std::mutex> guard(heap.lock);
-    for (FreeBlock* b = heap.kept[c]; b && kept < count; b = b->next) ++kept;
+void KeepBulletBlocks(const std::vector<BulletBlocks>& wants) {
+  int wanted[kClasses] = {};
+  for (const BulletBlocks& w : wants) {
+    // Bullet asks for its aligned memory with room to align it and to note where it starts.
+    uint32_t c = ClassOf(w.size + sizeof(void*) + 15);
+    if (c != kUnkept && w.count > 0) wanted[c] += w.count;
   }
-  for (; kept < count; ++kept) {
-    auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + (kSmallest << c)));
-    if (!header) return;
-    header->sizeClass = c;
-    GiveBack(header + 1);
+  Heap& heap = TheHeap();
+  for (uint32_t c = 0; c < kClasses; ++c) {
+    int kept = 0;
+    {
+      std::lock_guard<std::mutex> guard(heap.lock);
+      for (FreeBlock* b = heap.kept[c]; b && kept < wanted[c]; b = b->next) ++kept;
+    }
+    for (; kept < wanted[c]; ++kept) {
+      auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + (kSmallest << c)));
+      if (!header) return;
+      header->sizeClass = c;
+      GiveBack(header + 1);
+    }
   }
 }
 

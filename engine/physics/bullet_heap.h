@@ -11,6 +11,7 @@
 // memory comes from.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace engine::physics_detail {
 
@@ -23,8 +24,14 @@ struct BulletHeapCounts {
 // also done as the program starts). Blocks handed out before it would be given back wrongly.
 void UseBulletHeap();
 BulletHeapCounts BulletHeapCountsSoFar();
-// Keeps at least `count` blocks ready for requests of `size` bytes (a level start readying the
-// shapes and bodies its crowd will ask for), so that those requests in play find them kept.
-void KeepBulletBlocks(size_t size, int count);
+// Blocks for `count` of Bullet's objects or arrays of `size` bytes each.
+struct BulletBlocks {
+  size_t size = 0;
+  int count = 0;
+};
+// Keeps blocks ready for what a world will ask for in play (a level start readying its crowd's
+// bodies and shapes, the claw's rebuilt compound): in each size of block, at least as many as
+// the wants of that size add up to. Asked again with the same wants, it makes nothing more.
+void KeepBulletBlocks(const std::vector<BulletBlocks>& wants);
 
 }  // namespace engine::physics_detail

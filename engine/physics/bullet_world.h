@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
+#include "engine/physics/bullet_heap.h"
 #include "engine/physics/crowd_separation.h"
 #include "engine/physics/dynamics_world.h"
 #include "engine/physics/physics.h"
@@ -194,6 +195,9 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<btCollisionObject>> spareLoose;
   std::vector<SpareShapeEntry> spareShapes;
   std::vector<std::unique_ptr<btCollisionShape>> retiredChildren;  // BuildBody's, kept
+  // The Bullet memory kept ready for the crowd (Reserve) and for the biggest catch (ReserveParts).
+  std::vector<physics_detail::BulletBlocks> crowdBlocks, catchBlocks;
+  int catchRoom = 0;
   uint32_t nextSeq = 1;
   bool dirty = false;
   float lastStep = 0.02f;
@@ -250,6 +254,7 @@ struct PhysicsWorld::Impl {
   // Steps.
   void Reserve(int bodyCount);
   void ReserveParts(physics_detail::BodyRecord& r, int count);
+  void KeepBlocks();
   void MakeSolverRoom();
   void Step(float step);
   void SyncIn(float step);

@@ -962,8 +962,8 @@ void PhysicsWorld::Impl::Reserve(int bodyCount) {
   for (auto* v : {&colliders, &spareColliders}) v->reserve(std::max(v->capacity(), 2 * n));
   spareRigids.reserve(std::max(spareRigids.capacity(), n));
   // Bullet's memory for the bodies and the shapes of a crowd, kept ready.
-  KeepBulletBlocks(sizeof(btRigidBody), bodyCount);
-  KeepBulletBlocks(sizeof(btCapsuleShape), bodyCount);
+  crowdBlocks = {{sizeof(btRigidBody), bodyCount}, {sizeof(btCapsuleShape), bodyCount}};
+  KeepBlocks();
   // The records themselves, so that bodies and colliders joining in play (a wave's zombies, the
   // claw's body at a throw) make none.
   while (bodies.size() + spareBodies.size() < n) {
@@ -994,14 +994,24 @@ void PhysicsWorld::Impl::ReserveParts(BodyRecord& r, int count) {
   r.parts.reserve(n);
   r.childShapes.reserve(n);
   retiredChildren.reserve(n);
-  // A rebuilt compound is made while the old one still stands: Bullet's memory for two of them,
-  // their children's shapes, child lists (growing by doubling) and trees of the children.
-  KeepBulletBlocks(sizeof(btCompoundShape), 2);
-  KeepBulletBlocks(sizeof(btDbvt), 2);
-  KeepBulletBlocks(sizeof(btDbvtNode), 4 * count);
-  KeepBulletBlocks(sizeof(btCapsuleShape), 2 * count);
+  // A rebuilt compound is made while the old one still stands, and the claw's other parts may be
+  // compounds too: Bullet's memory for a few of them, their children's shapes, child lists
+  // (growing by doubling) and trees of the children. For the biggest catch asked for.
+  if (count <= catchRoom) return;
+  catchRoom = count;
+  catchBlocks = {{sizeof(btCompoundShape), 4},
+                 {sizeof(btDbvt), 4},
+                 {sizeof(btDbvtNode), 4 * count},
+                 {sizeof(btCapsuleShape), 2 * count}};
   for (size_t size = 1; size <= 2 * n; size *= 2)
-    KeepBulletBlocks(size * sizeof(btCompoundShapeChild), 2);
+    catchBlocks.push_back({size * sizeof(btCompoundShapeChild), 4});
+  KeepBlocks();
+}
+
+void PhysicsWorld::Impl::KeepBlocks() {
+  std::vector<BulletBlocks> wants = crowdBlocks;
+  wants.insert(wants.end(), catchBlocks.begin(), catchBlocks.end());
+  KeepBulletBlocks(wants);
 }
 
 void PhysicsWorld::Impl::MakeSolverRoom() {

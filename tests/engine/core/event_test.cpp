@@ -36,6 +36,11 @@ struct Listener : engine::Component {
   }
   bool on = false;
   int nestAt = -1;
+  // Makes room in the list while a raise runs.
+  void Reserve(int v) {
+    log->push_back(id + ".reserve" + std::to_string(v));
+    event->Reserve(1000);
+  }
   void RaiseNested(int v) {
     log->push_back(id + ".nested" + std::to_string(v));
     if (v == 1) event->Raise(2);
@@ -110,6 +115,23 @@ TEST_F(Events, ChangesDuringRaisesOverAndOverKeepEachRaisesList) {
                                            "x.toggle4",                         // y on
                                            "x.toggle5", "y.A5"}));              // y off
   EXPECT_EQ(event.Count(), 1u);
+}
+
+// Room made while a raise walks the list (a level starting from an event's handler) leaves the
+// walked list where it is: the raise goes on through it.
+TEST_F(Events, RoomMadeDuringARaiseLeavesTheRaiseItsList) {
+  Listener& x = Make("x");
+  Listener& y = Make("y");
+  x.other = &y;
+  x.nestAt = 1;
+  event.Subscribe(&x, &Listener::ToggleOther);  // y on, and a raise inside: changes of list
+  event.Subscribe(&x, &Listener::Reserve);
+  event.Subscribe(&y, &Listener::B);
+  event.Raise(1);
+  event.Raise(2);  // puts y.A back on, for the raises after it
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"x.toggle1", "x.toggle10", "x.reserve10", "y.B10", "y.A10",
+                                      "x.reserve1", "y.B1", "x.toggle2", "x.reserve2", "y.B2"}));
 }
 
 TEST_F(Events, NestedRaisesRunInsideTheOuterOne) {
