@@ -146,6 +146,9 @@ World::World() : previous_(g_current) {
   g_current = this;
   // A frame's destroys: a big catch drops a body for each zombie on the claw at once.
   pendingDestroys_.reserve(256);
+  // The objects at the root, a level's crowd among them as its zombies are set down from their
+  // pool: room for a big one.
+  roots_.reserve(1024);
 }
 
 World::~World() {

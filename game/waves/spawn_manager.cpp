@@ -81,6 +81,13 @@ void SpawnManager::SpawnNextWave() {
       most = std::max(most, count);
     }
     waveEnemies.reserve(2 * most);
+    // The zombies stand under the spawn point they came in at, any number of them at one (the
+    // same room each time: a later wave finds it made).
+    if (engine::SceneObject* holder = SpawnPointHolder.Get()) {
+      engine::Transform& points = holder->transform();
+      for (size_t i = 0; i < points.ChildCount(); ++i) points.Child(i).ReserveChildren(2 * most);
+    }
+    transform().ReserveChildren(2 * most);
   }
   const WaveInfo* wave = GetCurrentWaveInfo();
   if (wave) {
