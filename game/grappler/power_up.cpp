@@ -1,5 +1,6 @@
 #include "game/grappler/power_up.h"
 
+#include "engine/effects/effect_pool.h"
 #include "engine/effects/particle_effect.h"
 #include "engine/motion/tween.h"
 #include "engine/physics/physics.h"
@@ -33,6 +34,11 @@ struct Push {
 
 }  // namespace
 
+void PowerUp::OnCreate() {
+  // Its burst is ready from the level start, not copied at the pickup in the middle of play.
+  if (particle) world()->GetService<engine::EffectPool>().Prepare(particle, 1);
+}
+
 void PowerUp::OnTriggerEnter(engine::Collider& other) {
   if (other.object().tag != kClawTag) return;
   engine::SceneObject* grown = claw.Get();
@@ -48,8 +54,9 @@ void PowerUp::OnTriggerEnter(engine::Collider& other) {
         for (const auto& effect : effects)
           if (effect) effect->Stop();
       });
+  // Through the effect pool: the burst goes back there when it is done, for the next pickup.
   if (particle)
-    engine::CreateCopy(particle, transform().Position(), particle.root->transform().Rotation());
+    engine::ShowEffect(particle, transform().Position(), particle.root->transform().Rotation());
   engine::Destroy(object());
 }
 

@@ -29,6 +29,7 @@ class PowerUp : public engine::Component {
   float force = 1;
   int enemyLayer = 6;
 
+  void OnCreate() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void Describe(engine::Fields& f) override;
   void Validate(engine::FieldProblems& problems) const override;
