@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/engine.h"
+#include "engine/effects/mesh_renderer.h"
 #include "engine/motion/motion.h"
 #include "event_probe.h"
 
@@ -467,3 +470,135 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+// ---- posing only what a drawn frame shows ----
+
+// A camera high above the floor looking straight down (its picture square, 60 degrees across):
+// at the floor it sees 11.5 m to each side of the point below it.
+engine::Mat4 TopDownView(const Vec3& above) {
+  engine::Mat4 view = glm::lookAtLH(above, above - Vec3(0, 1, 0), Vec3(0, 0, 1));
+  return glm::perspectiveLH_NO(60 * engine::kDegToRad, 1.f, 0.3f, 100.f) * view;
+}
+
+// Stands in for the window's renderer: at the drawing step, poses what the camera sees.
+struct DrawsTheFrame : engine::Service {
+  explicit DrawsTheFrame(World& w) : animation(w.GetService<engine::AnimationService>()) {}
+  void Render() override {
+    view.viewProjection = TopDownView(eye);
+    animation.PoseInView(view);
+  }
+  engine::AnimationService& animation;
+  engine::DrawnView view;
+  Vec3 eye{0, 20, 0};
+};
+
+// Moves the camera after the animation step, as the camera that follows the hero does.
+struct PansLate : engine::Component {
+  DrawsTheFrame* frame = nullptr;
+  Vec3 step{0};
+  void OnLateFrameUpdate() override { frame->eye += step; }
+};
+
+struct PosingInView : AnimationTest {
+  std::unique_ptr<AnimationClip> walk = [] {
+    auto clip = std::make_unique<AnimationClip>();
+    clip->length = 0.8f;
+    clip->loop = true;
+    engine::AnimationCurve bob;
+    bob.path = "Limb";
+    bob.interpolation = engine::CurveInterpolation::Smooth;
+    bob.keys = {{0, Vec3(0, 1, 0)}, {0.3f, Vec3(0, 1.2f, 0.1f)}, {0.8f, Vec3(0, 1, 0)}};
+    clip->curves.push_back(bob);
+    return clip;
+  }();
+  AnimationGraph walking;
+  DrawsTheFrame& frame = world.GetService<DrawsTheFrame>();
+
+  PosingInView() {
+    walking.layers.push_back({"Base", "", {State("Walk", walk.get())}, {}});
+    // The frames are drawn from the first one on (until a drawer has posed a frame, every
+    // figure is posed in the animation step).
+    frame.Render();
+  }
+
+  // Where the limb stands until it is first posed (no pose of the walk puts it there).
+  static constexpr Vec3 kRest{0, 1, -0.25f};
+  // Its figure's sphere, 1.25 x 1.06 m about the limb's centre.
+  static constexpr float kFigureRadius = 1.25f * 1.0607f;
+
+  // A figure standing at `at` whose limb (a mesh 0.5 x 2 x 0.5 about 1 m up) walks.
+  SceneObject& Figure(const Vec3& at, bool onlyForDrawing) {
+    SceneObject& o = world.CreateObject("Figure");
+    o.transform().SetPosition(at);
+    SceneObject& limb = world.CreateObject("Limb", &o.transform());
+    limb.transform().SetLocalPosition(kRest);
+    limb.Add<engine::MeshRenderer>().size = Vec3(0.5f, 2, 0.5f);
+    AnimationController& a = Attach(o, walking);
+    a.poseOnlyForDrawing = onlyForDrawing;
+    return o;
+  }
+  static Vec3 Limb(const SceneObject& figure) {
+    return figure.transform().Child(0).LocalPosition();
+  }
+};
+
+// Out of view its limb is never posed while its playhead goes on, even with a large mesh of its
+// own that no clip moves reaching into the view; a figure that comes into view (the camera
+// panning after the animation step) shows on its first drawn frame exactly the pose of one
+// posed every frame, and so on every frame it is seen.
+TEST_F(PosingInView, AFigureIsPosedOnlyInViewAndEntersItWithThePoseOfItsPlayhead) {
+  arm.SetActive(false);
+  SceneObject& seen = Figure({30, 0, 0}, true);
+  seen.Add<engine::MeshRenderer>().size = Vec3(50, 1, 1);  // not moved by the walk
+  SceneObject& always = Figure({30, 0, 0}, false);
+  SceneObject& panner = world.CreateObject("Panner");
+  PansLate& pan = panner.Add<PansLate>();
+  pan.frame = &frame;
+  Frames(world, 50);
+  EXPECT_EQ(Limb(seen), kRest) << "out of view: not posed";
+  EXPECT_NE(Limb(always), kRest);
+  EXPECT_EQ(frame.animation.PosedInView(), 0u);
+  // Panning 0.37 m a frame, the camera brings the figure into view after some 47 frames.
+  pan.step = Vec3(0.37f, 0, 0);
+  int firstSeen = -1;
+  for (int i = 0; i < 60; ++i) {
+    world.Frame(kFrame);
+    // Seen from where the camera stands as this frame is drawn.
+    engine::DrawnView drawn;
+    drawn.viewProjection = TopDownView(frame.eye);
+    bool inView =
+        engine::AnimationService::Seen(drawn, seen.transform().Position() + kRest, kFigureRadius);
+    if (inView && firstSeen < 0) firstSeen = i;
+    ASSERT_EQ(Limb(seen), inView ? Limb(always) : kRest) << "frame " << i << " seen " << inView;
+  }
+  EXPECT_GT(firstSeen, 10) << "it walked in from out of view";
+  EXPECT_EQ(frame.animation.PosedInView(), 1u);
+}
+
+// Just past the view's left edge (13 m to the side, where the view at its height reaches 11 m), a
+// figure whose shadow the sun lays into the view is posed; one
+// as far past the right edge, whose shadow falls away from the view, is not; without shadows
+// neither is; nor one far enough out that its shadow (2.3 m long) cannot reach the view.
+TEST_F(PosingInView, AFigureOutOfViewIsPosedWhileItsShadowFallsIntoIt) {
+  arm.SetActive(false);
+  frame.view.lightDirection = Vec3(1, -1, 0);
+  struct Case {
+    bool shadows;
+    float x;
+    bool posed;
+  };
+  for (const Case& c : {Case{true, -13, true}, Case{true, 13, false}, Case{false, -13, false},
+                        Case{true, -17, false}}) {
+    SCOPED_TRACE(testing::Message() << "shadows " << c.shadows << " at x " << c.x);
+    frame.view.shadows = c.shadows;
+    SceneObject& figure = Figure({c.x, 0, 0}, true);
+    Frames(world, 3);
+    EXPECT_FALSE(engine::AnimationService::Seen({frame.view.viewProjection, false, {}, 0},
+                                                figure.transform().Position() + kRest,
+                                                kFigureRadius))
+        << "the figure itself is out of view";
+    EXPECT_EQ(Limb(figure) != kRest, c.posed);
+    world.Destroy(figure);
+    Frames(world, 1);
+  }
+}
