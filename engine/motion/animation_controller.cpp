@@ -388,42 +388,61 @@ void AnimationService::AdvanceAnimation(float dt) {
   items_.resize(out);
 }
 
+namespace {
+
+// A drawn view made ready for many tests: its planes with unit normals, the sun's rays of unit
+// length (zero without shadows).
+struct ViewVolume {
+  Vec4 planes[6];
+  Vec3 rays{0};
+  float floor = 0;
+
+  explicit ViewVolume(const DrawnView& view) : floor(view.shadowFloor) {
+    // The six planes of the view volume, from the rows of the matrix (x, y and z within w).
+    const Mat4 t = glm::transpose(view.viewProjection);
+    const Vec4 rows[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                          t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (int i = 0; i < 6; ++i) {
+      float len = glm::length(Vec3(rows[i]));
+      planes[i] = len > 0 ? rows[i] / len : Vec4(0, 0, 0, 1);
+    }
+    float dl = glm::length(view.lightDirection);
+    if (view.shadows && dl > 0 && view.lightDirection.y < 0) rays = view.lightDirection / dl;
+  }
+
+  bool Seen(const Vec3& centre, float radius) const {
+    // With shadows, the figure's sphere swept along the sun's rays down to the floor: that
+    // holds every point its shadow can fall on. The sun's usual slant (0.35, -1, 0.45) lays a
+    // 2 m figure's shadow 1.1 m beyond its feet and a thrown one's further, so the reach is
+    // worked out from the figure's height over the floor, not fixed.
+    Vec3 end = centre;
+    if (rays.y < 0) end = centre + rays * std::max(0.f, (centre.y + radius - floor) / -rays.y);
+    // Out of view only if the whole sweep lies beyond one of the planes.
+    for (const Vec4& p : planes) {
+      Vec3 n(p);
+      if (std::max(glm::dot(n, centre), glm::dot(n, end)) + p.w < -radius) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
 bool AnimationService::Seen(const DrawnView& view, const Vec3& centre, float radius) {
-  // The six planes of the view volume, from the rows of the matrix (x, y and z within w).
-  const Mat4 t = glm::transpose(view.viewProjection);
-  const Vec4 rows[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
-                        t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-  // With shadows, the figure's sphere swept along the sun's rays down to the floor: that holds
-  // every point its shadow can fall on. The sun's usual slant (0.35, -1, 0.45) lays a 2 m
-  // figure's shadow 1.1 m beyond its feet and a thrown one's further, so the reach is worked out
-  // from the figure's height over the floor, not fixed.
-  Vec3 end = centre;
-  Vec3 d = view.lightDirection;
-  float dl = glm::length(d);
-  if (view.shadows && dl > 0 && d.y < 0) {
-    d /= dl;
-    end = centre + d * std::max(0.f, (centre.y + radius - view.shadowFloor) / -d.y);
-  }
-  // Out of view only if the whole sweep lies beyond one of the planes.
-  for (const Vec4& p : rows) {
-    Vec3 n(p);
-    float len = glm::length(n);
-    if (len > 0 && std::max(glm::dot(n, centre), glm::dot(n, end)) + p.w < -radius * len)
-      return false;
-  }
-  return true;
+  return ViewVolume(view).Seen(centre, radius);
 }
 
 void AnimationService::PoseInView(const DrawnView& view) {
   posedByView_ = true;
   posedInView_ = 0;
+  const ViewVolume volume(view);
   for (AnimationController* c : items_) {
     if (!c || !c->posePending) continue;
     c->MeasureFigure();
     const Mat4 m = c->transform().LocalToWorld();
     float scale =
         std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
-    if (Seen(view, Vec3(m * Vec4(c->FigureCentre(), 1)), c->FigureRadius() * scale)) {
+    if (volume.Seen(Vec3(m * Vec4(c->FigureCentre(), 1)), c->FigureRadius() * scale)) {
       c->PoseNow();
       ++posedInView_;
     }
