@@ -18,7 +18,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/motion/animation_controller.h"
 #include "engine/ui/pictures.h"
 #include "engine/ui/ui_service.h"
 #include "engine/view/camera.h"
@@ -60,8 +59,6 @@ constexpr float kShadowSlopeBias = 1.5f;
 constexpr float kShadowConstantBias = 3.0f;
 // How far along its normal a point is moved before it is looked up in the shadow map, metres.
 constexpr float kShadowNormalOffset = 0.03f;
-// The lowest ground a shadow falls on: the levels' floor (see AnimationService::PoseInView).
-constexpr float kShadowFloor = -0.5f;
 // Room around the scene's bounds in the light's box, metres, so that edges cast whole shadows.
 constexpr float kShadowBoundsMargin = 3;
 // Larger than any coordinate, to start a bounding box from.
@@ -317,25 +314,15 @@ struct Renderer::Impl {
   }
 
   // The main camera, what it sees, and the sun's view for the shadows.
-  void ReadScene(engine::World& world, FrameView& view) {
+  void ReadScene(const engine::World& world, FrameView& view) {
     view.camera = MainCamera(world);
     view.eye = view.camera ? view.camera->transform().Position() : Vec3(0);
     auto ownStart = Clock::now();
+    CollectScene(world, view.eye, scene);
     if (view.camera) {
       view.viewProjection = view.camera->ProjectionMatrix(view.aspect) * view.camera->ViewMatrix();
-      // The figures that can be seen take up their poses now that the camera has made its last
-      // move of the frame (it follows the hero after the animation step).
-      if (auto* animation = world.FindService<engine::AnimationService>()) {
-        engine::DrawnView seen;
-        seen.viewProjection = view.viewProjection;
-        seen.shadows = options.shadows;
-        seen.lightDirection = options.lightDirection;
-        seen.shadowFloor = kShadowFloor;
-        animation->PoseInView(seen);
-      }
+      CullToView(scene, view.viewProjection);
     }
-    CollectScene(world, view.eye, scene);
-    if (view.camera) CullToView(scene, view.viewProjection);
     ownMilliseconds = MillisecondsSince(ownStart);
     if (view.camera) {
       // Without shadows every point falls outside the map, where the shader calls it lit.

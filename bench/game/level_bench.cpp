@@ -21,11 +21,9 @@
 #include "engine/motion/animation_controller.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_service.h"
-#include "engine/view/camera.h"
 #include "game/core/level_manager.h"
 #include "game/waves/pool_manager.h"
 #include "game/waves/spawn_manager.h"
-#include "render/renderer.h"
 
 namespace {
 
@@ -74,43 +72,13 @@ void BM_LevelStartWithDefaultPools(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelStartWithDefaultPools)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// What the window's renderer does before it reads a frame, without the drawing: the figures in
-// the level's own camera's view (the camera following the hero, as it stands after the frame's
-// last moves) take up their poses. The picture is the window's, 540 by 960, with shadows.
-class ViewOfTheWindow : public engine::Service {
- public:
-  explicit ViewOfTheWindow(engine::World& world)
-      : animation_(world.GetService<engine::AnimationService>()) {
-    const app::Options window;
-    const render::RendererOptions drawing;
-    aspect_ = static_cast<float>(window.width) / static_cast<float>(window.height);
-    view_.shadows = drawing.shadows;
-    view_.lightDirection = drawing.lightDirection;
-    view_.shadowFloor = -0.5f;
-  }
-  void Render() override {
-    engine::Camera* camera = engine::Camera::Main();
-    if (!camera) return;
-    view_.viewProjection = camera->ProjectionMatrix(aspect_) * camera->ViewMatrix();
-    animation_.PoseInView(view_);
-  }
-
- private:
-  engine::AnimationService& animation_;
-  float aspect_ = 1;
-  engine::DrawnView view_;
-};
-
 // Level 3 in play with a crowd (the argument: 300 or 1 000) walking in from the spawn points
 // toward the landmark; any that reach it are sent out again, so the crowd keeps its size.
 // A fixed number of frames, so that the crowd is in the same state whatever the build's speed.
-// Drawn as the window draws it: the crowd posed where the level's camera sees it, or, in the
-// second form, every figure posed as if the whole crowd were in view.
-void FrameWithWalkingZombies(benchmark::State& state, bool allInView) {
+void BM_FrameWithWalkingZombies(benchmark::State& state) {
   const int crowd = static_cast<int>(state.range(0));
   bench::LevelInPlay level(crowd, crowd + 20);
   engine::World& world = level.world;
-  if (!allInView) world.GetService<ViewOfTheWindow>();
   uint64_t spawned = 0;
   auto topUp = [&] { spawned += static_cast<uint64_t>(level.TopUp()); };
   topUp();
@@ -122,13 +90,10 @@ void FrameWithWalkingZombies(benchmark::State& state, bool allInView) {
   // out again, and for the second half of the run (see FrameCost).
   bench::FrameCost cost(state);
   uint64_t quietFrames = 0, quietAllocs = 0;
-  double posed = 0;
-  auto& animation = world.GetService<engine::AnimationService>();
   spawned = 0;
   for (auto _ : state) {
     uint64_t spawnedBefore = spawned;
     uint64_t used = cost.Measure(world);
-    posed += static_cast<double>(allInView ? animation.Count() : animation.PosedInView());
     state.PauseTiming();
     topUp();
     state.ResumeTiming();
@@ -142,7 +107,6 @@ void FrameWithWalkingZombies(benchmark::State& state, bool allInView) {
       static_cast<double>(spawned) / static_cast<double>(cost.Frames());
   state.counters["allocs_per_quiet_frame"] =
       quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0;
-  state.counters["posed_per_frame"] = posed / static_cast<double>(cost.Frames());
   state.counters["zombies"] = static_cast<double>(level.spawner->waveEnemies.size());
   std::vector<engine::Body*> bodies;
   world.FindAll<engine::Body>(bodies);
@@ -151,21 +115,7 @@ void FrameWithWalkingZombies(benchmark::State& state, bool allInView) {
   for (engine::Body* b : bodies) moved += glm::length(b->Velocity());
   state.counters["mean_speed"] = bodies.empty() ? 0 : moved / static_cast<double>(bodies.size());
 }
-
-void BM_FrameWithWalkingZombies(benchmark::State& state) {
-  FrameWithWalkingZombies(state, false);
-}
 BENCHMARK(BM_FrameWithWalkingZombies)
-    ->Arg(300)
-    ->Arg(1000)
-    ->ArgName("zombies")
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(600);
-
-void BM_FrameWithWalkingZombiesAllInView(benchmark::State& state) {
-  FrameWithWalkingZombies(state, true);
-}
-BENCHMARK(BM_FrameWithWalkingZombiesAllInView)
     ->Arg(300)
     ->Arg(1000)
     ->ArgName("zombies")

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/effects/mesh_renderer.h"
 #include "engine/motion/tween_service.h"
 
 namespace engine {
@@ -30,66 +28,6 @@ void AnimationController::OnEnable() {
       if (layers_[l].state >= 0) FindTargets(static_cast<int>(l));
   prepared_ = false;
   Bind();
-  figureMeasured_ = false;
-}
-
-namespace {
-
-// Calls `f(centre, radius)` for the sphere round each mesh of `t`'s tree, `toRoot` taking `t`'s
-// space to the measured object's.
-template <typename F>
-void ForEachMeshSphere(const Transform& t, const Mat4& toRoot, F&& f) {
-  for (size_t i = 0; i < t.object().ComponentCount(); ++i) {
-    auto* mr = dynamic_cast<const MeshRenderer*>(&t.object().ComponentAt(i));
-    if (!mr) continue;
-    // Every mesh kind fits in a box of its size, a round one in x by y by x.
-    Vec3 s = glm::abs(mr->size);
-    float r = 0.5f * glm::length(Vec3(s.x, s.y, std::max(s.x, s.z)));
-    float scale = std::max(
-        {glm::length(Vec3(toRoot[0])), glm::length(Vec3(toRoot[1])), glm::length(Vec3(toRoot[2]))});
-    f(Vec3(toRoot * Vec4(mr->center, 1)), r * scale);
-  }
-  for (size_t i = 0; i < t.ChildCount(); ++i) {
-    const Transform& child = t.Child(i);
-    ForEachMeshSphere(child, toRoot * child.LocalMatrix(), f);
-  }
-}
-
-}  // namespace
-
-// The meshes that any of its clips moves (the trees of the objects their curves name): a mesh
-// that no pose moves looks the same posed or not. Measured in the pose it stands in then: the
-// poses swing limbs about their joints and bob the body a few centimetres, so the sphere is
-// given a quarter more room than that pose needs.
-void AnimationController::MeasureFigure() {
-  if (figureMeasured_) return;
-  figureMeasured_ = true;
-  figureCentre_ = Vec3(0);
-  figureRadius_ = 0;
-  if (!bound_) return;
-  const Mat4 toRoot = transform().WorldToLocal();
-  auto eachSphere = [&](auto&& f) {
-    for (const GraphLayer& layer : bound_->layers)
-      for (const GraphState& state : layer.states) {
-        if (!state.clip) continue;
-        for (const AnimationCurve& curve : state.clip->curves) {
-          const Transform* t = curve.path.empty() ? &transform() : transform().Find(curve.path);
-          if (t) ForEachMeshSphere(*t, toRoot * t->LocalToWorld(), f);
-        }
-      }
-  };
-  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-  eachSphere([&](const Vec3& c, float r) {
-    lo = glm::min(lo, c - Vec3(r));
-    hi = glm::max(hi, c + Vec3(r));
-  });
-  if (lo.x > hi.x) return;
-  Vec3 centre = (lo + hi) * 0.5f;
-  float radius = 0;
-  eachSphere(
-      [&](const Vec3& c, float r) { radius = std::max(radius, glm::length(c - centre) + r); });
-  figureCentre_ = centre;
-  figureRadius_ = 1.25f * radius;
 }
 
 void AnimationController::Prepare() {
@@ -105,7 +43,6 @@ void AnimationController::OnDisable() {
 bool AnimationController::Bind() {
   if (bound_ == graph) return bound_ != nullptr;
   bound_ = graph;
-  figureMeasured_ = false;
   layers_.clear();
   params_.clear();
   if (!bound_) return false;
@@ -270,16 +207,6 @@ void AnimationController::Step(int layer, float step, bool pose) {
   if (pose) Pose(play, *clip);
 }
 
-void AnimationController::PoseNow() {
-  posePending = false;
-  if (!bound_) return;
-  for (size_t l = 0; l < layers_.size(); ++l) {
-    LayerPlay& play = layers_[l];
-    if (play.state < 0) continue;
-    if (const AnimationClip* clip = bound_->layers[l].states[play.state].clip) Pose(play, *clip);
-  }
-}
-
 // Events in the span the playhead crossed, in crossing order: (from, to] forward, [to, from)
 // backward; `inclusive` adds the starting point itself.
 void AnimationController::FireEvents(const AnimationClip& clip, float from, float to,
@@ -368,16 +295,8 @@ void AnimationService::Remove(AnimationController& c) {
 void AnimationService::AdvanceAnimation(float dt) {
   // Controllers enabled by an event during this pass start next frame.
   size_t n = items_.size();
-  for (size_t i = 0; i < n; ++i) {
-    AnimationController* c = items_[i];
-    if (!c) continue;
-    if (!c->poseOnlyForDrawing) {
-      c->Advance(dt);
-    } else {
-      c->Advance(dt, drawing_ && !posedByView_);
-      c->posePending = drawing_ && posedByView_;
-    }
-  }
+  for (size_t i = 0; i < n; ++i)
+    if (AnimationController* c = items_[i]) c->Advance(dt, drawing_ || !c->poseOnlyForDrawing);
   if (live_ == items_.size()) return;
   size_t out = 0;
   for (AnimationController* c : items_) {
@@ -386,67 +305,6 @@ void AnimationService::AdvanceAnimation(float dt) {
     items_[out++] = c;
   }
   items_.resize(out);
-}
-
-namespace {
-
-// A drawn view made ready for many tests: its planes with unit normals, the sun's rays of unit
-// length (zero without shadows).
-struct ViewVolume {
-  Vec4 planes[6];
-  Vec3 rays{0};
-  float floor = 0;
-
-  explicit ViewVolume(const DrawnView& view) : floor(view.shadowFloor) {
-    // The six planes of the view volume, from the rows of the matrix (x, y and z within w).
-    const Mat4 t = glm::transpose(view.viewProjection);
-    const Vec4 rows[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
-                          t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (int i = 0; i < 6; ++i) {
-      float len = glm::length(Vec3(rows[i]));
-      planes[i] = len > 0 ? rows[i] / len : Vec4(0, 0, 0, 1);
-    }
-    float dl = glm::length(view.lightDirection);
-    if (view.shadows && dl > 0 && view.lightDirection.y < 0) rays = view.lightDirection / dl;
-  }
-
-  bool Seen(const Vec3& centre, float radius) const {
-    // With shadows, the figure's sphere swept along the sun's rays down to the floor: that
-    // holds every point its shadow can fall on. The sun's usual slant (0.35, -1, 0.45) lays a
-    // 2 m figure's shadow 1.1 m beyond its feet and a thrown one's further, so the reach is
-    // worked out from the figure's height over the floor, not fixed.
-    Vec3 end = centre;
-    if (rays.y < 0) end = centre + rays * std::max(0.f, (centre.y + radius - floor) / -rays.y);
-    // Out of view only if the whole sweep lies beyond one of the planes.
-    for (const Vec4& p : planes) {
-      Vec3 n(p);
-      if (std::max(glm::dot(n, centre), glm::dot(n, end)) + p.w < -radius) return false;
-    }
-    return true;
-  }
-};
-
-}  // namespace
-
-bool AnimationService::Seen(const DrawnView& view, const Vec3& centre, float radius) {
-  return ViewVolume(view).Seen(centre, radius);
-}
-
-void AnimationService::PoseInView(const DrawnView& view) {
-  posedByView_ = true;
-  posedInView_ = 0;
-  const ViewVolume volume(view);
-  for (AnimationController* c : items_) {
-    if (!c || !c->posePending) continue;
-    c->MeasureFigure();
-    const Mat4 m = c->transform().LocalToWorld();
-    float scale =
-        std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
-    if (volume.Seen(Vec3(m * Vec4(c->FigureCentre(), 1)), c->FigureRadius() * scale)) {
-      c->PoseNow();
-      ++posedInView_;
-    }
-  }
 }
 
 }  // namespace engine
