@@ -46,8 +46,17 @@ void Transform::SetLocalPosition(const Vec3& p) {
 }
 void Transform::SetLocalRotation(const Quat& q) {
   // Exactly glm::normalize, without its division where the length comes out as exactly one
-  // (as it does for most turns made from angles): scaling by 1 / 1 changes no bit.
-  localRotation_ = glm::length(q) == 1.f ? q : glm::normalize(q);
+  // (as it does for most turns made from angles): scaling by 1 / 1 changes no bit. The length
+  // is taken once (normalize would take it again): a crowd's posing turns thousands a frame.
+  float length = glm::length(q);
+  if (length == 1.f) {
+    localRotation_ = q;
+  } else if (length <= 0.f) {
+    localRotation_ = Quat(1, 0, 0, 0);
+  } else {
+    float inverse = 1.f / length;
+    localRotation_ = Quat(q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse);
+  }
   Touch();
 }
 void Transform::SetLocalScale(const Vec3& s) {
