@@ -65,7 +65,7 @@ TEST(AnimationContent, TheZombieFigureTakesItsClipsPoseEveryFrame) {
     float dt = i % 97 == 5 ? 2.5f : frame(random);  // now and then past a whole loop
     if (i % 300 == 150) anim.speed = -anim.speed;
     if (i % 250 == 100) anim.SetBool("Idle", !anim.GetBool("Idle"));
-    if (i == 1200) {
+    if (i == 900) {  // walking, so the head is posed on
       world.Destroy(head);
       headless = true;
     }
