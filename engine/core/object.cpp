@@ -6,7 +6,6 @@ namespace engine {
 namespace detail {
 const ObjectSlot* g_objectSlots = nullptr;
 uint32_t g_objectSlotCount = 0;
-uint64_t g_objectRetirements = 0;
 }  // namespace detail
 namespace {
 
@@ -60,7 +59,6 @@ void Object::Retire() {
   s.object = nullptr;
   ++s.generation;
   if (s.generation == 0) s.generation = 1;
-  ++detail::g_objectRetirements;
   t.free.push_back(slot_);
   --t.live;
   slot_ = 0;

@@ -18,9 +18,6 @@ struct ObjectSlot {
 };
 extern const ObjectSlot* g_objectSlots;
 extern uint32_t g_objectSlotCount;
-// Counts objects that died. Whoever caches raw pointers found through Refs (the animation
-// controller's posed transforms) checks them again only when this has moved.
-extern uint64_t g_objectRetirements;
 }  // namespace detail
 
 class Object {

@@ -135,14 +135,11 @@ void AnimationController::FindTargets(int layer) {
   size_t curves = s.clip ? s.clip->curves.size() : 0;
   play.targets.resize(curves);
   play.cursors.assign(curves, 1);
-  play.posed.resize(curves);
-  play.posedAt = detail::g_objectRetirements;
   for (size_t i = 0; i < curves; ++i) {
     const std::string& path = s.clip->curves[i].path;
     Transform* t = path.empty() ? &transform() : transform().Find(path);
     if (!t) Log::Debug(object().name, ": the animation finds no child \"", path, "\"");
     play.targets[i] = t ? &t->object() : nullptr;
-    play.posed[i] = t;
   }
 }
 
@@ -249,33 +246,22 @@ void AnimationController::Fire(const AnimationEvent& e) {
                "\" that an animation event calls");
 }
 
-void AnimationController::Recheck(LayerPlay& play) {
+void AnimationController::Pose(LayerPlay& play, const AnimationClip& clip) {
   for (size_t i = 0; i < play.targets.size(); ++i) {
     SceneObject* target = play.targets[i].Get();
-    play.posed[i] = target ? &target->transform() : nullptr;
-  }
-  play.posedAt = detail::g_objectRetirements;
-}
-
-void AnimationController::Pose(LayerPlay& play, const AnimationClip& clip) {
-  if (play.posedAt != detail::g_objectRetirements) Recheck(play);
-  Transform* const* posed = play.posed.data();
-  uint32_t* cursors = play.cursors.data();
-  const AnimationCurve* curves = clip.curves.data();
-  for (size_t i = 0, n = play.posed.size(); i < n; ++i) {
-    Transform* t = posed[i];
-    if (!t) continue;
-    const AnimationCurve& curve = curves[i];
-    Vec3 v = curve.Evaluate(play.time, cursors[i]);
+    if (!target) continue;
+    const AnimationCurve& curve = clip.curves[i];
+    Vec3 v = curve.Evaluate(play.time, play.cursors[i]);
+    Transform& t = target->transform();
     switch (curve.property) {
       case CurveProperty::Position:
-        t->SetLocalPosition(v);
+        t.SetLocalPosition(v);
         break;
       case CurveProperty::Rotation:
-        t->SetLocalRotation(EulerDegrees(v));
+        t.SetLocalRotation(EulerDegrees(v));
         break;
       case CurveProperty::Scale:
-        t->SetLocalScale(v);
+        t.SetLocalScale(v);
         break;
     }
   }

@@ -62,11 +62,6 @@ class AnimationController : public Component {
     bool ended = false;  // played to the end in its direction of play
     std::vector<Ref<SceneObject>> targets;  // per curve of the clip
     std::vector<uint32_t> cursors;          // per curve: where its key search starts
-    // The targets' transforms, read through `targets` again only after some object died
-    // (detail::g_objectRetirements moved): a crowd's every figure is posed each frame, and a
-    // Ref read per curve is a miss in the slot table.
-    std::vector<Transform*> posed;
-    uint64_t posedAt = 0;
   };
 
   bool Bind();
@@ -78,7 +73,6 @@ class AnimationController : public Component {
   void FireEvents(const AnimationClip& clip, float from, float to, bool inclusive);
   void Fire(const AnimationEvent& e);
   void Pose(LayerPlay& play, const AnimationClip& clip);
-  static void Recheck(LayerPlay& play);
   const GraphState* State(int layer) const;
 
   const AnimationGraph* bound_ = nullptr;
