@@ -37,7 +37,6 @@ constexpr float kNear = 1.2f;
 constexpr int kDeliveryFrames = 1200;
 constexpr float kCoinDetour = 7;
 constexpr int kCoinFrames = 240;
-constexpr float kOnPad = 0.6f;
 constexpr int kShopFrames = 900;
 // A zombie this close to the landmark's centre is dealt with before anything else.
 constexpr float kThreat = 12;
@@ -136,10 +135,13 @@ const char* Autoplayer::Outcome() const {
   return game::OutcomeName(s);
 }
 
+float Autoplayer::StickReach() const {
+  auto* stick = world_.FindFirst<engine::Joystick>();
+  return stick ? stick->radius : 150;
+}
+
 void Autoplayer::HoldStick(engine::Vec2 dir) {
-  float reach = 150;
-  if (auto* stick = world_.FindFirst<engine::Joystick>()) reach = stick->radius;
-  finger_.HoldStick(dir, reach);
+  finger_.HoldStick(dir, StickReach());
 }
 
 void Autoplayer::LiftFinger() {
@@ -193,11 +195,7 @@ bool Autoplayer::HandlePanels() {
 }
 
 void Autoplayer::StandOn(const engine::Vec3& at, const engine::Vec3& pad) {
-  if (glm::length(Flat(pad) - Flat(at)) < kOnPad) {
-    LiftFinger();
-    return;
-  }
-  HoldStick(RoundTheLandmark(at, Toward(at, pad)));
+  finger_.StandOn(at, pad, StickReach());
 }
 
 bool Autoplayer::Shop(const engine::Vec3& at, bool threatened) {

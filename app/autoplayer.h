@@ -53,6 +53,7 @@ class Autoplayer {
  private:
   enum class Hunt { Seeking, Throwing, Carrying };
   void Play();
+  float StickReach() const;  // the floating stick's radius, on the screen
   void HoldStick(engine::Vec2 dir);
   void LiftFinger();
   // Taps the button that is child `child` of `panel` when it can be tapped.

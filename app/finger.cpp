@@ -12,6 +12,8 @@ namespace {
 
 // Where the finger goes down: low on the screen, inside the stick's area.
 constexpr float kFingerX = 0.5f, kFingerY = 0.3f;
+// Close enough to a pad's centre to stand still and let it work.
+constexpr float kOnPad = 0.6f;
 
 }  // namespace
 
@@ -32,6 +34,14 @@ void Finger::Lift() {
   auto& input = world_.GetService<engine::InputState>();
   input.PointerUp(input.Position());
   down_ = false;
+}
+
+void Finger::StandOn(const engine::Vec3& at, const engine::Vec3& pad, float reach) {
+  if (glm::length(Flat(pad) - Flat(at)) < kOnPad) {
+    Lift();
+    return;
+  }
+  HoldStick(RoundTheLandmark(at, Toward(at, pad)), reach);
 }
 
 bool Finger::TapButton(engine::SceneObject& object) {

@@ -20,6 +20,9 @@ class Finger {
   // Lifts it where it is; nothing happens when it is already up.
   void Lift();
   bool IsDown() const { return down_; }
+  // Walks the hero from `at` onto the pad at `pad` (round the landmark) and stands still there,
+  // finger up, so the pad can do its work.
+  void StandOn(const engine::Vec3& at, const engine::Vec3& pad, float reach);
   // Lifts the finger and taps the middle of a button, pressed as the next frame begins; false
   // when it cannot be tapped (off, not interactable, or covered by something else).
   bool TapButton(engine::SceneObject& object);

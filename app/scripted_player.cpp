@@ -40,8 +40,6 @@ constexpr float kNear = 1.2f;
 constexpr int kDeliveryFrames = 1200;
 // World coins this close are picked up before the next zombie is chased.
 constexpr float kCoinDetour = 9;
-// Close enough to a pad's centre to stand still and let it work.
-constexpr float kOnPad = 0.6f;
 constexpr int kShopFrames = 900;
 constexpr size_t kIceChoice = 1;
 
@@ -192,11 +190,7 @@ bool ScriptedPlayer::PickUpCoin(const engine::Vec3& at) {
 }
 
 void ScriptedPlayer::StandOn(const engine::Vec3& at, const engine::Vec3& pad) {
-  if (glm::length(Flat(pad) - Flat(at)) < kOnPad) {
-    LiftFinger();
-    return;
-  }
-  HoldStick(RoundTheLandmark(at, Toward(at, pad)));
+  finger_.StandOn(at, pad, stick_ ? stick_->radius : 150);
 }
 
 bool ScriptedPlayer::Shop(const engine::Vec3& at) {
