@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/level_start.h"
 #include "engine/content/content_library.h"
@@ -141,6 +142,21 @@ class ShippedLevel : public testing::Test {
   }
   void TearDown() override { engine::Time::SetScale(1); }
   SceneObject& Under(std::initializer_list<size_t> path) { return At(ui->object(), path); }
+
+  struct Panel {
+    const char* name;
+    SceneObject* object;  // null when the level lacks it
+  };
+  // The panels that take the whole screen when they open.
+  std::vector<Panel> ScreenPanels() {
+    engine::Transform* settings = Under({}).transform().Find("SettingsPanel");
+    return {{"pause", ui->buttonManager->PausePanel.Get()},
+            {"settings", settings ? &settings->object() : nullptr},
+            {"lose", ui->losePanelGameObject.Get()},
+            {"win", ui->winPanelGameObject.Get()},
+            {"upgrade", ui->upgradePanelGameObject.Get()},
+            {"claw change", ui->clawChangePanelGameObject.Get()}};
+  }
 
   test::TestWorld run{test::RepoContent()};
   game::UIManager* ui = nullptr;
@@ -434,21 +450,7 @@ TEST_F(ShippedLevel, NothingOfTheLevelDrawsOverAnOpenPanel) {
                             [&](const engine::DrawItem& i) { return sourceUnder(i, *o); }))
         << name << " shows nothing while playing";
   }
-  SceneObject* settings = Under({}).transform().Find("SettingsPanel")
-                              ? &Under({}).transform().Find("SettingsPanel")->object()
-                              : nullptr;
-  ASSERT_NE(settings, nullptr);
-  struct Panel {
-    const char* name;
-    SceneObject* object;
-  };
-  const Panel panels[] = {{"pause", ui->buttonManager->PausePanel.Get()},
-                          {"settings", settings},
-                          {"lose", ui->losePanelGameObject.Get()},
-                          {"win", ui->winPanelGameObject.Get()},
-                          {"upgrade", ui->upgradePanelGameObject.Get()},
-                          {"claw change", ui->clawChangePanelGameObject.Get()}};
-  for (const Panel& p : panels) {
+  for (const Panel& p : ScreenPanels()) {
     ASSERT_NE(p.object, nullptr) << p.name;
     p.object->SetActive(true);
     const engine::DrawList& list = service.BuildDrawList();
@@ -493,19 +495,9 @@ TEST_F(ShippedLevel, TheStickIsNotDrawnWhileAFullScreenPanelIsShown) {
   run.Step(1);
   ASSERT_TRUE(stick->Active());
   ASSERT_TRUE(ringDrawn()) << "the stick shows under the finger in play";
-  SceneObject* settings = &Under({}).transform().Find("SettingsPanel")->object();
-  struct Panel {
-    const char* name;
-    SceneObject* object;
-  };
-  const Panel panels[] = {{"pause", ui->buttonManager->PausePanel.Get()},
-                          {"settings", settings},
-                          {"lose", ui->losePanelGameObject.Get()},
-                          {"win", ui->winPanelGameObject.Get()},
-                          {"unlock", &Under({3, 0})},
-                          {"next level", &Under({3, 1})},
-                          {"upgrade", ui->upgradePanelGameObject.Get()},
-                          {"claw change", ui->clawChangePanelGameObject.Get()}};
+  std::vector<Panel> panels = ScreenPanels();
+  panels.push_back({"unlock", &Under({3, 0})});
+  panels.push_back({"next level", &Under({3, 1})});
   for (const Panel& p : panels) {
     ASSERT_NE(p.object, nullptr) << p.name;
     bool was = p.object->ActiveSelf();
