@@ -1,6 +1,7 @@
 #include "engine/core/math.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -41,7 +42,10 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
 }
 
 float DeltaAngle(float from, float to) {
-  float d = std::fmod(to - from, 360.f);
+  // fmod gives back any difference under a whole turn exactly as it is: most calls (every
+  // zombie's turn, every step) have one, and skip the call.
+  float d = to - from;
+  if (!(std::abs(d) < 360.f)) d = std::fmod(d, 360.f);
   if (d <= -180.f) d += 360.f;
   if (d > 180.f) d -= 360.f;
   return d;

@@ -48,8 +48,10 @@ engine::Vec3 Flat(const engine::Vec3& v) {
   return {v.x, 0, v.z};
 }
 
-// Into [0, 360), as a heading read back out of a rotation comes.
+// Into [0, 360), as a heading read back out of a rotation comes. Most headings already are, and
+// fmod would give them back as they are.
 float WrapDegrees(float d) {
+  if (d >= 0 && d < 359.9995f) return d;
   d = std::fmod(d, 360.f);
   if (d < 0) d += 360.f;
   return d >= 359.9995f ? 0.f : d;
@@ -121,13 +123,27 @@ void EnemyController::GetMovementInfo() {
 }
 
 void EnemyController::EnemyControl() {
-  direction = target ? target->transform().Position() - transform().Position() : engine::Vec3(0);
+  engine::SceneObject* goal = target.Get();
+  direction = goal ? TargetPosition(*goal) - transform().Position() : engine::Vec3(0);
+  directionLength = glm::length(direction);
   Move();
   Rotate();
 }
 
+engine::Vec3 EnemyController::TargetPosition(engine::SceneObject& goal) {
+  // Targets mostly sit inside the landmark's tree, where reading the position multiplies the
+  // matrices up the tree: it is read again only once the target, or one above it, has moved.
+  uint64_t stamp = goal.transform().HierarchyStamp();
+  if (!(target == targetSeen) || stamp != targetStamp) {
+    targetSeen = target;
+    targetStamp = stamp;
+    targetPosition = goal.transform().Position();
+  }
+  return targetPosition;
+}
+
 void EnemyController::Move() {
-  float length = glm::length(direction);
+  float length = directionLength;
   if (length < kStopDistance || !settings || !bodyHandler) {
     lastStepLength = 0;
     return;
@@ -191,7 +207,7 @@ void EnemyController::FollowWall(const engine::Vec3& position, float dt) {
 }
 
 void EnemyController::Rotate() {
-  if (glm::length(direction) < kTurnDistance) return;
+  if (directionLength < kTurnDistance) return;
   targetAngle = engine::HeadingDegrees(detourSide != 0 ? heading : direction);
   engine::Transform& t = transform();
   // The heading this controller gave it last step, unless something else has turned it since:

@@ -51,10 +51,17 @@ class EnemyController : public engine::Component {
   float turnSmoothTime = 0;
   engine::Ref<RigidbodyController> bodyHandler;
   engine::Vec3 direction{0, 0, 0};
+  float directionLength = 0;
   float targetAngle = 0;
   float yAngle = 0;
   float currentVelocity = 0;
   engine::Quat turnedTo{0, 0, 0, 0};  // the rotation Rotate wrote last (none yet)
+
+  // Where the target was when last read, and the stamp of its place then.
+  engine::Vec3 TargetPosition(engine::SceneObject& goal);
+  engine::Ref<engine::SceneObject> targetSeen;
+  uint64_t targetStamp = 0;
+  engine::Vec3 targetPosition{0, 0, 0};
 
   // Getting round static geometry: the way this step goes; the step asked for last time (its
   // unit direction and length) and how long the enemy has got almost nowhere; the wall it last

@@ -259,6 +259,34 @@ TEST(Locomotion, TurnsTheShortWayRound) {
   EXPECT_LE(heading, 190.01f);
 }
 
+// The target's place is kept between steps: whatever moves it (itself, the object it hangs from,
+// or a new target in its place) must show in the next step's direction.
+TEST(Locomotion, HeadsForWhereverItsTargetHasGoneSinceTheLastStep) {
+  enum Change { MoveTarget, MoveItsParent, NewTarget };
+  for (Change change : {MoveTarget, MoveItsParent, NewTarget}) {
+    SCOPED_TRACE(change);
+    EnemyArena arena;
+    engine::SceneObject& holder = arena.world.CreateObject("Holder");
+    holder.transform().SetPosition({20, 0, 10});
+    engine::SceneObject& target = arena.world.CreateObject("Target", &holder.transform());
+    target.transform().SetLocalPosition({0, 0, 5});
+    engine::SceneObject& other = arena.world.CreateObject("Other");
+    other.transform().SetPosition({30, 0, 0});
+    EnemyStateMachine& zombie = arena.Spawn({20, 0, 0}, false);
+    zombie.controller->target = &target;
+    arena.world.Frame(engine::Time::StepTime());
+    ASSERT_GT(zombie.controller->Direction().z, 10);
+
+    if (change == MoveTarget) target.transform().SetLocalPosition({10, 0, 0});
+    if (change == MoveItsParent) holder.transform().SetPosition({30, 0, -5});
+    if (change == NewTarget) zombie.controller->target = &other;
+    arena.world.Frame(engine::Time::StepTime());
+    engine::Vec3 want = (change == NewTarget ? other : target).transform().Position() -
+                        zombie.transform().Position();
+    EXPECT_NEAR(glm::distance(zombie.controller->Direction(), want), 0, 0.2f);
+  }
+}
+
 TEST(Locomotion, TheBodyHandlerTakesOverAnExistingBodyWithItsOwnSettings) {
   engine::World world;
   engine::SceneObject& o = world.CreateObject("Enemy");
