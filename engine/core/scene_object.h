@@ -66,6 +66,8 @@ class Transform {
 
   // Changes whenever this transform or one above it moves (for caches such as physics).
   uint64_t HierarchyStamp() const;
+  // Changes whenever this transform itself moves; one above it may move without changing it.
+  uint64_t OwnStamp() const { return stamp_; }
 
  private:
   friend class SceneObject;

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_rect.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/core/live_list.h"
@@ -51,17 +52,30 @@ void UIRect::OnEnable() {
 }
 
 void UIRect::SetScreenPosition(Vec2 screenPoint) {
-  anchoredPosition =
+  const Vec2 placed =
       Solve(layout_.parentAxisX, layout_.parentAxisY, screenPoint - layout_.anchorPoint);
+  const Vec2 delta = screenPoint - layout_.pivot;
+  // Where the transform goes, worked out as Transform::SetPosition does.
+  Transform& t = transform();
+  Vec3 local = t.LocalPosition();
+  if (layout_.transformSynced) {
+    const Vec3 world(screenPoint, t.Position().z);
+    const Transform* up = t.Parent();
+    local = up ? Vec3(up->WorldToLocal() * Vec4(world, 1)) : world;
+  }
+  // An element put where it already is (a label over something that stands still, placed
+  // every frame) changes nothing: the last layout stands, and the next one need not run again.
+  auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  if (same(placed, anchoredPosition) && same(delta, Vec2(0)) && same(local, t.LocalPosition()))
+    return;
+  anchoredPosition = placed;
   // Keep the cached layout in step until the next one, so reads in the same frame agree.
   inputs_.valid = false;
-  Vec2 delta = screenPoint - layout_.pivot;
   layout_.pivot += delta;
   layout_.rect.min += delta;
   layout_.rect.max += delta;
   if (layout_.transformSynced) {
-    Transform& t = transform();
-    t.SetPosition(Vec3(screenPoint, t.Position().z));
+    t.SetLocalPosition(local);
     layout_.syncedLocalPosition = t.LocalPosition();
   }
 }

@@ -74,6 +74,7 @@ class UIRect : public Component {
     std::array<float, 33> values{};
   };
   LayoutInputs& MutableLayoutInputs() { return inputs_; }
+  const LayoutInputs& LastLayoutInputs() const { return inputs_; }
 
  private:
   Layout layout_;

@@ -16,7 +16,68 @@
 
 namespace engine {
 
+// What a layout read of each outermost element's tree: every object it walked (and those above
+// the tree, whose transforms place it too) with its transform's stamp and, for an element, its
+// fields as the layout left them; every image and button on an element, with the flags that
+// decide whether it catches the pointer. A tree none of whose reads changed since, in a world
+// whose structure did not change (nothing switched on or off, added, removed or moved in the
+// hierarchy), would be laid out to the same result writing nothing, so it is not walked: the
+// layout of a quiet frame reads these lists instead of the tree.
+struct UiLayoutRecord {
+  struct Watched {
+    const Transform* transform = nullptr;
+    uint64_t stamp = 0;
+    UIRect* rect = nullptr;  // null for an object with no element
+    Vec2 anchorMin{0, 0}, anchorMax{0, 0}, pivot{0, 0}, size{0, 0}, anchoredPosition{0, 0};
+    bool clipChildren = false;
+    int drawOrder = 0;
+  };
+  struct Part {
+    const Component* component = nullptr;
+    const UIImage* image = nullptr;  // null for a button
+    bool enabled = false;
+    bool catches = false;
+  };
+  struct Tree {
+    size_t watchBegin = 0, watchEnd = 0;
+    size_t partBegin = 0, partEnd = 0;
+    // The tree's slots in the catcher list, and how many of them are in use.
+    size_t catchBegin = 0, catchSlots = 0, catchCount = 0;
+  };
+  std::vector<Watched> watched;
+  std::vector<Part> parts;
+  std::vector<Tree> trees;
+  bool valid = false;
+  uint64_t structureStamp = 0;
+  Vec2 canvasSize{0, 0};
+  float canvasScale = 0;
+
+  // Where the walk writes: appended (a whole layout) or over one tree's own entries.
+  bool append = true;
+  size_t watchAt = 0, watchEnd = 0, partAt = 0, partEnd = 0, catchAt = 0, catchEnd = 0;
+  size_t rects = 0;
+  bool overflow = false;
+
+  template <class T>
+  void Put(std::vector<T>& list, size_t& at, size_t end, const T& entry) {
+    if (append) {
+      list.push_back(entry);
+      ++at;
+    } else if (at < end) {
+      list[at++] = entry;
+    } else {
+      overflow = true;
+    }
+  }
+};
+
 namespace {
+
+// The same bits (an exact float compare would take -0 for 0).
+template <class T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 // The space children are laid out in: local point q sits on screen at origin + ax q.x + ay q.y.
 struct Frame {
@@ -52,7 +113,13 @@ Color Tint(const Color& c, const Color& t) {
 
 class Builder {
  public:
-  Builder(DrawList* out, std::vector<Ref<UIRect>>& catchers) : out_(out), catchers_(catchers) {}
+  Builder(DrawList* out, std::vector<Ref<UIRect>>& catchers, UiLayoutRecord& record)
+      : out_(out), catchers_(catchers), record_(record) {}
+
+  // The objects above an outermost element: their transforms place it too.
+  void WatchAncestors(SceneObject& o) {
+    for (SceneObject* up = o.parent(); up; up = up->parent()) Watch(*up, nullptr);
+  }
 
   void Visit(SceneObject& o, const Frame& parent) { Visit(o, o.Get<UIRect>(), parent); }
 
@@ -62,14 +129,19 @@ class Builder {
     Frame f = parent;
     if (r) {
       f = Place(o, *r, parent);
+      Watch(o, r);
       Emit(o, *r);
       if (out_) EmitParticles(o, f);
-    } else if (out_) {
-      // A drawable with no rectangle places itself (the joystick follows the finger).
-      for (size_t i = 0; i < o.ComponentCount(); ++i)
-        if (auto* d = ComponentCast<UIDrawable>(&o.ComponentAt(i)); d && o.ComponentAt(i).enabled())
-          d->AddDrawItems(nullptr, *out_);
-      EmitParticles(o, f);
+    } else {
+      Watch(o, nullptr);
+      if (out_) {
+        // A drawable with no rectangle places itself (the joystick follows the finger).
+        for (size_t i = 0; i < o.ComponentCount(); ++i)
+          if (auto* d = ComponentCast<UIDrawable>(&o.ComponentAt(i));
+              d && o.ComponentAt(i).enabled())
+            d->AddDrawItems(nullptr, *out_);
+        EmitParticles(o, f);
+      }
     }
     Transform& t = o.transform();
     // Children in their draw order: most trees have none but 0, and walk in child order. Only
@@ -304,12 +376,15 @@ class Builder {
       for (size_t i = 0; i < o.ComponentCount(); ++i) {
         Component& c = o.ComponentAt(i);
         if (auto* img = ComponentCast<UIImage>(&c)) {
+          WatchPart(c, img);
           image = true;
           if (c.enabled() && img->catchesPointer && !catcher) catcher = img;
+        } else if (auto* button = ComponentCast<UIButton>(&c)) {
+          WatchPart(c, nullptr);
+          if (!own) own = button;
         }
-        if (!own) own = ComponentCast<UIButton>(&c);
       }
-      if (catcher || (own && own->enabled() && !image)) catchers_.push_back(Ref<UIRect>(r));
+      if (catcher || (own && own->enabled() && !image)) Catch(r);
       return;
     }
     // The tint of a switched-off button only matters to drawing.
@@ -318,6 +393,10 @@ class Builder {
     UIImage* catcher = nullptr;
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
       Component& c = o.ComponentAt(i);
+      if (auto* img = ComponentCast<UIImage>(&c))
+        WatchPart(c, img);
+      else if (ComponentCast<UIButton>(&c))
+        WatchPart(c, nullptr);
       if (!c.enabled()) continue;
       if (auto* img = ComponentCast<UIImage>(&c)) {
         if (img->catchesPointer && !catcher) catcher = img;
@@ -344,20 +423,60 @@ class Builder {
     // A button with no image of its own still takes taps over its rectangle.
     UIButton* own = o.Get<UIButton>();
     bool buttonCatches = own && own->enabled() && !o.Get<UIImage>();
-    if (catcher || buttonCatches) catchers_.push_back(Ref<UIRect>(r));
+    if (catcher || buttonCatches) Catch(r);
+  }
+
+  void Watch(SceneObject& o, UIRect* r) {
+    UiLayoutRecord::Watched w;
+    w.transform = &o.transform();
+    w.stamp = o.transform().OwnStamp();
+    w.rect = r;
+    if (r) {
+      w.anchorMin = r->anchorMin;
+      w.anchorMax = r->anchorMax;
+      w.pivot = r->pivot;
+      w.size = r->size;
+      w.anchoredPosition = r->anchoredPosition;
+      w.clipChildren = r->clipChildren;
+      w.drawOrder = r->drawOrder;
+      ++record_.rects;
+    }
+    record_.Put(record_.watched, record_.watchAt, record_.watchEnd, w);
+  }
+
+  void WatchPart(const Component& c, const UIImage* image) {
+    UiLayoutRecord::Part p{&c, image, c.enabled(), image && image->catchesPointer};
+    record_.Put(record_.parts, record_.partAt, record_.partEnd, p);
+  }
+
+  void Catch(UIRect& r) {
+    if (record_.append) {
+      catchers_.push_back(Ref<UIRect>(r));
+      ++record_.catchAt;
+    } else if (record_.catchAt < record_.catchEnd) {
+      catchers_[record_.catchAt++] = Ref<UIRect>(r);
+    } else {
+      record_.overflow = true;
+    }
   }
 
   DrawList* out_;
   std::vector<Ref<UIRect>>& catchers_;
+  UiLayoutRecord& record_;
 };
 
 }  // namespace
 
-UiService::UiService(World& world) : world_(world) {
-  // As many catchers as a UI of a few hundred elements shows at once, from the start: a panel
-  // first opened in the middle of play does not grow the list.
+UiService::UiService(World& world) : world_(world), record_(std::make_unique<UiLayoutRecord>()) {
+  // As many catchers, objects and parts as a UI of a few hundred elements shows at once, from
+  // the start: a panel first opened in the middle of play does not grow the lists.
   catchers_.reserve(512);
+  record_->watched.reserve(1024);
+  record_->parts.reserve(1024);
+  record_->trees.reserve(128);
 }
+
+UiService::~UiService() = default;
 
 void UiService::SetScreenSize(Vec2 pixels) {
   screen_ = glm::max(pixels, Vec2(1, 1));
@@ -379,14 +498,91 @@ static Frame CanvasFrame(Vec2 canvasSize, float scale) {
   return root;
 }
 
+// Lays out every outermost element's tree, and records what it read.
 static void Run(World& world, const std::vector<UIRect*>& outermost, Vec2 canvasSize, float scale,
-                DrawList* out, std::vector<Ref<UIRect>>& catchers) {
+                DrawList* out, std::vector<Ref<UIRect>>& catchers, UiLayoutRecord& record) {
   catchers.clear();
-  Builder b(out, catchers);
+  record.watched.clear();
+  record.parts.clear();
+  record.trees.clear();
+  record.append = true;
+  record.overflow = false;
+  record.watchAt = record.partAt = record.catchAt = 0;
+  Builder b(out, catchers, record);
   Frame root = CanvasFrame(canvasSize, scale);
   if (out)
     for (const auto& r : world.Roots()) b.VisitLoose(*r);
-  for (UIRect* r : outermost) b.Visit(r->object(), root);
+  for (UIRect* r : outermost) {
+    UiLayoutRecord::Tree tree;
+    tree.watchBegin = record.watched.size();
+    tree.partBegin = record.parts.size();
+    tree.catchBegin = catchers.size();
+    record.rects = 0;
+    b.WatchAncestors(r->object());
+    b.Visit(r->object(), root);
+    tree.watchEnd = record.watched.size();
+    tree.partEnd = record.parts.size();
+    tree.catchCount = catchers.size() - tree.catchBegin;
+    // A slot for each element, as many as a later layout of the same tree could fill.
+    tree.catchSlots = std::max(record.rects, tree.catchCount);
+    catchers.resize(tree.catchBegin + tree.catchSlots);
+    record.trees.push_back(tree);
+  }
+  record.valid = true;
+  record.structureStamp = world.StructureStamp();
+  record.canvasSize = canvasSize;
+  record.canvasScale = scale;
+}
+
+// Nothing the last layout of the tree read has changed since.
+static bool Settled(const UiLayoutRecord& record, const UiLayoutRecord::Tree& tree) {
+  for (size_t i = tree.watchBegin; i < tree.watchEnd; ++i) {
+    const UiLayoutRecord::Watched& w = record.watched[i];
+    if (w.transform->OwnStamp() != w.stamp) return false;
+    const UIRect* r = w.rect;
+    if (!r) continue;
+    // A layout that moved the element, or a placement since, is checked by the next layout.
+    if (!r->LastLayoutInputs().valid) return false;
+    if (!Same(r->anchorMin, w.anchorMin) || !Same(r->anchorMax, w.anchorMax) ||
+        !Same(r->pivot, w.pivot) || !Same(r->size, w.size) ||
+        !Same(r->anchoredPosition, w.anchoredPosition) || r->clipChildren != w.clipChildren ||
+        r->drawOrder != w.drawOrder)
+      return false;
+  }
+  for (size_t i = tree.partBegin; i < tree.partEnd; ++i) {
+    const UiLayoutRecord::Part& p = record.parts[i];
+    if (p.component->enabled() != p.enabled) return false;
+    if (p.image && p.image->catchesPointer != p.catches) return false;
+  }
+  return true;
+}
+
+// Lays out again the trees where something changed since the recorded layout, each over its own
+// entries; false when one of them no longer fits them (then all are laid out afresh).
+static bool RunChanged(const std::vector<UIRect*>& outermost, Vec2 canvasSize, float scale,
+                       std::vector<Ref<UIRect>>& catchers, UiLayoutRecord& record) {
+  if (record.trees.size() != outermost.size()) return false;
+  Builder b(nullptr, catchers, record);
+  Frame root = CanvasFrame(canvasSize, scale);
+  record.append = false;
+  for (size_t i = 0; i < outermost.size(); ++i) {
+    UiLayoutRecord::Tree& tree = record.trees[i];
+    if (Settled(record, tree)) continue;
+    record.overflow = false;
+    record.watchAt = tree.watchBegin;
+    record.watchEnd = tree.watchEnd;
+    record.partAt = tree.partBegin;
+    record.partEnd = tree.partEnd;
+    record.catchAt = tree.catchBegin;
+    record.catchEnd = tree.catchBegin + tree.catchSlots;
+    record.rects = 0;
+    b.WatchAncestors(outermost[i]->object());
+    b.Visit(outermost[i]->object(), root);
+    if (record.overflow || record.watchAt != tree.watchEnd || record.partAt != tree.partEnd)
+      return false;
+    tree.catchCount = record.catchAt - tree.catchBegin;
+  }
+  return true;
 }
 
 namespace {
@@ -403,26 +599,32 @@ void UiService::Layout() {
   // Laid out every frame in a scene that may hold hundreds of objects with no UI at all, so
   // only the trees under the listed elements are walked: the outermost elements, in hierarchy
   // order, each in the whole canvas, which is what a walk of the whole scene would find.
-  catchers_.clear();
-  CollectOutermost();
-  Run(world_, rootRects_, CanvasSize(), CanvasScale(), nullptr, catchers_);
+  const bool collected = CollectOutermost();
+  UiLayoutRecord& record = *record_;
+  const Vec2 canvasSize = CanvasSize();
+  const float scale = CanvasScale();
+  if (!collected && record.valid && record.structureStamp == world_.StructureStamp() &&
+      Same(record.canvasSize, canvasSize) && Same(record.canvasScale, scale) &&
+      RunChanged(rootRects_, canvasSize, scale, catchers_, record))
+    return;
+  Run(world_, rootRects_, canvasSize, scale, nullptr, catchers_, record);
 }
 
-void UiService::CollectOutermost() {
+bool UiService::CollectOutermost() {
   // The same list as last time while nothing in the world was switched on or off, added,
   // removed or moved, and no outermost element changed its draw order.
   if (rootsValid_ && rootsStamp_ == world_.StructureStamp()) {
     bool same = true;
     for (size_t i = 0; i < rootRects_.size() && same; ++i)
       same = rootRects_[i]->drawOrder == rootOrders_[i];
-    if (same) return;
+    if (same) return false;
   }
   rootsValid_ = true;
   rootsStamp_ = world_.StructureStamp();
   rootOrders_.clear();
   rootRects_.clear();
   auto* rects = world_.FindService<LiveList<UIRect>>();
-  if (!rects) return;
+  if (!rects) return true;
   rects->Collect(rootRects_, [](const UIRect& r) {
     return r.object().ActiveInHierarchy() && !UnderAnotherRect(r.object());
   });
@@ -440,6 +642,7 @@ void UiService::CollectOutermost() {
     rootRects_[j] = r;
   }
   for (UIRect* r : rootRects_) rootOrders_.push_back(r->drawOrder);
+  return true;
 }
 
 const DrawList& UiService::BuildDrawList() {
@@ -447,14 +650,16 @@ const DrawList& UiService::BuildDrawList() {
   list_.screenSize = screen_;
   list_.canvasScale = CanvasScale();
   CollectOutermost();
-  Run(world_, rootRects_, CanvasSize(), CanvasScale(), &list_, catchers_);
+  Run(world_, rootRects_, CanvasSize(), CanvasScale(), &list_, catchers_, *record_);
   return list_;
 }
 
 SceneObject* UiService::HitTest(Vec2 screenPoint) {
   Layout();
-  for (auto it = catchers_.rbegin(); it != catchers_.rend(); ++it)
-    if (UIRect* r = it->Get(); r && r->Contains(screenPoint)) return &r->object();
+  for (auto tree = record_->trees.rbegin(); tree != record_->trees.rend(); ++tree)
+    for (size_t i = tree->catchCount; i-- > 0;)
+      if (UIRect* r = catchers_[tree->catchBegin + i].Get(); r && r->Contains(screenPoint))
+        return &r->object();
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 // Later siblings and children draw on top, and hit tests go the other way, front to back.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -20,6 +21,7 @@ namespace engine {
 class World;
 class UIRect;
 class UIButton;
+struct UiLayoutRecord;
 
 inline constexpr Vec2 kReferenceResolution{1080, 1920};
 
@@ -33,6 +35,7 @@ class UIDrawable {
 class UiService : public Service {
  public:
   explicit UiService(World& world);
+  ~UiService() override;
 
   // The window's size in pixels (the app sets it on every resize; tests pick one).
   void SetScreenSize(Vec2 pixels);
@@ -48,7 +51,9 @@ class UiService : public Service {
 
   // Lays out the tree as it stands and returns this frame's draw list.
   const DrawList& BuildDrawList();
-  // Lays out the tree as it stands (rects read by UIRect::ScreenRect are then current).
+  // Lays out the tree as it stands (rects read by UIRect::ScreenRect are then current). Only
+  // the outermost elements' trees where something the layout reads changed since the last one
+  // are walked again: the rest of the UI stands as that layout left it.
   void Layout();
 
   // The front-most element under a screen point that catches pointer input, or null.
@@ -60,10 +65,14 @@ class UiService : public Service {
   World& world_;
   Vec2 screen_ = kReferenceResolution;
   DrawList list_;
-  // Elements that catch pointer input, back to front, from the last layout.
+  // Elements that catch pointer input, back to front, from the last layout: each outermost
+  // element's tree has a slot per element in it, the first of which are in use.
   std::vector<Ref<UIRect>> catchers_;
-  // The outermost elements, in their draw order, then the hierarchy's.
-  void CollectOutermost();
+  // What the last layout of each tree read, to tell which trees the next one must walk.
+  std::unique_ptr<UiLayoutRecord> record_;
+  // The outermost elements, in their draw order, then the hierarchy's; true when the list was
+  // collected again (the world's structure or an outermost draw order changed).
+  bool CollectOutermost();
   // Kept with the world's structure stamp it was collected at, and the draw orders it was
   // sorted by.
   std::vector<UIRect*> rootRects_;

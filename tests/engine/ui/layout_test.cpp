@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/effects/particle_effect.h"
+#include "engine/motion/tween.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "ui_fixture.h"
@@ -260,6 +262,172 @@ TEST_F(TransformMirror, TheTransformSitsOnThePivotAndMovingItMovesTheElement) {
   coin.Get<UIRect>()->anchoredPosition = {0, 0};
   ui.Layout();
   EXPECT_EQ(coin.transform().Position(), Vec3(480, 925, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A UI that has stood still for a few frames (so its layout is the one kept from before), then
+// one change made by game code or a tween between layouts, with no element switched on or off,
+// added or removed: the next hit test goes by where things are now, and every element's
+// transform is back on its pivot.
+struct QuietChange {
+  const char* name;
+  std::function<void(engine::World&, engine::SceneObject& hero, engine::SceneObject& panel,
+                     engine::SceneObject& button, engine::SceneObject& plate)>
+      change;
+  Vec2 tap;
+  const char* hit;  // the element the tap hits
+  bool buttonLeft;  // the button no longer takes taps at its old place
+};
+
+using engine::SceneObject;
+using engine::World;
+
+const QuietChange kQuietChanges[] = {
+    {"codeMovesTheButton",
+     [](World&, SceneObject&, SceneObject&, SceneObject& button, SceneObject&) {
+       button.Get<UIRect>()->anchoredPosition = {150, 0};
+     },
+     {690, 960},
+     "Button",
+     true},
+    {"buttonPlacedOnScreen",
+     [](World&, SceneObject&, SceneObject&, SceneObject& button, SceneObject&) {
+       button.Get<UIRect>()->SetScreenPosition({300, 1500});
+     },
+     {300, 1500},
+     "Button",
+     true},
+    {"transformMovesTheButton",
+     [](World&, SceneObject&, SceneObject&, SceneObject& button, SceneObject&) {
+       button.transform().SetPosition({540, 600, 0});
+     },
+     {540, 600},
+     "Button",
+     true},
+    {"tweenSlidesThePanel",
+     [](World& world, SceneObject&, SceneObject& panel, SceneObject&, SceneObject&) {
+       UIRect* rect = panel.Get<UIRect>();
+       engine::Tween::Vector2(
+           *rect, [rect] { return rect->anchoredPosition; },
+           [rect](Vec2 p) { rect->anchoredPosition = p; }, Vec2(0, -500), uitest::kFrame);
+       world.Frame(uitest::kFrame);  // laid out first, then the tween reaches its end
+     },
+     {540, 460},
+     "Button",
+     true},
+    {"tweenGrowsThePanel",
+     [](World& world, SceneObject&, SceneObject& panel, SceneObject&, SceneObject&) {
+       engine::Tween::Scale(panel.transform(), Vec3(2, 2, 1), uitest::kFrame);
+       world.Frame(uitest::kFrame);
+     },
+     {620, 960},
+     "Button",
+     false},
+    {"buttonGrows",
+     [](World&, SceneObject&, SceneObject&, SceneObject& button, SceneObject&) {
+       button.Get<UIRect>()->size = {300, 100};
+     },
+     {670, 960},
+     "Button",
+     false},
+    {"buttonAnchoredToTheCorner",
+     [](World&, SceneObject&, SceneObject&, SceneObject& button, SceneObject&) {
+       button.Get<UIRect>()->anchorMin = button.Get<UIRect>()->anchorMax = {1, 1};
+     },
+     {730, 1150},
+     "Button",
+     true},
+    {"buttonPivotMoves",
+     [](World&, SceneObject&, SceneObject&, SceneObject& button, SceneObject&) {
+       button.Get<UIRect>()->pivot = {0, 0};
+     },
+     {620, 1040},
+     "Button",
+     false},
+    {"plateStartsCatching",
+     [](World&, SceneObject&, SceneObject&, SceneObject&, SceneObject& plate) {
+       plate.Get<engine::UIImage>()->catchesPointer = true;
+     },
+     {100, 100},
+     "Plate",
+     false},
+    {"plateLiftedOverTheButton",
+     [](World&, SceneObject&, SceneObject& panel, SceneObject&, SceneObject& plate) {
+       plate.Get<engine::UIImage>()->catchesPointer = true;
+       plate.Get<UIRect>()->anchoredPosition = {540, 960};
+       panel.Get<UIRect>()->drawOrder = -1;
+     },
+     {560, 980},
+     "Plate",
+     false},
+    {"heroWalksUnderItsBadge",
+     [](World&, SceneObject& hero, SceneObject&, SceneObject&, SceneObject&) {
+       hero.transform().SetPosition({5, 0, -3});
+     },
+     {1000, 1800},
+     "Badge",
+     false},
+    {"windowResized",
+     [](World& world, SceneObject&, SceneObject&, SceneObject&, SceneObject&) {
+       world.GetService<engine::UiService>().SetScreenSize({540, 960});
+     },
+     {270, 480},
+     "Button",
+     true},
+};
+
+class QuietLayout : public uitest::UiWorld, public testing::WithParamInterface<QuietChange> {};
+
+TEST_P(QuietLayout, AChangeBetweenLayoutsIsHitWhereItNowIs) {
+  const QuietChange& c = GetParam();
+  auto& hero = world.CreateObject("Hero");
+  auto& badge = Element("Badge", {{1, 1}, {1, 1}, {1, 1}, {160, 160}, {0, 0}}, &hero);
+  badge.Add<engine::UIImage>().catchesPointer = true;
+  auto& plate = Element("Plate", {{0, 0}, {0, 0}, {0, 0}, {200, 200}, {0, 0}});
+  plate.Add<engine::UIImage>();
+  auto& panel = Element("Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400}});
+  auto& button = Element("Button", {}, &panel);
+  button.Add<engine::UIImage>().catchesPointer = true;
+  for (int i = 0; i < 3; ++i) world.Frame(uitest::kFrame);
+  ASSERT_EQ(ui.HitTest({540, 960}), &button);
+
+  c.change(world, hero, panel, button, plate);
+  SceneObject* hit = ui.HitTest(c.tap);
+  EXPECT_TRUE(hit && hit->name == c.hit) << (hit ? hit->name : "nothing");
+  if (c.buttonLeft) {
+    EXPECT_NE(ui.HitTest({540, 960}), &button);
+  }
+  for (SceneObject* o : {&badge, &plate, &panel, &button}) {
+    const Vec3 at = o->transform().Position();
+    EXPECT_NEAR(at.x, o->Get<UIRect>()->ScreenPosition().x, 1e-3) << o->name;
+    EXPECT_NEAR(at.y, o->Get<UIRect>()->ScreenPosition().y, 1e-3) << o->name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, QuietLayout, testing::ValuesIn(kQuietChanges),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// An element put where it already is every frame (a label over something that stands still)
+// stays exactly where it is, transform and all.
+TEST_F(Layout, PlacingAnElementWhereItIsKeepsItThere) {
+  auto& holder = world.CreateObject("Pad");
+  holder.transform().SetPosition({3, 0, 2});
+  auto& label = *Element("Price", {{0, 0}, {0, 0}, {0.5f, 0}, {120, 60}}, &holder).Get<UIRect>();
+  world.Frame(uitest::kFrame);
+  label.SetScreenPosition({400, 300});
+  world.Frame(uitest::kFrame);
+  const Vec3 local = label.transform().LocalPosition();
+  const engine::ScreenRect rect = label.GetScreenRect();
+  for (int i = 0; i < 3; ++i) {
+    label.SetScreenPosition({400, 300});
+    world.Frame(uitest::kFrame);
+  }
+  EXPECT_EQ(label.transform().LocalPosition(), local);
+  EXPECT_EQ(label.GetScreenRect(), rect);
+  EXPECT_EQ(label.ScreenPosition(), Vec2(400, 300));
 }
 
 }  // namespace
