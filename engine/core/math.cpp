@@ -42,10 +42,16 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
 }
 
 float DeltaAngle(float from, float to) {
-  // fmod gives back any difference under a whole turn exactly as it is: most calls (every
-  // zombie's turn, every step) have one, and skip the call.
+  // fmod is exact. Under a whole turn it gives the difference back as it is; under two turns
+  // (and not on one, where it keeps the sign of a zero) it takes one turn off, a subtraction
+  // that is exact there too. Nearly every call (every zombie's turn, every step) is one of the
+  // two and skips the call.
   float d = to - from;
-  if (!(std::abs(d) < 360.f)) d = std::fmod(d, 360.f);
+  float size = std::abs(d);
+  if (size > 360.f && size < 720.f)
+    d = d > 0 ? d - 360.f : d + 360.f;
+  else if (!(size < 360.f))
+    d = std::fmod(d, 360.f);
   if (d <= -180.f) d += 360.f;
   if (d > 180.f) d -= 360.f;
   return d;

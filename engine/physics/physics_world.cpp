@@ -2,7 +2,9 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -19,14 +21,37 @@ namespace {
 bool Finite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
-bool Finite(const btVector3& v) {
-  return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+// Every body's pose and speeds are checked twice a step, so the check goes without a branch per
+// number: infinity and NaN are the floats whose exponent bits are all set, and adding one to the
+// exponent of the magnitude carries into the top bit for them alone. The carries of any number
+// of components are or-ed together and tested once.
+uint32_t Overflow(float f) {
+  return (std::bit_cast<uint32_t>(f) & 0x7fffffffu) + 0x00800000u;
+}
+uint32_t Overflow(const btVector3& v) {
+  return Overflow(v.x()) | Overflow(v.y()) | Overflow(v.z());
 }
 // Checked on the matrix itself: turning it into a quaternion for the check cost every body a
 // conversion in every step.
-bool Finite(const btTransform& t) {
+uint32_t Overflow(const btTransform& t) {
   const btMatrix3x3& m = t.getBasis();
-  return Finite(t.getOrigin()) && Finite(m[0]) && Finite(m[1]) && Finite(m[2]);
+  return Overflow(t.getOrigin()) | Overflow(m[0]) | Overflow(m[1]) | Overflow(m[2]);
+}
+bool Finite(uint32_t overflow) {
+  return (overflow & 0x80000000u) == 0;
+}
+bool Finite(const btTransform& t) {
+  return Finite(Overflow(t));
+}
+// `q * v`. A turn about the vertical leaves a point on the vertical axis where it is, to the bit
+// (every product in the turn is a zero, and adding a zero changes no coordinate): a walking
+// character's body, which sits on its capsule's centre above its origin, skips the products.
+Vec3 Turned(const Quat& q, const Vec3& v) {
+  if (q.x == 0 && q.z == 0 && std::isfinite(q.w) && std::isfinite(q.y) &&
+      std::bit_cast<uint32_t>(v.x) == 0 && std::bit_cast<uint32_t>(v.z) == 0 &&
+      std::bit_cast<uint32_t>(v.y) != 0x80000000u && std::isfinite(v.y))
+    return v;
+  return q * v;
 }
 Vec3 AbsScale(const Transform& t) {
   return glm::abs(t.LossyScale());
@@ -783,7 +808,7 @@ void PhysicsWorld::Impl::SyncIn(float step) {
       rb.setLinearVelocity(rb.getLinearVelocity() * r.linearFactor);
       r.frozenAt = rb.getWorldTransform().getOrigin();
     }
-    if (!Finite(rb.getLinearVelocity()) || !Finite(rb.getAngularVelocity())) {
+    if (!Finite(Overflow(rb.getLinearVelocity()) | Overflow(rb.getAngularVelocity()))) {
       Log::Debug("physics: ", b.object().name, " got a velocity that is not a number; ",
                  "its body goes back to its last valid state");
       rb.setLinearVelocity(r.lastVelocity);
@@ -823,7 +848,8 @@ void PhysicsWorld::Impl::SyncOut() {
       pose.setOrigin(o);
       rb.setWorldTransform(pose);
     }
-    if (!Finite(pose) || !Finite(rb.getLinearVelocity()) || !Finite(rb.getAngularVelocity())) {
+    if (!Finite(Overflow(pose) | Overflow(rb.getLinearVelocity()) |
+                Overflow(rb.getAngularVelocity()))) {
       Log::Debug("physics: ", b.object().name,
                  " left the simulation's numbers; its body goes back to its last valid state");
       pose = r.lastPose;
@@ -836,7 +862,7 @@ void PhysicsWorld::Impl::SyncOut() {
       // It cannot have turned: its rotation is the one it was given, and reading it back out
       // of Bullet's matrix would only add rounding.
       Transform& t = b.transform();
-      t.SetPosition(FromBt(pose.getOrigin()) - t.Rotation() * r.origin);
+      t.SetPosition(FromBt(pose.getOrigin()) - Turned(t.Rotation(), r.origin));
     } else {
       Quat rot = FromBt(pose.getRotation());
       b.transform().SetPositionAndRotation(FromBt(pose.getOrigin()) - rot * r.origin, rot);

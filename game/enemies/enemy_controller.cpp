@@ -48,11 +48,10 @@ engine::Vec3 Flat(const engine::Vec3& v) {
   return {v.x, 0, v.z};
 }
 
-// Into [0, 360), as a heading read back out of a rotation comes. Most headings already are, and
-// fmod would give them back as they are.
+// Into [0, 360), as a heading read back out of a rotation comes. fmod gives back what is under a
+// whole turn as it is, so most headings skip it.
 float WrapDegrees(float d) {
-  if (d >= 0 && d < 359.9995f) return d;
-  d = std::fmod(d, 360.f);
+  if (!(std::abs(d) < 360.f)) d = std::fmod(d, 360.f);
   if (d < 0) d += 360.f;
   return d >= 359.9995f ? 0.f : d;
 }

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -339,6 +341,33 @@ TEST_F(PhysicsTest, BodyThatCannotTurnKeepsTheRotationWrittenToItExactly) {
   EXPECT_FLOAT_EQ(o.transform().Position().y, 1.2f);
 }
 
+// The body of one that cannot turn sits on its capsule, wherever that is in the object: read
+// back, the object stands where it was put, however it was turned.
+TEST_F(PhysicsTest, AStillBodyThatCannotTurnStaysPutWhateverItsTurnAndItsCapsulesPlace) {
+  const Vec3 centres[] = {{0, 0.9f, 0}, {0.3f, 0.9f, 0}, {0, 0.9f, -0.2f}, {0, 0, 0}};
+  const Quat turns[] = {glm::angleAxis(0.7f, Vec3(0, 1, 0)), glm::angleAxis(-2.f, Vec3(0, 1, 0)),
+                        glm::angleAxis(0.3f, Vec3(1, 0, 0))};
+  for (const Vec3& centre : centres) {
+    for (const Quat& turn : turns) {
+      SCOPED_TRACE(testing::Message() << "centre " << centre.x << " " << centre.y << " " << centre.z
+                                      << " turn " << turn.x << " " << turn.y);
+      const Vec3 place(2, 1, -3);
+      SceneObject& o = Object("walker", place);
+      auto& capsule = o.Add<CapsuleCollider>();
+      capsule.center = centre;
+      capsule.radius = 0.3f;
+      capsule.height = 1.8f;
+      Body& body = AddBody(o);
+      body.constraints = BodyConstraints::FreezeRotation | BodyConstraints::FreezePositionY;
+      o.transform().SetRotation(turn);
+      Step(3);
+      EXPECT_LT(glm::distance(o.transform().Position(), place), 1e-5f);
+      world.Destroy(o);
+      Step(1);
+    }
+  }
+}
+
 TEST_F(PhysicsTest, FrozenVerticalPositionHoldsUnderForceWhileOtherAxesMove) {
   SceneObject& o = Object("crate", {0, 2, 0});
   Box(o, {1, 1, 1});
@@ -576,6 +605,37 @@ TEST_F(PhysicsTest, NotANumberFromGameCodeFallsBackToTheLastValidState) {
   EXPECT_TRUE(Log::Contains("crate got a position that is not a number"));
   EXPECT_TRUE(Log::Contains("crate got a velocity that is not a number"));
   Log::StopCapture();
+}
+
+// Each number is checked, and infinity as well as NaN: whichever one goes bad, the body keeps
+// its last valid state.
+TEST_F(PhysicsTest, AnyInfiniteOrNotANumberComponentFallsBackToTheLastValidState) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (int what = 0; what < 3; ++what) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const float bad = std::array{NAN, inf, -inf}[(what + axis) % 3];
+      SCOPED_TRACE(testing::Message() << "what " << what << " axis " << axis << " " << bad);
+      SceneObject& o = Object("crate", {1, 2, 3});
+      Box(o, {1, 1, 1});
+      Body& body = AddBody(o);
+      Step(2);
+      Vec3 valid = o.transform().Position();
+      Vec3 v(0);
+      v[axis] = bad;
+      if (what == 0) o.transform().SetPosition(valid + v);
+      if (what == 1) body.SetVelocity(v);
+      if (what == 2) body.SetAngularVelocity(v);
+      Step(1);
+      Vec3 p = o.transform().Position();
+      Quat q = o.transform().Rotation();
+      EXPECT_TRUE(std::isfinite(p.x + p.y + p.z + q.w + q.x + q.y + q.z));
+      EXPECT_LT(glm::distance(p, valid), 0.1f);
+      Vec3 speed = body.Velocity() + body.AngularVelocity();
+      EXPECT_TRUE(std::isfinite(speed.x + speed.y + speed.z));
+      world.Destroy(o);
+      Step(1);
+    }
+  }
 }
 
 TEST_F(PhysicsTest, StaticColliderFollowsItsTransform) {
