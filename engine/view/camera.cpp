@@ -1,5 +1,7 @@
 #include "engine/view/camera.h"
 
+#include <cstring>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/live_list.h"
@@ -49,14 +51,30 @@ Camera* Camera::Main() {
 }
 
 Mat4 Camera::ViewMatrix() const {
+  // The same while neither the camera nor anything above it moved, and it was not moved in the
+  // hierarchy (which changes what is above it).
+  const World* w = world();
+  const uint64_t moved = transform().HierarchyStamp();
+  const uint64_t structure = w ? w->StructureStamp() : 0;
+  if (w && view_.valid && view_.transformStamp == moved && view_.structureStamp == structure)
+    return view_.matrix;
   // The camera's pose without its scale: a scaled camera object must not distort the view.
   Mat4 pose =
       glm::translate(Mat4(1), transform().Position()) * glm::mat4_cast(transform().Rotation());
-  return glm::inverse(pose);
+  Mat4 view = glm::inverse(pose);
+  view_ = {w != nullptr, moved, structure, view};
+  return view;
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
-  return glm::perspectiveLH_NO(fieldOfView * kDegToRad, aspect, nearClip, farClip);
+  const CachedProjection& p = projection_;
+  auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  if (p.valid && same(p.fieldOfView, fieldOfView) && same(p.nearClip, nearClip) &&
+      same(p.farClip, farClip) && same(p.aspect, aspect))
+    return p.matrix;
+  Mat4 projection = glm::perspectiveLH_NO(fieldOfView * kDegToRad, aspect, nearClip, farClip);
+  projection_ = {true, fieldOfView, nearClip, farClip, aspect, projection};
+  return projection;
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {

@@ -1,6 +1,8 @@
 #pragma once
 // Camera: a perspective view from its object, looking along the object's +z with +y up and +x
 // to the right of the picture (a left-handed view, so that world +x shows on screen right).
+#include <cstdint>
+
 #include "engine/core/component.h"
 
 namespace engine {
@@ -39,6 +41,24 @@ class Camera : public Component {
   // The reverse, for a screen point and a distance in front of the camera.
   Vec3 ScreenToWorldPoint(const Vec3& screen) const;
   Vec3 ScreenToWorldPoint(const Vec3& screen, Vec2 screenSize) const;
+
+ private:
+  // The last matrices worked out, with what they came from: the camera is asked many times a
+  // frame (every label placed over the world, the landmark that fades in its way) and moves at
+  // most once.
+  struct CachedView {
+    bool valid = false;
+    uint64_t transformStamp = 0;
+    uint64_t structureStamp = 0;
+    Mat4 matrix{1};
+  };
+  struct CachedProjection {
+    bool valid = false;
+    float fieldOfView = 0, nearClip = 0, farClip = 0, aspect = 0;
+    Mat4 matrix{1};
+  };
+  mutable CachedView view_;
+  mutable CachedProjection projection_;
 };
 
 }  // namespace engine

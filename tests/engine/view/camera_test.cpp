@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/view/camera.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -91,5 +93,76 @@ TEST_F(Cameras, TheFirstInTheHierarchyIsMainWhicheverWasSwitchedOnFirst) {
   world.Frame(uitest::kFrame);
   EXPECT_EQ(Camera::Main(), nullptr);
 }
+
+// A camera on a rig that has projected a point once, then changed in one way: the next
+// projection is that of a camera freshly put where this one now is.
+struct CameraChange {
+  const char* name;
+  std::function<void(engine::World&, engine::SceneObject& rig, Camera&)> change;
+};
+
+const CameraChange kCameraChanges[] = {
+    {"rigMoves",
+     [](engine::World&, engine::SceneObject& rig, Camera&) {
+       rig.transform().SetPosition({4, 2, -3});
+     }},
+    {"rigTurns",
+     [](engine::World&, engine::SceneObject& rig, Camera&) {
+       rig.transform().SetLocalEulerAngles({0, 30, 0});
+     }},
+    {"cameraTiltsOnTheRig",
+     [](engine::World&, engine::SceneObject&, Camera& cam) {
+       cam.transform().SetLocalEulerAngles({50, 0, 0});
+     }},
+    {"cameraMovedToAnotherRig",
+     [](engine::World& world, engine::SceneObject&, Camera& cam) {
+       auto& other = world.CreateObject("OtherRig");
+       other.transform().SetPosition({-6, 1, 2});
+       cam.transform().SetParent(&other.transform(), false);
+     }},
+    {"fieldOfViewWidens",
+     [](engine::World&, engine::SceneObject&, Camera& cam) { cam.fieldOfView = 75; }},
+    {"clipsMove",
+     [](engine::World&, engine::SceneObject&, Camera& cam) {
+       cam.nearClip = 1;
+       cam.farClip = 20;
+     }},
+    {"windowTurnsLandscape",
+     [](engine::World& world, engine::SceneObject&, Camera&) {
+       world.GetService<engine::UiService>().SetScreenSize({1920, 1080});
+     }},
+};
+
+class CameraFollows : public uitest::UiWorld, public testing::WithParamInterface<CameraChange> {};
+
+TEST_P(CameraFollows, ProjectsFromWhereItIsNow) {
+  auto& rig = world.CreateObject("Rig");
+  rig.transform().SetPosition({0, 8, -8});
+  auto& holder = world.CreateObject("Camera", &rig.transform());
+  holder.transform().SetLocalEulerAngles({40, 0, 0});
+  auto& cam = holder.Add<Camera>();
+  const Vec3 point(1, 0, 2);
+  cam.WorldToScreenPoint(point);
+
+  GetParam().change(world, rig, cam);
+  auto& fresh = world.CreateObject("Fresh");
+  fresh.transform().SetPositionAndRotation(holder.transform().Position(),
+                                           holder.transform().Rotation());
+  auto& reference = fresh.Add<Camera>();
+  reference.fieldOfView = cam.fieldOfView;
+  reference.nearClip = cam.nearClip;
+  reference.farClip = cam.farClip;
+  reference.isMain = false;
+  const Vec3 got = cam.WorldToScreenPoint(point), want = reference.WorldToScreenPoint(point);
+  EXPECT_NEAR(got.x, want.x, 1e-2);
+  EXPECT_NEAR(got.y, want.y, 1e-2);
+  EXPECT_NEAR(got.z, want.z, 1e-4);
+  const engine::Mat4 a = cam.ProjectionMatrix(0.5f), b = reference.ProjectionMatrix(0.5f);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(a[i][j], b[i][j], 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, CameraFollows, testing::ValuesIn(kCameraChanges),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
