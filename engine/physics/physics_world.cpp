@@ -696,49 +696,92 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& r, float step) {
   a.centerOfMass = b.centerOfMass;
 }
 
+namespace {
+
+// Takes the records that left out of a list kept in joining order (`seq`), handing each to
+// `drop`, and leaves the rest in joining order. They leave as they always have, the last record
+// moving into each gap: the order in which they are dropped decides the order of Bullet's own
+// lists, and with it every contact's. The records moved are then the latest to have joined, so
+// they go back at the end, in their order, behind the others, which keep theirs: a sort of the
+// whole list (a thousand records read through their pointers) cost a crowd more than the flush.
+template <class Record, class Gone, class Drop>
+void DropLeft(std::vector<std::unique_ptr<Record>>& list, Gone&& gone, Drop&& drop) {
+  constexpr size_t kRoom = 32;
+  size_t filled[kRoom];  // the gaps that took in a record from the end
+  size_t gaps = 0;
+  bool many = false;
+  for (size_t i = 0; i < list.size();) {
+    if (!gone(*list[i])) {
+      ++i;
+      continue;
+    }
+    drop(list[i]);
+    list[i] = std::move(list.back());
+    list.pop_back();
+    if (i == list.size()) continue;
+    if (gaps == kRoom)
+      many = true;
+    else if (gaps == 0 || filled[gaps - 1] != i)
+      filled[gaps++] = i;
+  }
+  auto bySeq = [](const auto& a, const auto& b) { return a->seq < b->seq; };
+  if (many) {
+    std::sort(list.begin(), list.end(), bySeq);
+    return;
+  }
+  // Gaps past the end were taken away again; the rest, in place order, once each.
+  size_t n = 0;
+  for (size_t k = 0; k < gaps; ++k)
+    if (filled[k] < list.size()) filled[n++] = filled[k];
+  if (n == 0) return;
+  std::sort(filled, filled + n);
+  n = static_cast<size_t>(std::unique(filled, filled + n) - filled);
+  std::unique_ptr<Record> moved[kRoom];
+  for (size_t k = 0; k < n; ++k) moved[k] = std::move(list[filled[k]]);
+  size_t to = filled[0];
+  for (size_t from = filled[0], k = 0; from < list.size(); ++from) {
+    if (k < n && from == filled[k]) {
+      ++k;
+      continue;
+    }
+    list[to++] = std::move(list[from]);
+  }
+  std::sort(moved, moved + n, bySeq);
+  for (size_t k = 0; k < n; ++k) list[to++] = std::move(moved[k]);
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::Flush() {
   if (!dirty) return;
   dirty = false;
+  // Reports and queries are in joining order, and so is the building below.
   // Colliders that left.
-  for (size_t i = 0; i < colliders.size();) {
-    ColliderRecord& r = *colliders[i];
-    if (r.collider) {
-      ++i;
-      continue;
-    }
-    Detach(r);
-    spareColliders.push_back(std::move(colliders[i]));
-    colliders[i] = std::move(colliders.back());
-    colliders.pop_back();
-  }
+  DropLeft(
+      colliders, [](const ColliderRecord& r) { return !r.collider; },
+      [&](std::unique_ptr<ColliderRecord>& r) {
+        Detach(*r);
+        spareColliders.push_back(std::move(r));
+      });
   // Bodies that left: their colliders look for a new owner below.
-  for (size_t i = 0; i < bodies.size();) {
-    BodyRecord& r = *bodies[i];
-    if (r.body) {
-      ++i;
-      continue;
-    }
-    for (ColliderRecord* p : r.parts) {
-      p->owner = nullptr;
-      p->part = -1;
-      p->needsOwner = true;
-    }
-    for (auto& c : colliders)
-      if (c->owner == &r) {
-        DropLoose(*c);
-        c->owner = nullptr;
-        c->needsOwner = true;
-      }
-    DropRigid(r);
-    spareBodies.push_back(std::move(bodies[i]));
-    bodies[i] = std::move(bodies.back());
-    bodies.pop_back();
-  }
-  // Keep joining order: reports and queries are ordered by it, and so is the building below.
-  std::sort(colliders.begin(), colliders.end(),
-            [](const auto& a, const auto& b) { return a->seq < b->seq; });
-  std::sort(bodies.begin(), bodies.end(),
-            [](const auto& a, const auto& b) { return a->seq < b->seq; });
+  DropLeft(
+      bodies, [](const BodyRecord& r) { return !r.body; },
+      [&](std::unique_ptr<BodyRecord>& rp) {
+        BodyRecord& r = *rp;
+        for (ColliderRecord* p : r.parts) {
+          p->owner = nullptr;
+          p->part = -1;
+          p->needsOwner = true;
+        }
+        for (auto& c : colliders)
+          if (c->owner == &r) {
+            DropLoose(*c);
+            c->owner = nullptr;
+            c->needsOwner = true;
+          }
+        DropRigid(r);
+        spareBodies.push_back(std::move(rp));
+      });
   for (auto& c : colliders) {
     if (!c->needsOwner) continue;
     c->needsOwner = false;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -635,6 +636,59 @@ TEST_F(PhysicsTest, AnyInfiniteOrNotANumberComponentFallsBackToTheLastValidState
       world.Destroy(o);
       Step(1);
     }
+  }
+}
+
+// Bodies that leave take nothing of the others' order with them: a crowd that lost some before
+// it moved moves exactly as one that never had them (the crowd is kept apart in joining order).
+TEST(PhysicsOrder, AWorldThatLostBodiesStepsTheRestAsOneThatNeverHadThem) {
+  constexpr int kCrowd = 6;
+  constexpr int kWalkers = 12;
+  // The walkers that are in the world from the start, and those of them that leave before the
+  // first step; where the others stand after a few steps.
+  auto play = [](const std::vector<int>& gone, bool made) {
+    Layers::Reset();
+    World world;
+    PhysicsSettings settings;
+    settings.crowdLayer = kCrowd;
+    settings.sweepBroadphase = true;
+    world.GetService<PhysicsWorld>().Configure(settings);
+    for (int i = 0; i < kWalkers; ++i) {
+      bool leaves = std::find(gone.begin(), gone.end(), i) != gone.end();
+      if (leaves && !made) continue;
+      SceneObject& o = world.CreateObject("w" + std::to_string(i));
+      o.SetLayer(kCrowd);
+      o.transform().SetPosition({0.3f * static_cast<float>(i % 4), 0, 0.25f * (i / 4.f)});
+      auto& capsule = o.Add<CapsuleCollider>();
+      capsule.radius = 0.4f;
+      capsule.height = 1.8f;
+      capsule.center = {0, 0.9f, 0};
+      Body& body = o.Add<Body>();
+      body.mass = 0.1f;
+      body.constraints = BodyConstraints::FreezePositionY | BodyConstraints::FreezeRotation;
+      if (leaves) world.Destroy(o);
+    }
+    world.Frame(0);  // the bodies are made; those destroyed go at the frame's end
+    world.Frame(0);
+    std::vector<Vec3> out;
+    for (const auto& o : world.Roots()) out.push_back(o->transform().Position());
+    for (int i = 0; i < 5; ++i) world.Frame(0.02f);
+    float moved = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+      Vec3 now = world.Roots()[i]->transform().Position();
+      moved = std::max(moved, glm::distance(now, out[i]));
+      out[i] = now;
+    }
+    EXPECT_GT(moved, 0.05f) << "the crowd must have spread";
+    Layers::Reset();
+    return out;
+  };
+  const std::vector<int> cases[] = {{1}, {2, 5}, {0, 10, 3}, {4, 5, 6, 7}, {11}};
+  for (const std::vector<int>& gone : cases) {
+    SCOPED_TRACE(testing::PrintToString(gone));
+    std::vector<Vec3> left = play(gone, true), never = play(gone, false);
+    ASSERT_EQ(left.size(), static_cast<size_t>(kWalkers) - gone.size());
+    EXPECT_EQ(left, never);
   }
 }
 
