@@ -57,6 +57,8 @@ struct UiLayoutRecord {
   size_t watchAt = 0, watchEnd = 0, partAt = 0, partEnd = 0, catchAt = 0, catchEnd = 0;
   size_t rects = 0;
   bool overflow = false;
+  // Rewriting a tree whose catchers stand: its parts and catchers are left as they are.
+  bool keepCatchers = false;
 
   template <class T>
   void Put(std::vector<T>& list, size_t& at, size_t end, const T& entry) {
@@ -367,6 +369,7 @@ class Builder {
   }
 
   void Emit(SceneObject& o, UIRect& r) {
+    if (!out_ && record_.keepCatchers) return;
     if (!out_) {
       // A layout alone only lists what catches the pointer: an enabled image that catches it,
       // or an enabled button with no image of its own.
@@ -535,7 +538,7 @@ static void Run(World& world, const std::vector<UIRect*>& outermost, Vec2 canvas
 }
 
 // Nothing the last layout of the tree read has changed since.
-static bool Settled(const UiLayoutRecord& record, const UiLayoutRecord::Tree& tree) {
+static bool Placed(const UiLayoutRecord& record, const UiLayoutRecord::Tree& tree) {
   for (size_t i = tree.watchBegin; i < tree.watchEnd; ++i) {
     const UiLayoutRecord::Watched& w = record.watched[i];
     if (w.transform->OwnStamp() != w.stamp) return false;
@@ -549,6 +552,11 @@ static bool Settled(const UiLayoutRecord& record, const UiLayoutRecord::Tree& tr
         r->drawOrder != w.drawOrder)
       return false;
   }
+  return true;
+}
+
+// Nor did anything that decides which of its elements catch the pointer.
+static bool CatchersStand(const UiLayoutRecord& record, const UiLayoutRecord::Tree& tree) {
   for (size_t i = tree.partBegin; i < tree.partEnd; ++i) {
     const UiLayoutRecord::Part& p = record.parts[i];
     if (p.component->enabled() != p.enabled) return false;
@@ -567,7 +575,10 @@ static bool RunChanged(const std::vector<UIRect*>& outermost, Vec2 canvasSize, f
   record.append = false;
   for (size_t i = 0; i < outermost.size(); ++i) {
     UiLayoutRecord::Tree& tree = record.trees[i];
-    if (Settled(record, tree)) continue;
+    const bool catching = CatchersStand(record, tree);
+    if (catching && Placed(record, tree)) continue;
+    // Elements that moved catch the pointer as they did: their catchers stay as listed.
+    record.keepCatchers = catching;
     record.overflow = false;
     record.watchAt = tree.watchBegin;
     record.watchEnd = tree.watchEnd;
@@ -578,8 +589,10 @@ static bool RunChanged(const std::vector<UIRect*>& outermost, Vec2 canvasSize, f
     record.rects = 0;
     b.WatchAncestors(outermost[i]->object());
     b.Visit(outermost[i]->object(), root);
-    if (record.overflow || record.watchAt != tree.watchEnd || record.partAt != tree.partEnd)
-      return false;
+    record.keepCatchers = false;
+    if (record.overflow || record.watchAt != tree.watchEnd) return false;
+    if (catching) continue;
+    if (record.partAt != tree.partEnd) return false;
     tree.catchCount = record.catchAt - tree.catchBegin;
   }
   return true;

@@ -354,6 +354,14 @@ const QuietChange kQuietChanges[] = {
      {100, 100},
      "Plate",
      false},
+    {"plateMovesAndStartsCatching",
+     [](World&, SceneObject&, SceneObject&, SceneObject&, SceneObject& plate) {
+       plate.Get<engine::UIImage>()->catchesPointer = true;
+       plate.Get<UIRect>()->anchoredPosition = {300, 0};
+     },
+     {400, 100},
+     "Plate",
+     false},
     {"plateLiftedOverTheButton",
      [](World&, SceneObject&, SceneObject& panel, SceneObject&, SceneObject& plate) {
        plate.Get<engine::UIImage>()->catchesPointer = true;
