@@ -59,6 +59,10 @@ void Transform::SetLocalRotation(const Quat& q) {
   }
   Touch();
 }
+void Transform::SetUnitLocalRotation(const Quat& q) {
+  localRotation_ = q;
+  Touch();
+}
 void Transform::SetLocalScale(const Vec3& s) {
   localScale_ = s;
   Touch();

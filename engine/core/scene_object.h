@@ -25,6 +25,9 @@ class Transform {
   void SetLocalPosition(const Vec3& p);
   void SetLocalRotation(const Quat& q);
   void SetLocalScale(const Vec3& s);
+  // For a turn already of unit length to float precision (an animation's baked pose): stored as
+  // given, its length not taken again.
+  void SetUnitLocalRotation(const Quat& q);
   Vec3 LocalEulerAngles() const { return ToEulerDegrees(localRotation_); }
   void SetLocalEulerAngles(const Vec3& deg) { SetLocalRotation(EulerDegrees(deg)); }
 

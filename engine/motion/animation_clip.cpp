@@ -1,6 +1,7 @@
 #include "engine/motion/animation_clip.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/registry.h"
 
@@ -44,6 +45,133 @@ Vec3 AnimationCurve::Between(size_t next, float time) const {
       break;
   }
   return a.value + (b.value - a.value) * u;
+}
+
+namespace {
+
+// The value of `curve` between keys a and b at fraction u of the way, as Between makes it.
+Vec3 Blend(const AnimationCurve& curve, const CurveKey& a, const CurveKey& b, float u) {
+  if (curve.interpolation == CurveInterpolation::Step) return a.value;
+  if (curve.interpolation == CurveInterpolation::Smooth) u = u * u * (3 - 2 * u);
+  return a.value + (b.value - a.value) * u;
+}
+
+// The turn a pose of these Euler angles stores.
+Quat Turn(const Vec3& degrees) {
+  return glm::normalize(EulerDegrees(degrees));
+}
+
+// Neighbouring samples p, q blended by w, back to unit length: q and p are close, so the blend
+// is a hair shorter than one and a step of Newton's method for 1 / length puts it right.
+Quat Blend(const Quat& p, const Quat& q, float w) {
+  Quat r(p.w + (q.w - p.w) * w, p.x + (q.x - p.x) * w, p.y + (q.y - p.y) * w,
+         p.z + (q.z - p.z) * w);
+  float k = (3 - glm::dot(r, r)) * 0.5f;
+  return Quat(r.w * k, r.x * k, r.y * k, r.z * k);
+}
+
+// The angle between two turns, in degrees.
+double DegreesBetween(const Quat& p, const Quat& q) {
+  double s = glm::dot(p, q) < 0 ? -1 : 1;
+  double dw = p.w - s * q.w, dx = p.x - s * q.x, dy = p.y - s * q.y, dz = p.z - s * q.z;
+  double aw = p.w + s * q.w, ax = p.x + s * q.x, ay = p.y + s * q.y, az = p.z + s * q.z;
+  double apart = std::sqrt(dw * dw + dx * dx + dy * dy + dz * dz);
+  double along = std::sqrt(aw * aw + ax * ax + ay * ay + az * az);
+  return 2 * std::atan2(apart, along) * 180 / 3.14159265358979323846;
+}
+
+}  // namespace
+
+void BakedRotations::Bake(const std::vector<AnimationCurve>& from) {
+  curves.assign(from.size(), Curve{});
+  spans.clear();
+  samples.clear();
+  std::vector<Quat> made;
+  for (size_t c = 0; c < from.size(); ++c) {
+    const AnimationCurve& curve = from[c];
+    if (curve.property != CurveProperty::Rotation) continue;
+    Curve& out = curves[c];
+    out.step = curve.interpolation == CurveInterpolation::Step;
+    out.firstSpan = static_cast<uint32_t>(spans.size());
+    out.firstSample = static_cast<uint32_t>(samples.size());
+    if (curve.keys.empty()) {
+      samples.push_back(Quat(1, 0, 0, 0));
+      out.lastSample = out.firstSample;
+      continue;
+    }
+    samples.push_back(Turn(curve.keys.front().value));
+    for (size_t k = 0; k + 1 < curve.keys.size(); ++k) {
+      const CurveKey& a = curve.keys[k];
+      const CurveKey& b = curve.keys[k + 1];
+      // A span no time falls in is never asked for.
+      if (!(b.time > a.time)) continue;
+      // Samples at j / n of the way for j = 0..n (the last one is key b's own turn), as many as
+      // keep every blend between neighbours within the tolerance; the error of a blend falls
+      // with the square of the number of samples, which guides the next guess.
+      uint32_t n = 1;
+      for (;;) {
+        made.clear();
+        for (uint32_t j = 0; j <= n; ++j) {
+          Quat q = j == n ? Turn(b.value) : Turn(Blend(curve, a, b, static_cast<float>(j) / n));
+          if (!made.empty() && glm::dot(made.back(), q) < 0) q = -q;
+          made.push_back(q);
+        }
+        if (out.step) break;
+        // Neighbours far apart also leave the blend's length off after the one Newton step
+        // (that error falls with the fourth power of the number of samples).
+        constexpr double kLengthTolerance = 3e-7;
+        double worst = 0, longest = 0;
+        for (uint32_t j = 0; j < n; ++j) {
+          for (float w : {0.25f, 0.5f, 0.75f}) {
+            Quat want = Turn(Blend(curve, a, b, (j + w) / n));
+            Quat got = Blend(made[j], made[j + 1], w);
+            worst = std::max(worst, DegreesBetween(want, got));
+            longest = std::max(longest, std::abs(static_cast<double>(glm::length(got)) - 1));
+          }
+        }
+        constexpr uint32_t kMost = 4096;
+        if ((worst <= kToleranceDegrees && longest <= kLengthTolerance) || n >= kMost) break;
+        double grow = std::max(std::sqrt(worst / kToleranceDegrees),
+                               std::sqrt(std::sqrt(longest / kLengthTolerance))) *
+                      1.1;
+        n = std::min(kMost, std::max(n + 1, static_cast<uint32_t>(std::ceil(n * grow))));
+      }
+      spans.push_back(
+          {a.time, b.time, n / (b.time - a.time), static_cast<uint32_t>(samples.size()), n});
+      samples.insert(samples.end(), made.begin(), made.end());
+    }
+    out.spans = static_cast<uint32_t>(spans.size()) - out.firstSpan;
+    out.lastSample = static_cast<uint32_t>(samples.size());
+    samples.push_back(Turn(curve.keys.back().value));
+  }
+}
+
+Quat BakedRotations::Evaluate(size_t curve, float time, uint32_t& cursor) const {
+  const Curve& c = curves[curve];
+  if (c.spans == 0) return samples[c.firstSample];
+  const Span* s = spans.data() + c.firstSpan;
+  if (time <= s[0].start) return samples[c.firstSample];
+  if (time >= s[c.spans - 1].end) return samples[c.lastSample];
+  // Here the first span's start < time < the last one's end, so each walk stops inside them.
+  uint32_t i = std::min(cursor, c.spans - 1);
+  while (time >= s[i].end) ++i;
+  while (time < s[i].start) --i;
+  cursor = i;
+  const Span& span = s[i];
+  float f = std::max(0.f, (time - span.start) * span.scale);
+  uint32_t j = std::min(static_cast<uint32_t>(f), span.count - 1);
+  const Quat& p = samples[span.first + j];
+  if (c.step) return p;
+  return Blend(p, samples[span.first + j + 1], std::min(f - static_cast<float>(j), 1.f));
+}
+
+const BakedRotations& AnimationClip::Rotations() const {
+  // A curve added after the first bake (a clip put together in code) is taken up.
+  if (!baked_ || rotations_.curves.size() != curves.size()) {
+    rotations_.Bake(curves);
+    baked_ = true;
+  }
+  return rotations_;
 }
 
 float AnimationClip::Length() const {

@@ -77,6 +77,33 @@ struct AnimationEvent {
   }
 };
 
+// A clip's rotation curves turned into unit quaternions once, so that posing a turn takes no
+// sine or cosine. Each span between two keys holds evenly spaced samples, as many as keep a pose
+// blended between neighbours within kToleranceDegrees of the curve's own turn; a key is a sample
+// (its turn exactly), so holds, Step curves and the ends of a clip are the keys' own turns.
+struct BakedRotations {
+  static constexpr float kToleranceDegrees = 0.01f;
+  struct Span {
+    float start = 0, end = 0;
+    float scale = 0;     // samples per second
+    uint32_t first = 0;  // its first sample; its end key is the sample after its last
+    uint32_t count = 0;
+  };
+  struct Curve {
+    uint32_t firstSpan = 0, spans = 0;
+    uint32_t firstSample = 0, lastSample = 0;  // held before the first key and after the last
+    bool step = false;
+  };
+  std::vector<Curve> curves;  // per curve of the clip; only rotation curves hold samples
+  std::vector<Span> spans;
+  std::vector<Quat> samples;  // neighbours in the same hemisphere, so that a blend is short
+
+  void Bake(const std::vector<AnimationCurve>& from);
+  // The turn of rotation curve `curve` at `time`, of unit length. `cursor` (kept by the caller)
+  // starts the span search where the last one ended; any value is accepted.
+  Quat Evaluate(size_t curve, float time, uint32_t& cursor) const;
+};
+
 class AnimationClip : public Asset {
  public:
   float length = 0;  // seconds; 0 = up to the last key or event
@@ -92,6 +119,13 @@ class AnimationClip : public Asset {
   }
   void Validate(FieldProblems& problems) const override;
   float Length() const;
+  // Made on first use from the curves as they are then (a controller asks as it takes up its
+  // graph, so play asks for no memory); a clip's curves do not change once it is played.
+  const BakedRotations& Rotations() const;
+
+ private:
+  mutable BakedRotations rotations_;
+  mutable bool baked_ = false;
 };
 
 }  // namespace engine

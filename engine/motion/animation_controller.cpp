@@ -48,6 +48,10 @@ bool AnimationController::Bind() {
   if (!bound_) return false;
   for (const GraphParameter& p : bound_->parameters)
     params_.push_back(p.type == ParameterType::Bool && p.value ? 1 : 0);
+  // Clips are baked here, as the controller takes up its graph, so that play asks for no memory.
+  for (const GraphLayer& layer : bound_->layers)
+    for (const GraphState& state : layer.states)
+      if (state.clip) state.clip->Rotations();
   const auto& resolved = bound_->Resolved();
   layers_.resize(resolved.size());
   for (size_t l = 0; l < resolved.size(); ++l)
@@ -246,22 +250,24 @@ void AnimationController::Fire(const AnimationEvent& e) {
                "\" that an animation event calls");
 }
 
+// Turns come from the clip's baked samples (no sine or cosine per pose, within a hundredth of a
+// degree of the curve); positions and scales are the curve's own values.
 void AnimationController::Pose(LayerPlay& play, const AnimationClip& clip) {
+  const BakedRotations& rotations = clip.Rotations();
   for (size_t i = 0; i < play.targets.size(); ++i) {
     SceneObject* target = play.targets[i].Get();
     if (!target) continue;
     const AnimationCurve& curve = clip.curves[i];
-    Vec3 v = curve.Evaluate(play.time, play.cursors[i]);
     Transform& t = target->transform();
     switch (curve.property) {
       case CurveProperty::Position:
-        t.SetLocalPosition(v);
+        t.SetLocalPosition(curve.Evaluate(play.time, play.cursors[i]));
         break;
       case CurveProperty::Rotation:
-        t.SetLocalRotation(EulerDegrees(v));
+        t.SetUnitLocalRotation(rotations.Evaluate(i, play.time, play.cursors[i]));
         break;
       case CurveProperty::Scale:
-        t.SetLocalScale(v);
+        t.SetLocalScale(curve.Evaluate(play.time, play.cursors[i]));
         break;
     }
   }

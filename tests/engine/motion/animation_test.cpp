@@ -261,6 +261,108 @@ TEST(AnimationCurveCursor, GivesTheFreshSearchValueAtAnyTimeInAnyOrder) {
   EXPECT_EQ(engine::AnimationCurve{}.Evaluate(0.2f, cursor), Vec3(0));
 }
 
+// What a pose of the curve's own value stores: the turn made from its angles.
+engine::Quat ExactTurn(const engine::AnimationCurve& curve, float time) {
+  return glm::normalize(engine::EulerDegrees(curve.Evaluate(time)));
+}
+
+// Taken from the chord rather than the dot product, whose cosine near 1 is too coarse in floats
+// to tell a hundredth of a degree.
+double DegreesApart(const engine::Quat& a, const engine::Quat& b) {
+  glm::dvec4 p(a.x, a.y, a.z, a.w), q(b.x, b.y, b.z, b.w);
+  if (glm::dot(p, q) < 0) q = -q;
+  return 2 * std::atan2(glm::length(p - q), glm::length(p + q)) * 180 / 3.14159265358979;
+}
+
+struct TurnCase {
+  const char* name;
+  engine::CurveInterpolation interpolation;
+  std::vector<engine::CurveKey> keys;
+};
+
+// A clip's rotation curves are posed from samples made once: at any time, in any order of asking
+// and from any cursor, the baked turn is within the tolerance of the one made from the curve's
+// angles, of unit length; before the first key and after the last it is the key's own turn, and
+// a Step curve's turn is always a key's own. Spans of uneven lengths, keys starting late, large
+// turns about all three axes and single keys are among the cases.
+TEST(BakedRotations, FollowTheCurvesTurnsWithinTheTolerance) {
+  using I = engine::CurveInterpolation;
+  const std::vector<engine::CurveKey> walk = {
+      {0, Vec3(-12, 0, 0)}, {0.4f, Vec3(12, 0, 0)}, {0.8f, Vec3(-12, 0, 0)}};
+  const std::vector<engine::CurveKey> wild = {{0.13f, Vec3(0, 0, 0)},
+                                              {0.5f, Vec3(170, -200, 95)},
+                                              {0.51f, Vec3(-30, 40, 10)},
+                                              {1.37f, Vec3(89, 359, -181)},
+                                              {1.4f, Vec3(6, 0, -5)}};
+  const std::vector<engine::CurveKey> single = {{0.3f, Vec3(10, 20, 30)}};
+  std::vector<TurnCase> cases;
+  for (I interpolation : {I::Linear, I::Smooth, I::Step}) {
+    cases.push_back({"walk", interpolation, walk});
+    cases.push_back({"wild", interpolation, wild});
+    cases.push_back({"single", interpolation, single});
+  }
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> anywhere(-0.2f, 1.6f);
+  std::uniform_int_distribution<uint32_t> anyCursor(0, 9);
+  for (const TurnCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << static_cast<int>(c.interpolation));
+    engine::AnimationCurve curve;
+    curve.property = engine::CurveProperty::Rotation;
+    curve.interpolation = c.interpolation;
+    curve.keys = c.keys;
+    engine::AnimationCurve bob;  // a position curve alongside, which takes no samples
+    bob.keys = walk;
+    AnimationClip clip;
+    clip.curves = {bob, curve};
+    const engine::BakedRotations& baked = clip.Rotations();
+    std::vector<float> times;
+    for (float t = -0.1f; t < 1.5f; t += 0.00137f) times.push_back(t);
+    for (float t = 1.5f; t > -0.1f; t -= 0.0173f) times.push_back(t);
+    for (const auto& k : c.keys) times.push_back(k.time);
+    for (int i = 0; i < 500; ++i) times.push_back(anywhere(random));
+    uint32_t cursor = 1;
+    for (float t : times) {
+      if (t > 1.f && t < 1.01f) cursor = anyCursor(random);
+      engine::Quat got = baked.Evaluate(1, t, cursor);
+      engine::Quat want = ExactTurn(curve, t);
+      ASSERT_NEAR(glm::length(got), 1, 1e-6f) << "at " << t;
+      ASSERT_LE(DegreesApart(got, want), engine::BakedRotations::kToleranceDegrees) << "at " << t;
+      bool held = t <= c.keys.front().time || t >= c.keys.back().time;
+      if (held || c.interpolation == I::Step) {
+        ASSERT_EQ(got, want) << "at " << t;
+      }
+    }
+  }
+  AnimationClip none;
+  none.curves.resize(1);
+  none.curves[0].property = engine::CurveProperty::Rotation;
+  uint32_t cursor = 0;
+  EXPECT_EQ(none.Rotations().Evaluate(0, 0.5f, cursor), engine::Quat(1, 0, 0, 0));
+}
+
+// Played by a controller, a clip that does not loop and whose length is no round number of
+// frames ends on its last key's turn exactly, and on its way there follows the curve.
+TEST_F(AnimationTest, AClipThatDoesNotLoopEndsOnItsLastKeysTurn) {
+  auto clip = std::make_unique<AnimationClip>();
+  clip->length = 0.77f;
+  engine::AnimationCurve swing;
+  swing.property = engine::CurveProperty::Rotation;
+  swing.interpolation = engine::CurveInterpolation::Smooth;
+  swing.keys = {{0.05f, Vec3(0, 0, 0)}, {0.3f, Vec3(40, 10, 0)}, {0.71f, Vec3(-25, 0, 15)}};
+  clip->curves.push_back(swing);
+  AnimationGraph c;
+  c.layers.push_back({"Base", "", {State("Swing", clip.get())}, {}});
+  anim.graph = &c;
+  for (int i = 0; i < 60; ++i) {
+    world.Frame(kFrame);
+    float time = anim.NormalizedTime(0) * clip->length;
+    ASSERT_LE(DegreesApart(arm.transform().LocalRotation(), ExactTurn(swing, time)),
+              engine::BakedRotations::kToleranceDegrees)
+        << "frame " << i;
+  }
+  EXPECT_EQ(arm.transform().LocalRotation(), ExactTurn(swing, 0.71f));
+}
+
 // The controller's pose, frame by frame at uneven frame times, forward through loop wraps and
 // then backward through them, is exactly the curve's fresh value at the playhead.
 TEST_F(AnimationTest, APlayedLoopPosesExactlyTheCurveAtItsPlayhead) {
