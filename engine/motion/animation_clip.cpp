@@ -61,15 +61,6 @@ Quat Turn(const Vec3& degrees) {
   return glm::normalize(EulerDegrees(degrees));
 }
 
-// Neighbouring samples p, q blended by w, back to unit length: q and p are close, so the blend
-// is a hair shorter than one and a step of Newton's method for 1 / length puts it right.
-Quat Blend(const Quat& p, const Quat& q, float w) {
-  Quat r(p.w + (q.w - p.w) * w, p.x + (q.x - p.x) * w, p.y + (q.y - p.y) * w,
-         p.z + (q.z - p.z) * w);
-  float k = (3 - glm::dot(r, r)) * 0.5f;
-  return Quat(r.w * k, r.x * k, r.y * k, r.z * k);
-}
-
 // The angle between two turns, in degrees.
 double DegreesBetween(const Quat& p, const Quat& q) {
   double s = glm::dot(p, q) < 0 ? -1 : 1;
@@ -124,7 +115,7 @@ void BakedRotations::Bake(const std::vector<AnimationCurve>& from) {
         for (uint32_t j = 0; j < n; ++j) {
           for (float w : {0.25f, 0.5f, 0.75f}) {
             Quat want = Turn(Blend(curve, a, b, (j + w) / n));
-            Quat got = Blend(made[j], made[j + 1], w);
+            Quat got = BlendSamples(made[j], made[j + 1], w);
             worst = std::max(worst, DegreesBetween(want, got));
             longest = std::max(longest, std::abs(static_cast<double>(glm::length(got)) - 1));
           }
@@ -144,25 +135,6 @@ void BakedRotations::Bake(const std::vector<AnimationCurve>& from) {
     out.lastSample = static_cast<uint32_t>(samples.size());
     samples.push_back(Turn(curve.keys.back().value));
   }
-}
-
-Quat BakedRotations::Evaluate(size_t curve, float time, uint32_t& cursor) const {
-  const Curve& c = curves[curve];
-  if (c.spans == 0) return samples[c.firstSample];
-  const Span* s = spans.data() + c.firstSpan;
-  if (time <= s[0].start) return samples[c.firstSample];
-  if (time >= s[c.spans - 1].end) return samples[c.lastSample];
-  // Here the first span's start < time < the last one's end, so each walk stops inside them.
-  uint32_t i = std::min(cursor, c.spans - 1);
-  while (time >= s[i].end) ++i;
-  while (time < s[i].start) --i;
-  cursor = i;
-  const Span& span = s[i];
-  float f = std::max(0.f, (time - span.start) * span.scale);
-  uint32_t j = std::min(static_cast<uint32_t>(f), span.count - 1);
-  const Quat& p = samples[span.first + j];
-  if (c.step) return p;
-  return Blend(p, samples[span.first + j + 1], std::min(f - static_cast<float>(j), 1.f));
 }
 
 const BakedRotations& AnimationClip::Rotations() const {

@@ -2,6 +2,7 @@
 // AnimationClip (data asset "AnimationClip"): keyframed curves on the local position, rotation
 // (Euler degrees) and scale of an object and its children, and events at times that call a named
 // operation on the components of the animated object. The JSON shape is in content/README.md.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -102,7 +103,37 @@ struct BakedRotations {
   // The turn of rotation curve `curve` at `time`, of unit length. `cursor` (kept by the caller)
   // starts the span search where the last one ended; any value is accepted.
   Quat Evaluate(size_t curve, float time, uint32_t& cursor) const;
+  // Neighbouring samples p, q blended by w, back to unit length: p and q are close, so the blend
+  // is a hair shorter than one and a step of Newton's method for 1 / length puts it right.
+  static Quat BlendSamples(const Quat& p, const Quat& q, float w);
 };
+
+// Inline: a crowd's posing asks thousands of times a frame.
+inline Quat BakedRotations::BlendSamples(const Quat& p, const Quat& q, float w) {
+  Quat r(p.w + (q.w - p.w) * w, p.x + (q.x - p.x) * w, p.y + (q.y - p.y) * w,
+         p.z + (q.z - p.z) * w);
+  float k = (3 - glm::dot(r, r)) * 0.5f;
+  return Quat(r.w * k, r.x * k, r.y * k, r.z * k);
+}
+
+inline Quat BakedRotations::Evaluate(size_t curve, float time, uint32_t& cursor) const {
+  const Curve& c = curves[curve];
+  if (c.spans == 0) return samples[c.firstSample];
+  const Span* s = spans.data() + c.firstSpan;
+  if (time <= s[0].start) return samples[c.firstSample];
+  if (time >= s[c.spans - 1].end) return samples[c.lastSample];
+  // Here the first span's start < time < the last one's end, so each walk stops inside them.
+  uint32_t i = std::min(cursor, c.spans - 1);
+  while (time >= s[i].end) ++i;
+  while (time < s[i].start) --i;
+  cursor = i;
+  const Span& span = s[i];
+  float f = std::max(0.f, (time - span.start) * span.scale);
+  uint32_t j = std::min(static_cast<uint32_t>(f), span.count - 1);
+  const Quat& p = samples[span.first + j];
+  if (c.step) return p;
+  return BlendSamples(p, samples[span.first + j + 1], std::min(f - static_cast<float>(j), 1.f));
+}
 
 class AnimationClip : public Asset {
  public:
