@@ -59,7 +59,7 @@ void Transform::SetLocalRotation(const Quat& q) {
   }
   Touch();
 }
-void Transform::SetUnitLocalRotation(const Quat& q) {
+void Transform::SetUnitLocalRotation(Quat q) {
   localRotation_ = q;
   Touch();
 }

@@ -26,8 +26,9 @@ class Transform {
   void SetLocalRotation(const Quat& q);
   void SetLocalScale(const Vec3& s);
   // For a turn already of unit length to float precision (an animation's baked pose): stored as
-  // given, its length not taken again.
-  void SetUnitLocalRotation(const Quat& q);
+  // given, its length not taken again. Taken by value, in registers: a turn just computed and
+  // passed through memory in two halves is read back whole only after a stall.
+  void SetUnitLocalRotation(Quat q);
   Vec3 LocalEulerAngles() const { return ToEulerDegrees(localRotation_); }
   void SetLocalEulerAngles(const Vec3& deg) { SetLocalRotation(EulerDegrees(deg)); }
 
