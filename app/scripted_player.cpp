@@ -1,6 +1,8 @@
 #include "app/scripted_player.h"
 
+#include <cstdint>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/input/input.h"
@@ -42,6 +44,47 @@ constexpr int kDeliveryFrames = 1200;
 constexpr float kCoinDetour = 9;
 constexpr int kShopFrames = 900;
 constexpr size_t kIceChoice = 1;
+
+// What the player looks for in a component, by its type: one look-up a component, where a cast
+// for each kind would go through the cast's own table seven times.
+enum Kind : uint8_t {
+  kEnemy = 1,
+  kCoin = 2,
+  kClaw = 4,
+  kStick = 8,
+  kChangeStation = 16,
+  kUpgradeStation = 32,
+  kHospital = 64,
+};
+
+uint8_t KindsOf(engine::Component* c) {
+  auto work = [c] {
+    return static_cast<uint8_t>(
+        (engine::ComponentCast<game::EnemyStateMachine>(c) ? kEnemy : 0) |
+        (engine::ComponentCast<game::CoinMovement>(c) ? kCoin : 0) |
+        (engine::ComponentCast<game::DefaultGrappler>(c) ? kClaw : 0) |
+        (engine::ComponentCast<engine::Joystick>(c) ? kStick : 0) |
+        (engine::ComponentCast<game::ClawChangeStation>(c) ? kChangeStation : 0) |
+        (engine::ComponentCast<game::UpgradeStation>(c) ? kUpgradeStation : 0) |
+        (engine::ComponentCast<game::Hospital>(c) ? kHospital : 0));
+  };
+  // Room for every component type the game has, as in ComponentCast's own table.
+  constexpr size_t kSlots = 256;
+  static const std::type_info* types[kSlots] = {};
+  static uint8_t kinds[kSlots];
+  const std::type_info* type = &typeid(*c);
+  size_t at =
+      static_cast<size_t>((reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 56);
+  for (size_t probe = 0; probe < kSlots; ++probe, at = (at + 1) % kSlots) {
+    if (types[at] == type) return kinds[at];
+    if (!types[at]) {
+      kinds[at] = work();
+      types[at] = type;
+      return kinds[at];
+    }
+  }
+  return work();
+}
 
 }  // namespace
 
@@ -88,13 +131,17 @@ void ScriptedPlayer::LookAround() {
     if (!hero_ && o.tag == "Player") hero_ = &o;
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
       engine::Component* c = &o.ComponentAt(i);
-      if (auto* e = engine::ComponentCast<game::EnemyStateMachine>(c)) enemies_.push_back(e);
-      if (auto* coin = engine::ComponentCast<game::CoinMovement>(c)) coins_.push_back(coin);
-      if (!claw_) claw_ = engine::ComponentCast<game::DefaultGrappler>(c);
-      if (!stick_) stick_ = engine::ComponentCast<engine::Joystick>(c);
-      if (!changeStation_) changeStation_ = engine::ComponentCast<game::ClawChangeStation>(c);
-      if (!upgradeStation_) upgradeStation_ = engine::ComponentCast<game::UpgradeStation>(c);
-      if (!hospital_) hospital_ = engine::ComponentCast<game::Hospital>(c);
+      const uint8_t kinds = KindsOf(c);
+      if (!kinds) continue;
+      if (kinds & kEnemy) enemies_.push_back(engine::ComponentCast<game::EnemyStateMachine>(c));
+      if (kinds & kCoin) coins_.push_back(engine::ComponentCast<game::CoinMovement>(c));
+      if (!claw_ && (kinds & kClaw)) claw_ = engine::ComponentCast<game::DefaultGrappler>(c);
+      if (!stick_ && (kinds & kStick)) stick_ = engine::ComponentCast<engine::Joystick>(c);
+      if (!changeStation_ && (kinds & kChangeStation))
+        changeStation_ = engine::ComponentCast<game::ClawChangeStation>(c);
+      if (!upgradeStation_ && (kinds & kUpgradeStation))
+        upgradeStation_ = engine::ComponentCast<game::UpgradeStation>(c);
+      if (!hospital_ && (kinds & kHospital)) hospital_ = engine::ComponentCast<game::Hospital>(c);
     }
     engine::Transform& t = o.transform();
     for (size_t i = 0; i < t.ChildCount(); ++i) self(self, t.Child(i).object());
