@@ -1,6 +1,7 @@
 #include "engine/physics/crowd_separation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine::physics_detail {
@@ -29,6 +30,8 @@ void CrowdSeparation::Reserve(size_t members) {
   pairs_.reserve(8 * members);
   // Room for every candidate of a step's last member as well.
   if (found_.size() < 8 * members + 64) found_.resize(8 * members + 64);
+  firstFound_.reserve(members);
+  foundCount_.reserve(members);
   cellOf_.reserve(members);
   order_.reserve(members);
   // No member has more partners than there are others.
@@ -39,7 +42,7 @@ void CrowdSeparation::Reserve(size_t members) {
 }
 
 void CrowdSeparation::Separate(int passes) {
-  pairs_.clear();
+  pairCount_ = 0;
   const size_t n = members_.size();
   if (n < 2) return;
   float widest = 0;
@@ -91,45 +94,54 @@ void CrowdSeparation::Separate(int passes) {
   const float* x = sorted_.x.data();
   const float* z = sorted_.z.data();
   const float* radius = sorted_.radius.data();
-
   const float* bottom = sorted_.bottom.data();
   const float* top = sorted_.top.data();
   const float* w = sorted_.inverseMass.data();
+  const float* outX = sorted_.outX.data();
+  const float* outZ = sorted_.outZ.data();
 
-  // Each pair once: a member with the later ones of its own cell, and with the whole of the
-  // four cells after its own (right; and below left, below, below right). Written without
-  // branches on the outcome of each test, which a crowd makes unpredictable: every candidate
-  // is written and only the ones that pass are kept.
+  // Each pair once: a member with the later ones of its own cell and the whole of the cell to
+  // its right (which follows its own in the cell order), then with the three cells below (left,
+  // below, right, one after another as well). Written without branches on the outcome of each
+  // test, which a crowd makes unpredictable: every candidate is written and only the ones that
+  // pass are kept.
+  firstFound_.resize(n);
+  foundCount_.resize(n);
   size_t count = 0;
-  uint32_t rank = 0, ranks = 0;
-  auto consider = [&](uint32_t a, uint32_t from, uint32_t to) {
-    if (found_.size() < count + (to - from)) found_.resize(2 * (count + (to - from)));
-    Pair* out = found_.data();
-    for (uint32_t b = from; b < to; ++b) {
-      const float reach = radius[a] + radius[b] + margin;
-      const float ex = x[b] - x[a], ez = z[b] - z[a];
-      const bool near = ex * ex + ez * ez < reach * reach;
-      const bool level = top[a] > bottom[b] && top[b] > bottom[a];
-      out[count] = {a, b, 0, 0, 0, 0, rank, false};
-      const bool keep = near && level;
-      count += keep;
-      rank += keep;
-    }
-    ranks = std::max(ranks, rank);
-  };
-  for (size_t c = 0; c < cells; ++c) {
-    const uint32_t begin = cellStart_[c], end = cellStart_[c + 1];
-    if (begin == end) continue;
-    const size_t cx = c % columns, cz = c / columns;
-    for (uint32_t a = begin; a < end; ++a) {
-      rank = 0;
-      consider(a, a + 1, end);
-      if (cx + 1 < columns) consider(a, cellStart_[c + 1], cellStart_[c + 2]);
+  uint32_t ranks = 0;
+  for (size_t cz = 0; cz < rows; ++cz) {
+    for (size_t cx = 0; cx < columns; ++cx) {
+      const size_t c = cz * columns + cx;
+      const uint32_t begin = cellStart_[c], end = cellStart_[c + 1];
+      if (begin == end) continue;
+      const uint32_t sideEnd = cx + 1 < columns ? cellStart_[c + 2] : end;
+      uint32_t belowBegin = 0, belowEnd = 0;
       if (cz + 1 < rows) {
         const size_t below = c + columns;
-        const size_t first = cx > 0 ? below - 1 : below;
-        const size_t last = cx + 1 < columns ? below + 1 : below;
-        consider(a, cellStart_[first], cellStart_[last + 1]);
+        belowBegin = cellStart_[cx > 0 ? below - 1 : below];
+        belowEnd = cellStart_[(cx + 1 < columns ? below + 1 : below) + 1];
+      }
+      for (uint32_t a = begin; a < end; ++a) {
+        const size_t room = count + (sideEnd - a - 1) + (belowEnd - belowBegin);
+        if (found_.size() < room) found_.resize(2 * room);
+        uint32_t* out = found_.data();
+        const size_t first = count;
+        const float xa = x[a], za = z[a], ra = radius[a], bottomA = bottom[a], topA = top[a];
+        auto test = [&](uint32_t from, uint32_t to) {
+          for (uint32_t b = from; b < to; ++b) {
+            const float reach = ra + radius[b] + margin;
+            const float ex = x[b] - xa, ez = z[b] - za;
+            const bool near = ex * ex + ez * ez < reach * reach;
+            const bool level = (topA > bottom[b]) & (top[b] > bottomA);
+            out[count] = b;
+            count += near & level;
+          }
+        };
+        test(a + 1, sideEnd);
+        test(belowBegin, belowEnd);
+        firstFound_[a] = static_cast<uint32_t>(first);
+        foundCount_[a] = static_cast<uint32_t>(count - first);
+        ranks = std::max(ranks, foundCount_[a]);
       }
     }
   }
@@ -137,20 +149,48 @@ void CrowdSeparation::Separate(int passes) {
   // Worked through by rank: each member's first pair, then each one's second, and so on. In
   // the order they were found, a member's pairs come one after another and each push waits for
   // the one before it to land; in this order pushes that follow each other seldom share one.
-  rankStart_.assign(ranks + 1, 0);
-  for (size_t i = 0; i < count; ++i) ++rankStart_[found_[i].rank + 1];
-  for (uint32_t r = 0; r < ranks; ++r) rankStart_[r + 1] += rankStart_[r];
-  pairs_.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    Pair& p = pairs_[rankStart_[found_[i].rank]++];
-    p = found_[i];
-    const float weights = w[p.a] + w[p.b];
-    const float share = weights > 0 ? 1 / weights : 0;
-    p.shareA = w[p.a] * share, p.shareB = w[p.b] * share;
-    p.reach = radius[p.a] + radius[p.b];
-    p.halfInverseReach2 = 0.5f / (p.reach * p.reach);
-    p.leaning = sorted_.outX[p.a] != 0 || sorted_.outZ[p.a] != 0 || sorted_.outX[p.b] != 0 ||
-                sorted_.outZ[p.b] != 0;
+  // How many members have more than r partners, each rank's place from that.
+  rankStart_.assign(ranks + 2, 0);
+  for (size_t a = 0; a < n; ++a) ++rankStart_[foundCount_[a] + 1];
+  {
+    size_t more = n;
+    uint32_t at = 0;
+    for (uint32_t r = 0; r <= ranks; ++r) {
+      more -= rankStart_[r + 1];  // now those with more than r
+      rankStart_[r] = at;
+      at += static_cast<uint32_t>(more);
+    }
+  }
+  if (pairs_.size() < count) pairs_.resize(count);
+  pairCount_ = count;
+  Pair* pairs = pairs_.data();
+  // Most of a crowd is alike: the shares and reach of the last pair serve the next as well.
+  uint32_t lastWa = ~0u, lastWb = ~0u, lastRa = ~0u, lastRb = ~0u;
+  float shareA = 0, shareB = 0, reach2 = 0, halfInverseReach2 = 0;
+  for (uint32_t a = 0; a < n; ++a) {
+    const uint32_t first = firstFound_[a], found = foundCount_[a];
+    const bool aLeans = outX[a] != 0 || outZ[a] != 0;
+    for (uint32_t j = 0; j < found; ++j) {
+      const uint32_t b = found_[first + j];
+      Pair& p = pairs[rankStart_[j]++];
+      const uint32_t wa = std::bit_cast<uint32_t>(w[a]), wb = std::bit_cast<uint32_t>(w[b]);
+      if (wa != lastWa || wb != lastWb) {
+        lastWa = wa, lastWb = wb;
+        const float weights = w[a] + w[b];
+        const float share = weights > 0 ? 1 / weights : 0;
+        shareA = w[a] * share, shareB = w[b] * share;
+      }
+      const uint32_t ra = std::bit_cast<uint32_t>(radius[a]);
+      const uint32_t rb = std::bit_cast<uint32_t>(radius[b]);
+      if (ra != lastRa || rb != lastRb) {
+        lastRa = ra, lastRb = rb;
+        const float reach = radius[a] + radius[b];
+        reach2 = reach * reach;
+        halfInverseReach2 = 0.5f / reach2;
+      }
+      const bool leaning = aLeans || outX[b] != 0 || outZ[b] != 0;
+      p = {leaning ? a | kLeaning : a, b, shareA, shareB, reach2, halfInverseReach2};
+    }
   }
 
   // Each pass pushes every overlapping pair apart by its overlap, shared by inverse mass. A
@@ -159,32 +199,32 @@ void CrowdSeparation::Separate(int passes) {
   // fresh pile-up) take the exact push.
   float* px = sorted_.x.data();
   float* pz = sorted_.z.data();
-  const float* outX = sorted_.outX.data();
-  const float* outZ = sorted_.outZ.data();
   for (int pass = 0; pass < passes; ++pass) {
-    for (const Pair& p : pairs_) {
-      float ex = px[p.b] - px[p.a], ez = pz[p.b] - pz[p.a];
+    for (size_t i = 0; i < count; ++i) {
+      const Pair& p = pairs[i];
+      const uint32_t a = p.a & ~kLeaning, b = p.b;
+      float ex = px[b] - px[a], ez = pz[b] - pz[a];
       const float d2 = ex * ex + ez * ez;
-      const float reach2 = p.reach * p.reach;
-      float stretch;  // the push as a multiple of (ex, ez)
-      if (d2 > 0.64f * reach2) {
-        stretch = std::max(0.f, reach2 - d2) * p.halfInverseReach2;
+      if (!(d2 < p.reach2)) continue;  // apart (or just touching): no push
+      float stretch;                   // the push as a multiple of (ex, ez)
+      if (d2 > 0.64f * p.reach2) {
+        stretch = (p.reach2 - d2) * p.halfInverseReach2;
       } else if (d2 > 1e-12f) {
-        stretch = p.reach / std::sqrt(d2) - 1;
+        stretch = (radius[a] + radius[b]) / std::sqrt(d2) - 1;
       } else {
         // On top of one another: apart along x, the one earlier in the order to the lower side.
-        ex = 1, ez = 0, stretch = p.reach;
+        ex = 1, ez = 0, stretch = radius[a] + radius[b];
       }
-      float shareA = p.shareA, shareB = p.shareB;
-      if (p.leaning) {
+      float sa = p.shareA, sb = p.shareB;
+      if (p.a & kLeaning) {
         // One leaning on something fixed is not pushed into it: the other takes the whole push.
-        const bool intoA = ex * outX[p.a] + ez * outZ[p.a] > 0;
-        const bool intoB = ex * outX[p.b] + ez * outZ[p.b] < 0;
-        if (intoA) shareB = shareB > 0 ? 1.f : 0.f, shareA = 0;
-        if (intoB) shareA = shareA > 0 && !intoA ? 1.f : 0.f, shareB = 0;
+        const bool intoA = ex * outX[a] + ez * outZ[a] > 0;
+        const bool intoB = ex * outX[b] + ez * outZ[b] < 0;
+        if (intoA) sb = sb > 0 ? 1.f : 0.f, sa = 0;
+        if (intoB) sa = sa > 0 && !intoA ? 1.f : 0.f, sb = 0;
       }
-      px[p.a] -= ex * stretch * shareA, pz[p.a] -= ez * stretch * shareA;
-      px[p.b] += ex * stretch * shareB, pz[p.b] += ez * stretch * shareB;
+      px[a] -= ex * stretch * sa, pz[a] -= ez * stretch * sa;
+      px[b] += ex * stretch * sb, pz[b] += ez * stretch * sb;
     }
   }
   for (size_t k = 0; k < n; ++k) {

@@ -38,17 +38,17 @@ class CrowdSeparation {
   // (each pass sees the previous one's pushes).
   void Separate(int passes);
   // Pairs found by the last Separate (members' indices, lower first).
-  size_t PairCount() const { return pairs_.size(); }
+  size_t PairCount() const { return pairCount_; }
 
  private:
+  // What a pass needs of a pair, packed small: a crowd's pairs are read three times a step.
   struct Pair {
-    uint32_t a, b;         // places in the cell order
+    uint32_t a, b;         // places in the cell order; a's top bit: either leans on something fixed
     float shareA, shareB;  // of a push, by their inverse masses
-    float reach;           // the two radii
+    float reach2;          // the two radii, squared
     float halfInverseReach2;
-    uint32_t rank;  // how many pairs of `a` were found before this one
-    bool leaning;   // either leans on something fixed
   };
+  static constexpr uint32_t kLeaning = 1u << 31;
   // The members in cell order, one array per quantity.
   struct Sorted {
     std::vector<float> x, z, radius, inverseMass, bottom, top, outX, outZ;
@@ -57,8 +57,12 @@ class CrowdSeparation {
   };
 
   std::vector<Member> members_;
-  std::vector<Pair> pairs_;
-  std::vector<Pair> found_;  // candidates, kept or not: sized ahead, never cleared
+  std::vector<Pair> pairs_;  // the first pairCount_ of them; sized ahead, never shrunk
+  size_t pairCount_ = 0;
+  // Each member's partners (later in the cell order) as they are found, one after another:
+  // the candidates, kept or not, are written, so it is sized ahead and never cleared.
+  std::vector<uint32_t> found_;
+  std::vector<uint32_t> firstFound_, foundCount_;  // per member, in cell order
   std::vector<uint32_t> rankStart_;
   std::vector<uint32_t> cellOf_, cellStart_, cellFill_, order_;
   Sorted sorted_;
