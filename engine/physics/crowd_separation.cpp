@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <type_traits>
 
 namespace engine::physics_detail {
 
 namespace {
+
+// Bit for bit: what is worked out from one serves the other.
+bool Same(float a, float b) {
+  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
 // The most cells the grid over the crowd may have: a crowd spread wider gets coarser cells.
 size_t CellRoom(size_t members) {
@@ -39,6 +45,7 @@ void CrowdSeparation::Reserve(size_t members) {
   cellStart_.reserve(CellRoom(members) + 1);
   cellFill_.reserve(CellRoom(members));
   sorted_.Reserve(members);
+  leans_.reserve(members);
 }
 
 void CrowdSeparation::Separate(int passes) {
@@ -82,14 +89,21 @@ void CrowdSeparation::Separate(int passes) {
   cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
   for (size_t i = 0; i < n; ++i) order_[cellFill_[cellOf_[i]]++] = static_cast<uint32_t>(i);
 
-  // The members in cell order, so that neighbours sit close in memory.
+  // The members in cell order, so that neighbours sit close in memory. A crowd is mostly of
+  // one kind: the same size and weight, walking on one floor.
   sorted_.Resize(n);
+  leans_.resize(n);
+  const Member& kind = members_[0];
+  bool alike = true;
   for (size_t k = 0; k < n; ++k) {
     const Member& m = members_[order_[k]];
     sorted_.x[k] = m.x, sorted_.z[k] = m.z;
     sorted_.outX[k] = m.outX, sorted_.outZ[k] = m.outZ;
     sorted_.radius[k] = m.radius, sorted_.inverseMass[k] = m.inverseMass;
     sorted_.bottom[k] = m.bottom, sorted_.top[k] = m.top;
+    leans_[k] = m.outX != 0 || m.outZ != 0;
+    alike &= Same(m.radius, kind.radius) & Same(m.inverseMass, kind.inverseMass) &
+             Same(m.bottom, kind.bottom) & Same(m.top, kind.top);
   }
   const float* x = sorted_.x.data();
   const float* z = sorted_.z.data();
@@ -109,42 +123,58 @@ void CrowdSeparation::Separate(int passes) {
   foundCount_.resize(n);
   size_t count = 0;
   uint32_t ranks = 0;
-  for (size_t cz = 0; cz < rows; ++cz) {
-    for (size_t cx = 0; cx < columns; ++cx) {
-      const size_t c = cz * columns + cx;
-      const uint32_t begin = cellStart_[c], end = cellStart_[c + 1];
-      if (begin == end) continue;
-      const uint32_t sideEnd = cx + 1 < columns ? cellStart_[c + 2] : end;
-      uint32_t belowBegin = 0, belowEnd = 0;
-      if (cz + 1 < rows) {
-        const size_t below = c + columns;
-        belowBegin = cellStart_[cx > 0 ? below - 1 : below];
-        belowEnd = cellStart_[(cx + 1 < columns ? below + 1 : below) + 1];
-      }
-      for (uint32_t a = begin; a < end; ++a) {
-        const size_t room = count + (sideEnd - a - 1) + (belowEnd - belowBegin);
-        if (found_.size() < room) found_.resize(2 * room);
-        uint32_t* out = found_.data();
-        const size_t first = count;
-        const float xa = x[a], za = z[a], ra = radius[a], bottomA = bottom[a], topA = top[a];
-        auto test = [&](uint32_t from, uint32_t to) {
-          for (uint32_t b = from; b < to; ++b) {
-            const float reach = ra + radius[b] + margin;
-            const float ex = x[b] - xa, ez = z[b] - za;
-            const bool near = ex * ex + ez * ez < reach * reach;
-            const bool level = (topA > bottom[b]) & (top[b] > bottomA);
-            out[count] = b;
-            count += near & level;
-          }
-        };
-        test(a + 1, sideEnd);
-        test(belowBegin, belowEnd);
-        firstFound_[a] = static_cast<uint32_t>(first);
-        foundCount_[a] = static_cast<uint32_t>(count - first);
-        ranks = std::max(ranks, foundCount_[a]);
+  // For a crowd of one kind, the reach and the overlap in height are the same for every pair.
+  const float kindReach = kind.radius + kind.radius + margin;
+  const bool kindLevel = kind.top > kind.bottom;
+  auto find = [&](auto oneKind) {
+    for (size_t cz = 0; cz < rows; ++cz) {
+      for (size_t cx = 0; cx < columns; ++cx) {
+        const size_t c = cz * columns + cx;
+        const uint32_t begin = cellStart_[c], end = cellStart_[c + 1];
+        if (begin == end) continue;
+        const uint32_t sideEnd = cx + 1 < columns ? cellStart_[c + 2] : end;
+        uint32_t belowBegin = 0, belowEnd = 0;
+        if (cz + 1 < rows) {
+          const size_t below = c + columns;
+          belowBegin = cellStart_[cx > 0 ? below - 1 : below];
+          belowEnd = cellStart_[(cx + 1 < columns ? below + 1 : below) + 1];
+        }
+        for (uint32_t a = begin; a < end; ++a) {
+          const size_t room = count + (sideEnd - a - 1) + (belowEnd - belowBegin);
+          if (found_.size() < room) found_.resize(2 * room);
+          uint32_t* out = found_.data();
+          const size_t first = count;
+          const float xa = x[a], za = z[a], ra = radius[a], bottomA = bottom[a], topA = top[a];
+          auto test = [&](uint32_t from, uint32_t to) {
+            for (uint32_t b = from; b < to; ++b) {
+              const float ex = x[b] - xa, ez = z[b] - za;
+              if constexpr (decltype(oneKind)::value) {
+                out[count] = b;
+                count += ex * ex + ez * ez < kindReach * kindReach;
+              } else {
+                const float reach = ra + radius[b] + margin;
+                const bool near = ex * ex + ez * ez < reach * reach;
+                const bool level = (topA > bottom[b]) & (top[b] > bottomA);
+                out[count] = b;
+                count += near & level;
+              }
+            }
+          };
+          test(a + 1, sideEnd);
+          test(belowBegin, belowEnd);
+          firstFound_[a] = static_cast<uint32_t>(first);
+          foundCount_[a] = static_cast<uint32_t>(count - first);
+          ranks = std::max(ranks, foundCount_[a]);
+        }
       }
     }
-  }
+  };
+  if (!alike)
+    find(std::false_type{});
+  else if (kindLevel)
+    find(std::true_type{});
+  else
+    std::fill(foundCount_.begin(), foundCount_.end(), 0);
 
   // Worked through by rank: each member's first pair, then each one's second, and so on. In
   // the order they were found, a member's pairs come one after another and each push waits for
@@ -167,31 +197,49 @@ void CrowdSeparation::Separate(int passes) {
   // Most of a crowd is alike: the shares and reach of the last pair serve the next as well.
   uint32_t lastWa = ~0u, lastWb = ~0u, lastRa = ~0u, lastRb = ~0u;
   float shareA = 0, shareB = 0, reach2 = 0, halfInverseReach2 = 0;
-  for (uint32_t a = 0; a < n; ++a) {
-    const uint32_t first = firstFound_[a], found = foundCount_[a];
-    const bool aLeans = outX[a] != 0 || outZ[a] != 0;
-    for (uint32_t j = 0; j < found; ++j) {
-      const uint32_t b = found_[first + j];
-      Pair& p = pairs[rankStart_[j]++];
-      const uint32_t wa = std::bit_cast<uint32_t>(w[a]), wb = std::bit_cast<uint32_t>(w[b]);
-      if (wa != lastWa || wb != lastWb) {
-        lastWa = wa, lastWb = wb;
-        const float weights = w[a] + w[b];
-        const float share = weights > 0 ? 1 / weights : 0;
-        shareA = w[a] * share, shareB = w[b] * share;
-      }
-      const uint32_t ra = std::bit_cast<uint32_t>(radius[a]);
-      const uint32_t rb = std::bit_cast<uint32_t>(radius[b]);
-      if (ra != lastRa || rb != lastRb) {
-        lastRa = ra, lastRb = rb;
-        const float reach = radius[a] + radius[b];
-        reach2 = reach * reach;
-        halfInverseReach2 = 0.5f / reach2;
-      }
-      const bool leaning = aLeans || outX[b] != 0 || outZ[b] != 0;
-      p = {leaning ? a | kLeaning : a, b, shareA, shareB, reach2, halfInverseReach2};
+  const uint8_t* leans = leans_.data();
+  auto fill = [&](auto oneKind) {
+    if constexpr (decltype(oneKind)::value) {
+      const float weights = kind.inverseMass + kind.inverseMass;
+      const float share = weights > 0 ? 1 / weights : 0;
+      shareA = shareB = kind.inverseMass * share;
+      const float reach = kind.radius + kind.radius;
+      reach2 = reach * reach;
+      halfInverseReach2 = 0.5f / reach2;
     }
-  }
+    for (uint32_t a = 0; a < n; ++a) {
+      const uint32_t first = firstFound_[a], found = foundCount_[a];
+      const uint32_t leaningA = leans[a] ? a | kLeaning : a;
+      for (uint32_t j = 0; j < found; ++j) {
+        const uint32_t b = found_[first + j];
+        Pair& p = pairs[rankStart_[j]++];
+        if constexpr (decltype(oneKind)::value) {
+          p = {leans[b] ? a | kLeaning : leaningA, b, shareA, shareB, reach2, halfInverseReach2};
+          continue;
+        }
+        const uint32_t wa = std::bit_cast<uint32_t>(w[a]), wb = std::bit_cast<uint32_t>(w[b]);
+        if (wa != lastWa || wb != lastWb) {
+          lastWa = wa, lastWb = wb;
+          const float weights = w[a] + w[b];
+          const float share = weights > 0 ? 1 / weights : 0;
+          shareA = w[a] * share, shareB = w[b] * share;
+        }
+        const uint32_t ra = std::bit_cast<uint32_t>(radius[a]);
+        const uint32_t rb = std::bit_cast<uint32_t>(radius[b]);
+        if (ra != lastRa || rb != lastRb) {
+          lastRa = ra, lastRb = rb;
+          const float reach = radius[a] + radius[b];
+          reach2 = reach * reach;
+          halfInverseReach2 = 0.5f / reach2;
+        }
+        p = {leans[b] ? a | kLeaning : leaningA, b, shareA, shareB, reach2, halfInverseReach2};
+      }
+    }
+  };
+  if (alike)
+    fill(std::true_type{});
+  else
+    fill(std::false_type{});
 
   // Each pass pushes every overlapping pair apart by its overlap, shared by inverse mass. A
   // crowd's overlaps are shallow (a step's walk): there (reach / d - 1) is (reach² - d²) /

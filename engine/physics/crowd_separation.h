@@ -66,6 +66,7 @@ class CrowdSeparation {
   std::vector<uint32_t> rankStart_;
   std::vector<uint32_t> cellOf_, cellStart_, cellFill_, order_;
   Sorted sorted_;
+  std::vector<uint8_t> leans_;  // per member in cell order: leans on something fixed
 };
 
 }  // namespace engine::physics_detail
