@@ -1225,9 +1225,10 @@ float Clamp(float v, float lo, float hi) {
   return v < lo ? lo : v > hi ? hi : v;
 }
 
-// Squared distance from a point (in the shape's own frame) to a convex primitive.
+// Squared distance from a point (in the shape's own frame) to the segment along `axis` from
+// -half to half through the origin.
 float SegmentDistance2(const btVector3& p, int axis, float half) {
-  btVector3 q = p;
+  btVector3 q(0, 0, 0);
   q[axis] = Clamp(p[axis], -half, half);
   return (p - q).length2();
 }

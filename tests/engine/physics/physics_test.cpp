@@ -319,6 +319,60 @@ TEST_F(PhysicsTest, OverlapSphereFiltersByLayerMaskInJoiningOrderWithTriggers) {
   EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 1, enemies)), IsEmpty());
 }
 
+// A shape is found when it reaches into the sphere itself, not only into the box round the
+// sphere: each kind of shape just inside the sphere, and just outside it toward a corner of
+// that box, where its own box still overlaps the sphere's.
+TEST_F(PhysicsTest, OverlapSphereFindsAShapeOnlyWhereItReachesIntoTheSphere) {
+  struct Case {
+    const char* what;
+    Vec3 at;
+    std::function<void(SceneObject&)> make;
+    bool found;
+  };
+  auto capsule = [](int direction) {
+    return [direction](SceneObject& o) {
+      auto& c = o.Add<CapsuleCollider>();
+      c.radius = 0.4f;
+      c.height = 1.8f;
+      c.direction = direction;
+    };
+  };
+  auto ball = [](SceneObject& o) { o.Add<SphereCollider>().radius = 0.4f; };
+  auto box = [](SceneObject& o) { o.Add<BoxCollider>().size = {0.8f, 0.8f, 0.8f}; };
+  auto post = [](SceneObject& o) {
+    auto& c = o.Add<CylinderCollider>();
+    c.radius = 0.4f;
+    c.height = 1.8f;
+  };
+  // The sphere: radius 2 about the origin. 1.9 along an axis reaches in by 0.3; 2 m along each
+  // of two axes stays 0.43 m (a box: 0.3 m) outside, with its box well inside the sphere's.
+  const Case cases[] = {
+      {"upright capsule beside", {2.3f, 0, 0}, capsule(1), true},
+      {"upright capsule toward a corner", {2, 0, 2}, capsule(1), false},
+      {"upright capsule on a body toward a corner", {2, 0, 2}, capsule(1), false},
+      {"lying capsule toward a corner", {0, 2, 2}, capsule(0), false},
+      {"lying capsule end on", {2.8f, 0, 0}, capsule(0), true},
+      {"ball toward a corner", {2, 0, 2}, ball, false},
+      {"box toward a corner", {1.9f, 0, 1.9f}, box, false},
+      {"post toward a corner", {2, 0, 2}, post, false},
+      {"post beside", {2.3f, 0, 0}, post, true},
+  };
+  for (const Case& c : cases) {
+    World w;
+    SceneObject& o = w.CreateObject(c.what);
+    o.transform().SetPosition(c.at);
+    c.make(o);
+    if (std::string(c.what).find("body") != std::string::npos) {
+      Body& b = o.Add<Body>();
+      b.constraints = BodyConstraints::FreezePositionY | BodyConstraints::FreezeRotation;
+      w.Frame(0.02f);
+    }
+    std::vector<Collider*> found;
+    w.GetService<PhysicsWorld>().OverlapSphere({0, 0, 0}, 2, ~0u, found);
+    EXPECT_EQ(found.size(), c.found ? 1u : 0u) << c.what;
+  }
+}
+
 // A walking character turns by writing its rotation; the simulation must not wear it down.
 TEST_F(PhysicsTest, BodyThatCannotTurnKeepsTheRotationWrittenToItExactly) {
   SceneObject& floor = Object("floor", {0, -0.5f, 0});
