@@ -1,5 +1,6 @@
 // The walking crowd: bodies that Bullet makes no pairs between, kept apart by CrowdSeparation.
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/crowd_sweep.h"
 
 #include <vector>
 
@@ -33,6 +34,7 @@ void PhysicsWorld::Impl::SyncCrowd(BodyRecord& r) {
   const bool member = CrowdMember(r);
   if (member != r.crowd) {
     r.crowd = member;
+    CrowdSweep::MarkWalker(*r.rigid, member);
     // Pairs are filtered as they are made: taken out and put back, the body's pairs are made
     // again for what it is now (none with the crowd, or all of them).
     if (r.inWorld) {

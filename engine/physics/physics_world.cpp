@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/bullet_heap.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/crowd_sweep.h"
 #include "engine/physics/steady_integration.h"
 
 namespace engine {
@@ -248,8 +249,8 @@ void PhysicsWorld::Impl::Build() {
     // Without the tree it keeps beside the sweep for ray casts: nothing casts rays, and keeping
     // the tree up to date as the crowd moves costs every step. Sphere queries go through every
     // proxy instead, which a crowd of a thousand does quickly.
-    broadphase = std::make_unique<btAxisSweep3>(ToBt(settings.sweepMin), ToBt(settings.sweepMax),
-                                                16384, nullptr, true);
+    broadphase =
+        std::make_unique<CrowdSweep>(ToBt(settings.sweepMin), ToBt(settings.sweepMax), 16384);
   } else {
     broadphase = std::make_unique<btDbvtBroadphase>();
   }
@@ -610,6 +611,7 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
   r.applied = AppliedSettings{};  // everything applied again with the new shape
   ApplySettings(r, lastStep);
   r.crowd = CrowdMember(r);
+  CrowdSweep::MarkWalker(*r.rigid, r.crowd);
   int layer = b.object().layer();
   dynamics->addRigidBody(r.rigid.get(), FilterGroup(layer), FilterMask(layer));
   r.inWorld = true;
