@@ -85,22 +85,31 @@ bool SteadyIntegrationWorld::UpdateSteadyCapsuleBox(btCollisionObject& object) {
   const btTransform& next = object.getInterpolationWorldTransform();
   if (!(now.getBasis() == next.getBasis())) return false;
   const auto* capsule = static_cast<const btCapsuleShape*>(shape);
-  btVector3 halfExtents(capsule->getRadius(), capsule->getRadius(), capsule->getRadius());
-  halfExtents[capsule->getUpAxis()] = capsule->getRadius() + capsule->getHalfHeight();
+  // Made in registers: written through the axis as an index, the vector went to memory and was
+  // read back at once, a stall every time.
+  const btScalar r = capsule->getRadius();
+  const btScalar along = r + capsule->getHalfHeight();
+  const int up = capsule->getUpAxis();
+  const btVector3 halfExtents(up == 0 ? along : r, up == 1 ? along : r, up == 2 ? along : r);
   btMatrix3x3 absBasis = now.getBasis().absolute();
   btVector3 extent = halfExtents.dot3(absBasis[0], absBasis[1], absBasis[2]);
   const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
                             gContactBreakingThreshold);
-  btVector3 lo = now.getOrigin() - extent;
-  btVector3 hi = now.getOrigin() + extent;
+  // Bullet takes the box about each pose and then the lower of the two lows and the higher of
+  // the highs; the same extent taken off both keeps their order (rounding never swaps two
+  // values), so the lower pose gives the low, as the same float: one box, and no branch on
+  // which way the body goes. Where Bullet keeps the first box (equal, or the second not a
+  // number), so does this.
+  const btVector3& at = now.getOrigin();
+  const btVector3& to = next.getOrigin();
+  const btVector3 least(to.x() < at.x() ? to.x() : at.x(), to.y() < at.y() ? to.y() : at.y(),
+                        to.z() < at.z() ? to.z() : at.z());
+  const btVector3 most(at.x() < to.x() ? to.x() : at.x(), at.y() < to.y() ? to.y() : at.y(),
+                       at.z() < to.z() ? to.z() : at.z());
+  btVector3 lo = least - extent;
+  btVector3 hi = most + extent;
   lo -= threshold;
   hi += threshold;
-  btVector3 nextLo = next.getOrigin() - extent;
-  btVector3 nextHi = next.getOrigin() + extent;
-  nextLo -= threshold;
-  nextHi += threshold;
-  lo.setMin(nextLo);
-  hi.setMax(nextHi);
   // Bullet takes a box this big for a body flown off, and puts it out of the simulation.
   if (!((hi - lo).length2() < btScalar(1e12))) return false;
   getBroadphase()->setAabb(object.getBroadphaseHandle(), lo, hi, getDispatcher());
