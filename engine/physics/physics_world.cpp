@@ -135,6 +135,30 @@ ShapeKey physics_detail::KeyOf(const Collider& c) {
 
 namespace {
 
+// KeyOf(c) == key, for a key KeyOf made, without making one: every collider is asked every step,
+// and most have changed nothing. The parts a shape has no use for are the defaults in both.
+bool SameKey(const Collider& c, const ShapeKey& key) {
+  const ColliderShape shape = c.Shape();
+  if (int(shape) != key.kind || c.isTrigger != key.trigger || c.center != key.center) return false;
+  switch (shape) {
+    case ColliderShape::Box:
+      if (static_cast<const BoxCollider&>(c).size != key.size) return false;
+      break;
+    case ColliderShape::Sphere:
+      if (static_cast<const SphereCollider&>(c).radius != key.radius) return false;
+      break;
+    case ColliderShape::Capsule:
+    case ColliderShape::Cylinder: {
+      auto& round = static_cast<const AxialCollider&>(c);
+      if (round.radius != key.radius || round.height != key.height ||
+          round.direction != key.direction)
+        return false;
+      break;
+    }
+  }
+  return AbsScale(c.transform()) == key.scale;
+}
+
 // The step's velocity factor for a drag of `drag` per second, and the per-second damping that
 // gives that factor in one step.
 float StepFactor(float drag, float step) {
@@ -819,10 +843,11 @@ void PhysicsWorld::Impl::SyncIn(float step) {
         btQuaternion q = pose.getRotation();
         Quat rot = FromBt(q);
         b.transform().SetPositionAndRotation(FromBt(pose.getOrigin()) - rot * r.origin, rot);
+        stamp = b.transform().HierarchyStamp();
       }
       rb.setWorldTransform(pose);
       rb.setInterpolationWorldTransform(pose);
-      r.syncedStamp = b.transform().HierarchyStamp();
+      r.syncedStamp = stamp;
     }
     SyncCrowd(r);
     if (r.compound) {
@@ -1113,8 +1138,8 @@ void PhysicsWorld::Impl::Step(float step) {
       dirty = true;
     }
     // Sizes, centre, scale and the trigger flag may be written at any time.
+    if (SameKey(*c.collider, c.key)) continue;
     ShapeKey key = KeyOf(*c.collider);
-    if (key == c.key) continue;
     bool triggerChanged = key.trigger != c.key.trigger;
     c.key = key;
     if (triggerChanged || c.needsOwner) {

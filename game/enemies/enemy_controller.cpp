@@ -143,7 +143,8 @@ engine::Vec3 EnemyController::TargetPosition(engine::SceneObject& goal) {
 
 void EnemyController::Move() {
   float length = directionLength;
-  if (length < kStopDistance || !settings || !bodyHandler) {
+  RigidbodyController* handler = bodyHandler.Get();
+  if (length < kStopDistance || !settings || !handler) {
     lastStepLength = 0;
     return;
   }
@@ -161,7 +162,7 @@ void EnemyController::Move() {
   lastStepLength = stepLength;
   engine::Vec3 step = heading * stepLength;
   if (knock != engine::Vec3(0)) step += Knock() * dt;
-  bodyHandler->Body().MoveTo(position + step);
+  handler->Body().MoveTo(position + step);
 }
 
 void EnemyController::Forget() {

@@ -16,11 +16,11 @@ void RigidbodyController::Describe(engine::Fields& f) {
 }
 
 engine::Body& RigidbodyController::Body() {
-  if (!body) {
-    engine::Body* existing = object().Get<engine::Body>();
-    body = existing ? existing : &object().Add<engine::Body>();
-    InitializeBody();
-  }
+  // Looked up once: every walking zombie asks for its body every step.
+  if (engine::Body* b = body.Get()) return *b;
+  engine::Body* existing = object().Get<engine::Body>();
+  body = existing ? existing : &object().Add<engine::Body>();
+  InitializeBody();
   return *body;
 }
 

@@ -759,6 +759,70 @@ TEST_F(PhysicsTest, StaticColliderFollowsItsTransform) {
   EXPECT_THAT(Reports(), ElementsAre("zone.enter ball", "ball.enter zone"));
 }
 
+// Whatever part of a collider's shape is written in play, the next step has the new shape: a
+// trigger zone beside a ball grows (or turns, or moves its centre) until it reaches the ball.
+TEST_F(PhysicsTest, AnyPartOfAShapeWrittenAtRunTimeCountsFromTheNextStep) {
+  struct Case {
+    const char* what;
+    std::function<Collider&(SceneObject&)> make;
+    std::function<void(Collider&)> write;
+  };
+  auto axial = [](SceneObject& o, bool capsule, float radius, float height, int direction) {
+    AxialCollider& c = capsule ? static_cast<AxialCollider&>(o.Add<CapsuleCollider>())
+                               : static_cast<AxialCollider&>(o.Add<CylinderCollider>());
+    c.radius = radius, c.height = height, c.direction = direction;
+    c.isTrigger = true;
+    return std::ref(static_cast<Collider&>(c));
+  };
+  auto box = [this](SceneObject& o) -> Collider& { return Box(o, {1, 1, 1}, true); };
+  const Case cases[] = {
+      {"box size", box,
+       [](Collider& c) {
+         static_cast<BoxCollider&>(c).size = {4, 1, 1};
+       }},
+      {"box centre", box,
+       [](Collider& c) {
+         c.center = {1, 0, 0};
+       }},
+      {"own scale", box,
+       [](Collider& c) {
+         c.transform().SetLocalScale({4, 1, 1});
+       }},
+      {"parent's scale", box,
+       [](Collider& c) {
+         c.transform().Parent()->SetLocalScale({4, 1, 1});
+       }},
+      {"sphere radius", [this](SceneObject& o) -> Collider& { return Ball(o, 0.5f, true); },
+       [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1.4f; }},
+      {"capsule radius", [&](SceneObject& o) -> Collider& { return axial(o, true, 0.3f, 3, 1); },
+       [](Collider& c) { static_cast<AxialCollider&>(c).radius = 1.3f; }},
+      {"capsule height", [&](SceneObject& o) -> Collider& { return axial(o, true, 0.3f, 1, 0); },
+       [](Collider& c) { static_cast<AxialCollider&>(c).height = 3; }},
+      {"capsule direction", [&](SceneObject& o) -> Collider& { return axial(o, true, 0.3f, 3, 1); },
+       [](Collider& c) { static_cast<AxialCollider&>(c).direction = 0; }},
+      {"cylinder radius", [&](SceneObject& o) -> Collider& { return axial(o, false, 0.5f, 1, 1); },
+       [](Collider& c) { static_cast<AxialCollider&>(c).radius = 1.3f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reports().clear();
+    SceneObject& holder = Object("holder", {0, 0, 0});
+    SceneObject& zone = Object("zone", {0, 0, 0}, &holder.transform());
+    Collider& collider = c.make(zone);
+    SceneObject& ball = Object("ball", {1.5f, 0, 0});
+    Ball(ball, 0.3f);
+    AddBody(ball, true);
+    Step(2);
+    EXPECT_THAT(Reports(), IsEmpty());
+    c.write(collider);
+    Step(1);
+    EXPECT_THAT(Reports(), ElementsAre("zone.enter ball", "ball.enter zone"));
+    world.Destroy(holder);
+    world.Destroy(ball);
+    Step(1);
+  }
+}
+
 TEST_F(PhysicsTest, ColliderSizeAndTriggerFlagWrittenAtRunTimeCountFromTheNextStep) {
   SceneObject& zone = Object("zone", {0, 0, 0});
   BoxCollider& box = Box(zone, {1, 1, 1}, true);
