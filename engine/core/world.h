@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -99,17 +99,22 @@ class World {
   // Services.
   template <class T>
   T& GetService() {
-    for (auto& s : services_)
-      if (s.type == std::type_index(typeid(T))) return static_cast<T&>(*s.service);
+    if (T* found = FindService<T>()) return *found;
     auto owned = std::make_unique<T>(*this);
     T& ref = *owned;
-    services_.push_back({std::type_index(typeid(T)), std::move(owned)});
+    services_.push_back({&typeid(T), std::move(owned)});
     return ref;
   }
   template <class T>
   T* FindService() const {
+    // Asked for many times a frame. The type's own record first: comparing records by name,
+    // as type_info's == does where it cannot count on one record a type, costs a string
+    // compare for each other service on the way.
+    const std::type_info& type = typeid(T);
     for (auto& s : services_)
-      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.service.get());
+      if (s.type == &type) return static_cast<T*>(s.service.get());
+    for (auto& s : services_)
+      if (*s.type == type) return static_cast<T*>(s.service.get());
     return nullptr;
   }
   void NotifyLayerChanged(SceneObject& o);
@@ -133,7 +138,7 @@ class World {
   friend class Transform;
   friend class SceneObject;
   struct ServiceEntry {
-    std::type_index type;
+    const std::type_info* type;
     std::unique_ptr<Service> service;
   };
   struct HookList {
