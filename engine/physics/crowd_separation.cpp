@@ -34,6 +34,11 @@ void CrowdSeparation::Reserve(size_t members) {
   // A packed crowd: each member within reach of about six others, and of a few more just
   // beyond, counted once per pair.
   pairs_.reserve(8 * members);
+  links_.reserve(8 * members);
+  step_.reserve(8 * members);
+  depth_.reserve(members);
+  // No more steps than pairs.
+  stepStart_.reserve(8 * members + 1);
   // Room for every candidate of a step's last member as well.
   if (found_.size() < 8 * members + 64) found_.resize(8 * members + 64);
   firstFound_.reserve(members);
@@ -194,6 +199,8 @@ void CrowdSeparation::Separate(int passes) {
   if (pairs_.size() < count) pairs_.resize(count);
   pairCount_ = count;
   Pair* pairs = pairs_.data();
+  if (alike && links_.size() < count) links_.resize(count);
+  Link* links = links_.data();
   // Most of a crowd is alike: the shares and reach of the last pair serve the next as well.
   uint32_t lastWa = ~0u, lastWb = ~0u, lastRa = ~0u, lastRb = ~0u;
   float shareA = 0, shareB = 0, reach2 = 0, halfInverseReach2 = 0;
@@ -212,11 +219,11 @@ void CrowdSeparation::Separate(int passes) {
       const uint32_t leaningA = leans[a] ? a | kLeaning : a;
       for (uint32_t j = 0; j < found; ++j) {
         const uint32_t b = found_[first + j];
-        Pair& p = pairs[rankStart_[j]++];
         if constexpr (decltype(oneKind)::value) {
-          p = {leans[b] ? a | kLeaning : leaningA, b, shareA, shareB, reach2, halfInverseReach2};
+          links[rankStart_[j]++] = {leans[b] ? a | kLeaning : leaningA, b};
           continue;
         }
+        Pair& p = pairs[rankStart_[j]++];
         const uint32_t wa = std::bit_cast<uint32_t>(w[a]), wb = std::bit_cast<uint32_t>(w[b]);
         if (wa != lastWa || wb != lastWb) {
           lastWa = wa, lastWb = wb;
@@ -241,40 +248,89 @@ void CrowdSeparation::Separate(int passes) {
   else
     fill(std::false_type{});
 
+  // Each pair's step: one past the last step of the pairs before it that share a member with
+  // it. Pairs of a step share no member, so the pushes of one step may be made in any order and
+  // land on the same positions; taken step by step, the pairs next to one another seldom wait
+  // for each other's push.
+  auto schedule = [&](auto* list, auto* into) {
+    depth_.assign(n, 0);
+    uint32_t* depth = depth_.data();
+    uint32_t* step = step_.data();
+    uint32_t steps = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t a = list[i].a & ~kLeaning, b = list[i].b;
+      const uint32_t at = std::max(depth[a], depth[b]);
+      depth[a] = depth[b] = at + 1;
+      step[i] = at;
+      steps = std::max(steps, at + 1);
+    }
+    stepStart_.assign(steps + 1, 0);
+    for (size_t i = 0; i < count; ++i) ++stepStart_[step[i] + 1];
+    for (uint32_t k = 0; k < steps; ++k) stepStart_[k + 1] += stepStart_[k];
+    for (size_t i = 0; i < count; ++i) into[stepStart_[step[i]]++] = list[i];
+  };
+  if (step_.size() < count) step_.resize(count);
+  if (alike) {
+    if (scheduledLinks_.size() < count) scheduledLinks_.resize(count);
+    schedule(links, scheduledLinks_.data());
+    links = scheduledLinks_.data();
+  } else {
+    if (scheduledPairs_.size() < count) scheduledPairs_.resize(count);
+    schedule(pairs, scheduledPairs_.data());
+    pairs = scheduledPairs_.data();
+  }
+
   // Each pass pushes every overlapping pair apart by its overlap, shared by inverse mass. A
   // crowd's overlaps are shallow (a step's walk): there (reach / d - 1) is (reach² - d²) /
   // (2 reach²) to within a few per cent of itself, with no root and no division; deep ones (a
   // fresh pile-up) take the exact push.
   float* px = sorted_.x.data();
   float* pz = sorted_.z.data();
-  for (int pass = 0; pass < passes; ++pass) {
-    for (size_t i = 0; i < count; ++i) {
-      const Pair& p = pairs[i];
-      const uint32_t a = p.a & ~kLeaning, b = p.b;
-      float ex = px[b] - px[a], ez = pz[b] - pz[a];
-      const float d2 = ex * ex + ez * ez;
-      if (!(d2 < p.reach2)) continue;  // apart (or just touching): no push
-      float stretch;                   // the push as a multiple of (ex, ez)
-      if (d2 > 0.64f * p.reach2) {
-        stretch = (p.reach2 - d2) * p.halfInverseReach2;
-      } else if (d2 > 1e-12f) {
-        stretch = (radius[a] + radius[b]) / std::sqrt(d2) - 1;
-      } else {
-        // On top of one another: apart along x, the one earlier in the order to the lower side.
-        ex = 1, ez = 0, stretch = radius[a] + radius[b];
+  auto run = [&](auto oneKind) {
+    for (int pass = 0; pass < passes; ++pass) {
+      for (size_t i = 0; i < count; ++i) {
+        uint32_t a, b;
+        float sa, sb, within2, half;
+        if constexpr (decltype(oneKind)::value) {
+          a = links[i].a, b = links[i].b;
+          sa = shareA, sb = shareB, within2 = reach2, half = halfInverseReach2;
+        } else {
+          const Pair& p = pairs[i];
+          a = p.a, b = p.b;
+          sa = p.shareA, sb = p.shareB, within2 = p.reach2, half = p.halfInverseReach2;
+        }
+        const bool leaning = a & kLeaning;
+        a &= ~kLeaning;
+        float ex = px[b] - px[a], ez = pz[b] - pz[a];
+        const float d2 = ex * ex + ez * ez;
+        if (!(d2 < within2)) continue;  // apart (or just touching): no push
+        float stretch;                  // the push as a multiple of (ex, ez)
+        if (d2 > 0.64f * within2) {
+          stretch = (within2 - d2) * half;
+        } else if (d2 > 1e-12f) {
+          stretch = (radius[a] + radius[b]) / std::sqrt(d2) - 1;
+        } else {
+          // On top of one another: apart along x, the one earlier in the order to the lower
+          // side.
+          ex = 1, ez = 0, stretch = radius[a] + radius[b];
+        }
+        if (leaning) {
+          // One leaning on something fixed is not pushed into it: the other takes the whole
+          // push.
+          const bool intoA = ex * outX[a] + ez * outZ[a] > 0;
+          const bool intoB = ex * outX[b] + ez * outZ[b] < 0;
+          if (intoA) sb = sb > 0 ? 1.f : 0.f, sa = 0;
+          if (intoB) sa = sa > 0 && !intoA ? 1.f : 0.f, sb = 0;
+        }
+        px[a] -= ex * stretch * sa, pz[a] -= ez * stretch * sa;
+        px[b] += ex * stretch * sb, pz[b] += ez * stretch * sb;
       }
-      float sa = p.shareA, sb = p.shareB;
-      if (p.a & kLeaning) {
-        // One leaning on something fixed is not pushed into it: the other takes the whole push.
-        const bool intoA = ex * outX[a] + ez * outZ[a] > 0;
-        const bool intoB = ex * outX[b] + ez * outZ[b] < 0;
-        if (intoA) sb = sb > 0 ? 1.f : 0.f, sa = 0;
-        if (intoB) sa = sa > 0 && !intoA ? 1.f : 0.f, sb = 0;
-      }
-      px[a] -= ex * stretch * sa, pz[a] -= ez * stretch * sa;
-      px[b] += ex * stretch * sb, pz[b] += ez * stretch * sb;
     }
-  }
+  };
+  if (alike)
+    run(std::true_type{});
+  else
+    run(std::false_type{});
   for (size_t k = 0; k < n; ++k) {
     Member& m = members_[order_[k]];
     m.moved = m.x != sorted_.x[k] || m.z != sorted_.z[k];

@@ -49,6 +49,10 @@ class CrowdSeparation {
     float halfInverseReach2;
   };
   static constexpr uint32_t kLeaning = 1u << 31;
+  // A pair of a crowd of one kind, whose shares and reach are the crowd's.
+  struct Link {
+    uint32_t a, b;  // as in Pair
+  };
   // The members in cell order, one array per quantity.
   struct Sorted {
     std::vector<float> x, z, radius, inverseMass, bottom, top, outX, outZ;
@@ -58,7 +62,12 @@ class CrowdSeparation {
 
   std::vector<Member> members_;
   std::vector<Pair> pairs_;  // the first pairCount_ of them; sized ahead, never shrunk
+  std::vector<Link> links_;  // for a crowd of one kind, instead; sized ahead as well
   size_t pairCount_ = 0;
+  // Each pair's step, and the pairs in step order: what the passes read.
+  std::vector<uint32_t> step_, depth_, stepStart_;
+  std::vector<Pair> scheduledPairs_;
+  std::vector<Link> scheduledLinks_;
   // Each member's partners (later in the cell order) as they are found, one after another:
   // the candidates, kept or not, are written, so it is sized ahead and never cleared.
   std::vector<uint32_t> found_;
