@@ -59,10 +59,15 @@ void CrowdSeparation::Separate(int passes) {
   if (n < 2) return;
   float widest = 0;
   float minX = INFINITY, maxX = -INFINITY, minZ = INFINITY, maxZ = -INFINITY;
+  // A crowd is mostly of one kind: the same size and weight, walking on one floor.
+  const Member& kind = members_[0];
+  bool alike = true;
   for (const Member& m : members_) {
     widest = std::max(widest, m.radius);
     minX = std::min(minX, m.x), maxX = std::max(maxX, m.x);
     minZ = std::min(minZ, m.z), maxZ = std::max(maxZ, m.z);
+    alike &= Same(m.radius, kind.radius) & Same(m.inverseMass, kind.inverseMass) &
+             Same(m.bottom, kind.bottom) & Same(m.top, kind.top);
   }
   // The simulation keeps its bodies' positions finite; a crowd that is not is left alone.
   if (!(widest > 0) || !std::isfinite(maxX - minX) || !std::isfinite(maxZ - minZ)) return;
@@ -94,21 +99,18 @@ void CrowdSeparation::Separate(int passes) {
   cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
   for (size_t i = 0; i < n; ++i) order_[cellFill_[cellOf_[i]]++] = static_cast<uint32_t>(i);
 
-  // The members in cell order, so that neighbours sit close in memory. A crowd is mostly of
-  // one kind: the same size and weight, walking on one floor.
+  // The members in cell order, so that neighbours sit close in memory (of a crowd of one kind,
+  // only what differs).
   sorted_.Resize(n);
   leans_.resize(n);
-  const Member& kind = members_[0];
-  bool alike = true;
   for (size_t k = 0; k < n; ++k) {
     const Member& m = members_[order_[k]];
     sorted_.x[k] = m.x, sorted_.z[k] = m.z;
     sorted_.outX[k] = m.outX, sorted_.outZ[k] = m.outZ;
+    leans_[k] = m.outX != 0 || m.outZ != 0;
+    if (alike) continue;
     sorted_.radius[k] = m.radius, sorted_.inverseMass[k] = m.inverseMass;
     sorted_.bottom[k] = m.bottom, sorted_.top[k] = m.top;
-    leans_[k] = m.outX != 0 || m.outZ != 0;
-    alike &= Same(m.radius, kind.radius) & Same(m.inverseMass, kind.inverseMass) &
-             Same(m.bottom, kind.bottom) & Same(m.top, kind.top);
   }
   const float* x = sorted_.x.data();
   const float* z = sorted_.z.data();
@@ -257,15 +259,17 @@ void CrowdSeparation::Separate(int passes) {
     uint32_t* depth = depth_.data();
     uint32_t* step = step_.data();
     uint32_t steps = 0;
+    // No more steps than pairs.
+    stepStart_.assign(count + 1, 0);
+    uint32_t* perStep = stepStart_.data() + 1;
     for (size_t i = 0; i < count; ++i) {
       const uint32_t a = list[i].a & ~kLeaning, b = list[i].b;
       const uint32_t at = std::max(depth[a], depth[b]);
       depth[a] = depth[b] = at + 1;
       step[i] = at;
+      ++perStep[at];
       steps = std::max(steps, at + 1);
     }
-    stepStart_.assign(steps + 1, 0);
-    for (size_t i = 0; i < count; ++i) ++stepStart_[step[i] + 1];
     for (uint32_t k = 0; k < steps; ++k) stepStart_[k + 1] += stepStart_[k];
     for (size_t i = 0; i < count; ++i) into[stepStart_[step[i]]++] = list[i];
   };
@@ -291,6 +295,12 @@ void CrowdSeparation::Separate(int passes) {
       for (size_t i = 0; i < count; ++i) {
         uint32_t a, b;
         float sa, sb, within2, half;
+        auto reachOf = [&](uint32_t m, uint32_t k) {
+          if constexpr (decltype(oneKind)::value)
+            return kind.radius + kind.radius;
+          else
+            return radius[m] + radius[k];
+        };
         if constexpr (decltype(oneKind)::value) {
           a = links[i].a, b = links[i].b;
           sa = shareA, sb = shareB, within2 = reach2, half = halfInverseReach2;
@@ -308,11 +318,11 @@ void CrowdSeparation::Separate(int passes) {
         if (d2 > 0.64f * within2) {
           stretch = (within2 - d2) * half;
         } else if (d2 > 1e-12f) {
-          stretch = (radius[a] + radius[b]) / std::sqrt(d2) - 1;
+          stretch = reachOf(a, b) / std::sqrt(d2) - 1;
         } else {
           // On top of one another: apart along x, the one earlier in the order to the lower
           // side.
-          ex = 1, ez = 0, stretch = radius[a] + radius[b];
+          ex = 1, ez = 0, stretch = reachOf(a, b);
         }
         if (leaning) {
           // One leaning on something fixed is not pushed into it: the other takes the whole
