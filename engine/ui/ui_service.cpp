@@ -31,7 +31,13 @@ struct UiLayoutRecord {
     Vec2 anchorMin{0, 0}, anchorMax{0, 0}, pivot{0, 0}, size{0, 0}, anchoredPosition{0, 0};
     bool clipChildren = false;
     int drawOrder = 0;
+    // Where this object's part of the tree ends (the entries are in walking order), and the
+    // entry of the nearest element above it, whose rectangle it is laid out in (kNone: the
+    // canvas, or an object above the tree).
+    size_t subtreeEnd = 0;
+    size_t rectAbove = kNone;
   };
+  static constexpr size_t kNone = static_cast<size_t>(-1);
   struct Part {
     const Component* component = nullptr;
     const UIImage* image = nullptr;  // null for a button
@@ -39,7 +45,8 @@ struct UiLayoutRecord {
     bool catches = false;
   };
   struct Tree {
-    size_t watchBegin = 0, watchEnd = 0;
+    // The objects above the outermost element first, then its own entry at `rootAt`.
+    size_t watchBegin = 0, rootAt = 0, watchEnd = 0;
     size_t partBegin = 0, partEnd = 0;
     // The tree's slots in the catcher list, and how many of them are in use.
     size_t catchBegin = 0, catchSlots = 0, catchCount = 0;
@@ -129,6 +136,7 @@ class Builder {
   void Visit(SceneObject& o, UIRect* r, const Frame& parent) {
     if (!o.ActiveInHierarchy()) return;
     Frame f = parent;
+    const size_t me = record_.watchAt;
     if (r) {
       f = Place(o, *r, parent);
       Watch(o, r);
@@ -145,6 +153,27 @@ class Builder {
         EmitParticles(o, f);
       }
     }
+    const size_t above = rectAbove_;
+    if (r) rectAbove_ = me;
+    VisitChildren(o, f);
+    rectAbove_ = above;
+    if (!record_.overflow && me < record_.watched.size())
+      record_.watched[me].subtreeEnd = record_.watchAt;
+  }
+
+  // The element above the objects visited next (kNone: the canvas).
+  void SetRectAbove(size_t entry) { rectAbove_ = entry; }
+
+  // The frame a recorded element's children are laid out in, from its last layout.
+  static Frame ChildFrame(const UIRect& r) {
+    Frame parent;
+    parent.clipped = r.LastLayout().clipped;
+    parent.clip = r.LastLayout().clip;
+    return FrameOf(r, parent);
+  }
+
+ private:
+  void VisitChildren(SceneObject& o, const Frame& f) {
     Transform& t = o.transform();
     // Children in their draw order: most trees have none but 0, and walk in child order. Only
     // the active children count (the others draw nothing, in any order), and the elements of
@@ -184,6 +213,7 @@ class Builder {
     }
   }
 
+ public:
   // Loose drawables (with no element anywhere above them) place themselves: the walk stops at
   // the first element, whose tree is visited in the outermost elements' order.
   void VisitLoose(SceneObject& o) {
@@ -434,6 +464,7 @@ class Builder {
     w.transform = &o.transform();
     w.stamp = o.transform().OwnStamp();
     w.rect = r;
+    w.rectAbove = rectAbove_;
     if (r) {
       w.anchorMin = r->anchorMin;
       w.anchorMax = r->anchorMax;
@@ -466,6 +497,7 @@ class Builder {
   DrawList* out_;
   std::vector<Ref<UIRect>>& catchers_;
   UiLayoutRecord& record_;
+  size_t rectAbove_ = UiLayoutRecord::kNone;
 };
 
 }  // namespace
@@ -522,6 +554,7 @@ static void Run(World& world, const std::vector<UIRect*>& outermost, Vec2 canvas
     tree.catchBegin = catchers.size();
     record.rects = 0;
     b.WatchAncestors(r->object());
+    tree.rootAt = record.watched.size();
     b.Visit(r->object(), root);
     tree.watchEnd = record.watched.size();
     tree.partEnd = record.parts.size();
@@ -538,21 +571,22 @@ static void Run(World& world, const std::vector<UIRect*>& outermost, Vec2 canvas
 }
 
 // Nothing the last layout of the tree read has changed since.
-static bool Placed(const UiLayoutRecord& record, const UiLayoutRecord::Tree& tree) {
-  for (size_t i = tree.watchBegin; i < tree.watchEnd; ++i) {
-    const UiLayoutRecord::Watched& w = record.watched[i];
-    if (w.transform->OwnStamp() != w.stamp) return false;
-    const UIRect* r = w.rect;
-    if (!r) continue;
-    // A layout that moved the element, or a placement since, is checked by the next layout.
-    if (!r->LastLayoutInputs().valid) return false;
-    if (!Same(r->anchorMin, w.anchorMin) || !Same(r->anchorMax, w.anchorMax) ||
-        !Same(r->pivot, w.pivot) || !Same(r->size, w.size) ||
-        !Same(r->anchoredPosition, w.anchoredPosition) || r->clipChildren != w.clipChildren ||
-        r->drawOrder != w.drawOrder)
-      return false;
-  }
-  return true;
+// How an entry stands against what the last layout read.
+enum class Change { None, Moved, Reordered };
+
+static Change ChangeOf(const UiLayoutRecord::Watched& w) {
+  if (w.transform->OwnStamp() != w.stamp) return Change::Moved;
+  const UIRect* r = w.rect;
+  if (!r) return Change::None;
+  // Its siblings are walked in another order: the entries after it no longer line up.
+  if (r->drawOrder != w.drawOrder) return Change::Reordered;
+  // A layout that moved the element, or a placement since, is checked by the next layout.
+  if (!r->LastLayoutInputs().valid) return Change::Moved;
+  if (!Same(r->anchorMin, w.anchorMin) || !Same(r->anchorMax, w.anchorMax) ||
+      !Same(r->pivot, w.pivot) || !Same(r->size, w.size) ||
+      !Same(r->anchoredPosition, w.anchoredPosition) || r->clipChildren != w.clipChildren)
+    return Change::Moved;
+  return Change::None;
 }
 
 // Nor did anything that decides which of its elements catch the pointer.
@@ -565,35 +599,79 @@ static bool CatchersStand(const UiLayoutRecord& record, const UiLayoutRecord::Tr
   return true;
 }
 
-// Lays out again the trees where something changed since the recorded layout, each over its own
-// entries; false when one of them no longer fits them (then all are laid out afresh).
+// Lays out again the parts of the trees where something changed since the recorded layout, each
+// over its own entries; false when one of them no longer fits them (then all are laid out
+// afresh). Where an element moved, its part of the tree is laid out again from the rectangle it
+// sits in; the rest stands as it was.
 static bool RunChanged(const std::vector<UIRect*>& outermost, Vec2 canvasSize, float scale,
                        std::vector<Ref<UIRect>>& catchers, UiLayoutRecord& record) {
   if (record.trees.size() != outermost.size()) return false;
   Builder b(nullptr, catchers, record);
-  Frame root = CanvasFrame(canvasSize, scale);
+  const Frame root = CanvasFrame(canvasSize, scale);
   record.append = false;
+  // Lays out again the entries from `at` to `end`, the part of the tree under one object.
+  auto relayout = [&](SceneObject& o, UIRect* r, const Frame& frame, size_t above, size_t at,
+                      size_t end) {
+    record.overflow = false;
+    record.watchAt = at;
+    record.watchEnd = end;
+    record.rects = 0;
+    b.SetRectAbove(above);
+    b.Visit(o, r, frame);
+    b.SetRectAbove(UiLayoutRecord::kNone);
+    return !record.overflow && record.watchAt == end;
+  };
   for (size_t i = 0; i < outermost.size(); ++i) {
     UiLayoutRecord::Tree& tree = record.trees[i];
-    const bool catching = CatchersStand(record, tree);
-    if (catching && Placed(record, tree)) continue;
-    // Elements that moved catch the pointer as they did: their catchers stay as listed.
-    record.keepCatchers = catching;
-    record.overflow = false;
-    record.watchAt = tree.watchBegin;
-    record.watchEnd = tree.watchEnd;
-    record.partAt = tree.partBegin;
-    record.partEnd = tree.partEnd;
-    record.catchAt = tree.catchBegin;
-    record.catchEnd = tree.catchBegin + tree.catchSlots;
-    record.rects = 0;
-    b.WatchAncestors(outermost[i]->object());
-    b.Visit(outermost[i]->object(), root);
+    SceneObject& top = outermost[i]->object();
+    // First what changed, before anything is laid out again: a tree is laid out again as a
+    // whole when an object above it moved, and its catchers are listed anew when a flag that
+    // decides them changed or siblings are to be walked in another order (which is the order
+    // the catchers are listed in, and that of the entries after them).
+    bool relist = !CatchersStand(record, tree);
+    bool whole = relist;
+    for (size_t at = tree.watchBegin; at < tree.watchEnd && !relist; ++at) {
+      const Change change = ChangeOf(record.watched[at]);
+      if (change == Change::Reordered) relist = whole = true;
+      if (change == Change::Moved && at < tree.rootAt) whole = true;
+    }
+    // Elements that only moved catch the pointer as they did: their catchers stay as listed.
+    record.keepCatchers = !relist;
+    if (whole) {
+      record.partAt = tree.partBegin;
+      record.partEnd = tree.partEnd;
+      record.catchAt = tree.catchBegin;
+      record.catchEnd = tree.catchBegin + tree.catchSlots;
+      record.overflow = false;
+      record.watchAt = tree.watchBegin;
+      record.watchEnd = tree.watchEnd;
+      b.WatchAncestors(top);
+      const bool fits =
+          relayout(top, outermost[i], root, UiLayoutRecord::kNone, tree.rootAt, tree.watchEnd);
+      record.keepCatchers = false;
+      if (!fits) return false;
+      if (relist) {
+        if (record.partAt != tree.partEnd) return false;
+        tree.catchCount = record.catchAt - tree.catchBegin;
+      }
+      continue;
+    }
+    for (size_t at = tree.rootAt; at < tree.watchEnd;) {
+      const UiLayoutRecord::Watched w = record.watched[at];
+      if (ChangeOf(w) == Change::None) {
+        ++at;
+        continue;
+      }
+      const Frame frame = w.rectAbove == UiLayoutRecord::kNone
+                              ? root
+                              : Builder::ChildFrame(*record.watched[w.rectAbove].rect);
+      if (!relayout(w.transform->object(), w.rect, frame, w.rectAbove, at, w.subtreeEnd)) {
+        record.keepCatchers = false;
+        return false;
+      }
+      at = w.subtreeEnd;
+    }
     record.keepCatchers = false;
-    if (record.overflow || record.watchAt != tree.watchEnd) return false;
-    if (catching) continue;
-    if (record.partAt != tree.partEnd) return false;
-    tree.catchCount = record.catchAt - tree.catchBegin;
   }
   return true;
 }

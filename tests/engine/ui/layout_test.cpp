@@ -438,4 +438,71 @@ TEST_F(Layout, PlacingAnElementWhereItIsKeepsItThere) {
   EXPECT_EQ(label.ScreenPosition(), Vec2(400, 300));
 }
 
+// A panel scaled to half and clipping its content, a group with no element of its own in it,
+// and in the group a chip and a tag that overlap: what a fresh world lays out in one go.
+struct ClippedPanel {
+  engine::SceneObject* panel;
+  engine::SceneObject* chip;
+  engine::SceneObject* tag;
+};
+
+ClippedPanel BuildClippedPanel(engine::World& world) {
+  auto add = [&](const char* name, engine::SceneObject* parent, Vec2 size, Vec2 at) {
+    auto& o = world.CreateObject(name, parent ? &parent->transform() : nullptr);
+    auto& rect = o.Add<UIRect>();
+    rect.size = size;
+    rect.anchoredPosition = at;
+    return &o;
+  };
+  ClippedPanel p;
+  p.panel = add("Panel", nullptr, {400, 400}, {0, 0});
+  p.panel->Get<UIRect>()->clipChildren = true;
+  p.panel->transform().SetLocalScale({0.5f, 0.5f, 1});
+  auto& group = world.CreateObject("Group", &p.panel->transform());
+  p.chip = add("Chip", &group, {100, 100}, {0, 0});
+  p.chip->Add<engine::UIImage>().catchesPointer = true;
+  p.tag = add("Tag", &group, {100, 100}, {60, 0});
+  p.tag->Add<engine::UIImage>().catchesPointer = true;
+  return p;
+}
+
+// Changes inside a tree that otherwise stands still: the moved element is laid out in its
+// parent's rectangle, scale and clip as a fresh layout of the whole UI does, and a change of
+// the order among siblings changes which one takes the tap.
+TEST_F(Layout, AnElementMovedInAStillTreeIsLaidOutAsAFreshLayoutDoes) {
+  ClippedPanel p = BuildClippedPanel(world);
+  for (int i = 0; i < 3; ++i) world.Frame(uitest::kFrame);
+  EXPECT_EQ(ui.HitTest({560, 960}), p.tag);  // the later sibling is in front
+
+  auto expectLikeFresh = [&](Vec2 chipAt, int tagOrder) {
+    engine::World fresh;
+    fresh.GetService<engine::UiService>().SetScreenSize({1080, 1920});
+    ClippedPanel q = BuildClippedPanel(fresh);
+    q.chip->Get<UIRect>()->anchoredPosition = chipAt;
+    q.tag->Get<UIRect>()->drawOrder = tagOrder;
+    fresh.GetService<engine::UiService>().Layout();
+    for (auto [mine, theirs] : {std::pair{p.chip, q.chip}, std::pair{p.tag, q.tag}}) {
+      EXPECT_EQ(mine->Get<UIRect>()->GetScreenRect(), theirs->Get<UIRect>()->GetScreenRect())
+          << mine->name;
+      EXPECT_EQ(mine->transform().Position(), theirs->transform().Position()) << mine->name;
+    }
+  };
+
+  // Out past the panel's clip (the panel is 200 pixels wide on screen): hit nowhere.
+  p.chip->Get<UIRect>()->anchoredPosition = {300, 0};
+  EXPECT_EQ(ui.HitTest({690, 960}), nullptr);
+  expectLikeFresh({300, 0}, 0);
+  // Back inside, left of the tag.
+  p.chip->Get<UIRect>()->anchoredPosition = {-100, 0};
+  EXPECT_EQ(ui.HitTest({480, 960}), p.chip);
+  EXPECT_EQ(ui.HitTest({560, 960}), p.tag);
+  expectLikeFresh({-100, 0}, 0);
+  // Over the tag, and the tag lifted over the chip by its order.
+  p.chip->Get<UIRect>()->anchoredPosition = {40, 0};
+  EXPECT_EQ(ui.HitTest({560, 960}), p.tag);
+  p.tag->Get<UIRect>()->drawOrder = -1;
+  EXPECT_EQ(ui.HitTest({560, 960}), p.chip);
+  expectLikeFresh({40, 0}, -1);
+}
+
 }  // namespace
