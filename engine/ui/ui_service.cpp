@@ -574,7 +574,7 @@ static void Run(World& world, const std::vector<UIRect*>& outermost, Vec2 canvas
 // How an entry stands against what the last layout read.
 enum class Change { None, Moved, Reordered };
 
-static Change ChangeOf(const UiLayoutRecord::Watched& w) {
+static inline Change ChangeOf(const UiLayoutRecord::Watched& w) {
   if (w.transform->OwnStamp() != w.stamp) return Change::Moved;
   const UIRect* r = w.rect;
   if (!r) return Change::None;
@@ -630,10 +630,19 @@ static bool RunChanged(const std::vector<UIRect*>& outermost, Vec2 canvasSize, f
     // the catchers are listed in, and that of the entries after them).
     bool relist = !CatchersStand(record, tree);
     bool whole = relist;
+    // The entries that moved, in walking order, for the second step.
+    constexpr size_t kMovedKept = 16;
+    size_t moved[kMovedKept];
+    size_t movedCount = 0;
     for (size_t at = tree.watchBegin; at < tree.watchEnd && !relist; ++at) {
       const Change change = ChangeOf(record.watched[at]);
-      if (change == Change::Reordered) relist = whole = true;
-      if (change == Change::Moved && at < tree.rootAt) whole = true;
+      if (change == Change::None) continue;
+      if (change == Change::Reordered)
+        relist = whole = true;
+      else if (at < tree.rootAt || movedCount == kMovedKept)
+        whole = true;
+      else
+        moved[movedCount++] = at;
     }
     // Elements that only moved catch the pointer as they did: their catchers stay as listed.
     record.keepCatchers = !relist;
@@ -656,12 +665,12 @@ static bool RunChanged(const std::vector<UIRect*>& outermost, Vec2 canvasSize, f
       }
       continue;
     }
-    for (size_t at = tree.rootAt; at < tree.watchEnd;) {
+    // Each moved entry's part of the tree, but for those inside a part laid out already.
+    size_t done = tree.rootAt;
+    for (size_t k = 0; k < movedCount; ++k) {
+      const size_t at = moved[k];
+      if (at < done) continue;
       const UiLayoutRecord::Watched w = record.watched[at];
-      if (ChangeOf(w) == Change::None) {
-        ++at;
-        continue;
-      }
       const Frame frame = w.rectAbove == UiLayoutRecord::kNone
                               ? root
                               : Builder::ChildFrame(*record.watched[w.rectAbove].rect);
@@ -669,7 +678,7 @@ static bool RunChanged(const std::vector<UIRect*>& outermost, Vec2 canvasSize, f
         record.keepCatchers = false;
         return false;
       }
-      at = w.subtreeEnd;
+      done = w.subtreeEnd;
     }
     record.keepCatchers = false;
   }
