@@ -59,9 +59,16 @@ void UIRect::SetScreenPosition(Vec2 screenPoint) {
   Transform& t = transform();
   Vec3 local = t.LocalPosition();
   if (layout_.transformSynced) {
-    const Vec3 world(screenPoint, t.Position().z);
+    // The parent's matrix once for the read and the inverse (each would walk the chain): the
+    // same sums as Transform::Position and WorldToLocal.
     const Transform* up = t.Parent();
-    local = up ? Vec3(up->WorldToLocal() * Vec4(world, 1)) : world;
+    if (up) {
+      const Mat4 parentWorld = up->LocalToWorld();
+      const Vec3 world(screenPoint, Vec3(parentWorld * Vec4(t.LocalPosition(), 1)).z);
+      local = Vec3(glm::inverse(parentWorld) * Vec4(world, 1));
+    } else {
+      local = Vec3(screenPoint, t.LocalPosition().z);
+    }
   }
   // An element put where it already is (a label over something that stands still, placed
   // every frame) changes nothing: the last layout stands, and the next one need not run again.

@@ -16,13 +16,21 @@ void WorldAnchor::OnLateFrameUpdate() {
 
 void WorldAnchor::Place() {
   Camera* camera = Camera::Main();
-  UIRect* rect = object().Get<UIRect>();
-  if (!camera || !rect) return;
-  // A UI element's own transform holds its screen placement, so the world point is that of the
-  // nearest ancestor that is not a UI element.
-  Transform* anchor = transform().Parent();
-  while (anchor && anchor->object().Get<UIRect>()) anchor = anchor->Parent();
-  if (!anchor) return;
+  if (!camera) return;
+  const World* w = world();
+  const uint64_t structure = w ? w->StructureStamp() : 0;
+  if (!w || !found_ || foundStamp_ != structure) {
+    found_ = w != nullptr;
+    foundStamp_ = structure;
+    rect_ = object().Get<UIRect>();
+    // A UI element's own transform holds its screen placement, so the world point is that of
+    // the nearest ancestor that is not a UI element.
+    anchor_ = transform().Parent();
+    while (anchor_ && anchor_->object().Get<UIRect>()) anchor_ = anchor_->Parent();
+  }
+  UIRect* rect = rect_;
+  Transform* anchor = anchor_;
+  if (!rect || !anchor) return;
   Vec3 screen = camera->WorldToScreenPoint(anchor->Position() + offset);
   // Behind the camera the projection mirrors; leave the element where it last was.
   if (screen.z <= 0) return;

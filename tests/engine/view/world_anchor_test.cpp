@@ -71,4 +71,25 @@ TEST_F(WorldAnchorTest, StaysUnderTheTopMargin) {
   }
 }
 
+// Moved under another 3D object (a bar handed from one pad to the next), the element follows
+// the new one from the next frame on.
+TEST_F(WorldAnchorTest, FollowsTheObjectItIsMovedUnder) {
+  engine::Camera& camera = MainCamera();
+  engine::SceneObject& first = world.CreateObject("FirstPad");
+  first.transform().SetPosition({-3, 0, 2});
+  engine::SceneObject& second = world.CreateObject("SecondPad");
+  second.transform().SetPosition({4, 0, 5});
+  engine::SceneObject& bar = Element("Bar", {}, &first);
+  bar.Add<engine::WorldAnchor>();
+  world.Frame(uitest::kFrame);
+
+  bar.transform().SetParent(&second.transform(), false);
+  world.Frame(uitest::kFrame);
+  ui.Layout();
+  engine::Vec3 expected = camera.WorldToScreenPoint({4, 0, 5});
+  engine::Vec2 at = bar.Get<engine::UIRect>()->ScreenPosition();
+  EXPECT_NEAR(at.x, expected.x, 0.5f);
+  EXPECT_NEAR(at.y, expected.y, 0.5f);
+}
+
 }  // namespace
