@@ -35,6 +35,9 @@ void CrowdSeparation::Reserve(size_t members) {
   // beyond, counted once per pair.
   pairs_.reserve(8 * members);
   links_.reserve(8 * members);
+  // The same pairs again in step order, for whichever kind of crowd it turns out to be.
+  scheduledPairs_.reserve(8 * members);
+  scheduledLinks_.reserve(8 * members);
   step_.reserve(8 * members);
   depth_.reserve(members);
   // No more steps than pairs.

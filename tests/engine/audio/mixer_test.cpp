@@ -12,12 +12,12 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
-#include "tests/engine/audio/counting_new.h"
+#include "tests/support/counting_new.h"
 
 namespace {
 
 long Allocations() {
-  return audio_test::Allocations();
+  return test_support::Allocations();
 }
 
 using engine::Mixer;

@@ -10,6 +10,7 @@
 #include "engine/core/layers.h"
 #include "engine/physics/crowd_separation.h"
 #include "engine/physics/physics.h"
+#include "tests/support/counting_new.h"
 
 namespace {
 
@@ -96,6 +97,34 @@ TEST(CrowdSeparation, ATightRingSpreadsOutWithinAFewStepsTheSameWayEachTime) {
   for (size_t i = 0; i < members.size(); ++i) {
     EXPECT_EQ(members[i].x, again[i].x);
     EXPECT_EQ(members[i].z, again[i].z);
+  }
+}
+
+// Given room ahead for its crowd, the pass never goes to the heap however the crowd gathers,
+// both for a crowd of one kind and for one of mixed sizes and weights (each has its own lists).
+TEST(CrowdSeparation, AReservedPassSeparatesAGatheringCrowdWithoutAllocating) {
+  for (bool mixed : {false, true}) {
+    const int n = 300;
+    CrowdSeparation pass;
+    pass.Reserve(n);
+    long before = test_support::Allocations();
+    for (int i = 0; i < n; ++i) {
+      float a = 2 * 3.14159f * static_cast<float>(i) / n;
+      float r = 8.f + 4.f * static_cast<float>(i % 7) / 7.f;
+      CrowdSeparation::Member m = At(r * std::cos(a), r * std::sin(a));
+      if (mixed && i % 3 == 0) m.radius = 0.6f, m.inverseMass = 2;
+      pass.Add(m);
+    }
+    // Walking in on the centre and packing there, as round a landmark: more pairs every step.
+    for (int step = 0; step < 240; ++step) {
+      for (CrowdSeparation::Member& m : pass.Members()) {
+        float d = std::hypot(m.x, m.z);
+        if (d > 0.1f) m.x -= 0.05f * m.x / d, m.z -= 0.05f * m.z / d;
+      }
+      pass.Separate(3);
+    }
+    EXPECT_GT(pass.PairCount(), static_cast<size_t>(n)) << (mixed ? "mixed" : "one kind");
+    EXPECT_EQ(test_support::Allocations() - before, 0) << (mixed ? "mixed" : "one kind");
   }
 }
 

@@ -1,4 +1,4 @@
-#include "tests/engine/audio/counting_new.h"
+#include "tests/support/counting_new.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -8,7 +8,7 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
-long audio_test::Allocations() {
+long test_support::Allocations() {
   return allocations;
 }
 
