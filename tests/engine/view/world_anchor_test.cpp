@@ -16,6 +16,15 @@ class WorldAnchorTest : public uitest::UiWorld {
     camera.isMain = true;
     return camera;
   }
+  // After a frame and a layout, the element stands where the camera sees `point`.
+  void ExpectSeenOver(engine::SceneObject& element, engine::Camera& camera, engine::Vec3 point) {
+    world.Frame(uitest::kFrame);
+    ui.Layout();
+    engine::Vec3 expected = camera.WorldToScreenPoint(point);
+    engine::Vec2 at = element.Get<engine::UIRect>()->ScreenPosition();
+    EXPECT_NEAR(at.x, expected.x, 0.5f);
+    EXPECT_NEAR(at.y, expected.y, 0.5f);
+  }
 };
 
 // A bar placed under a 3D object follows where the camera sees that object (plus the offset),
@@ -29,12 +38,8 @@ TEST_F(WorldAnchorTest, KeepsTheElementOverItsThreeDimensionalParent) {
   auto& anchor = bar.Add<engine::WorldAnchor>();
   anchor.offset = {0, 2, 0};
 
-  world.Frame(uitest::kFrame);
-  ui.Layout();
-  engine::Vec3 expected = camera.WorldToScreenPoint({3, 2, 4});
+  ExpectSeenOver(bar, camera, {3, 2, 4});
   engine::Vec2 at = bar.Get<engine::UIRect>()->ScreenPosition();
-  EXPECT_NEAR(at.x, expected.x, 0.5f);
-  EXPECT_NEAR(at.y, expected.y, 0.5f);
 
   tower.transform().SetPosition({0, 0, -30});  // behind the camera now
   world.Frame(uitest::kFrame);
@@ -84,12 +89,7 @@ TEST_F(WorldAnchorTest, FollowsTheObjectItIsMovedUnder) {
   world.Frame(uitest::kFrame);
 
   bar.transform().SetParent(&second.transform(), false);
-  world.Frame(uitest::kFrame);
-  ui.Layout();
-  engine::Vec3 expected = camera.WorldToScreenPoint({4, 0, 5});
-  engine::Vec2 at = bar.Get<engine::UIRect>()->ScreenPosition();
-  EXPECT_NEAR(at.x, expected.x, 0.5f);
-  EXPECT_NEAR(at.y, expected.y, 0.5f);
+  ExpectSeenOver(bar, camera, {4, 0, 5});
 }
 
 }  // namespace
