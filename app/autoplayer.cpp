@@ -157,6 +157,11 @@ bool Autoplayer::Tap(engine::SceneObject* panel, size_t child) {
   return TapObject(panel->transform().Child(child).object());
 }
 
+bool Autoplayer::Shops() const {
+  // Without upgrades it still does what the onboarding levels wait for.
+  return options_.upgrades || game::IsOnboardingScene(world_.ActiveSceneIndex());
+}
+
 bool Autoplayer::HandlePanels() {
   auto* catalogue = game::ClawUpgradeManager::Instance();
   if (!catalogue) return false;
@@ -164,19 +169,28 @@ bool Autoplayer::HandlePanels() {
   engine::SceneObject* change = catalogue->ClawChangePanel.Get();
   if (change && change->ActiveInHierarchy()) {
     LiftFinger();
-    // Once it has slid in and stopped the game: the best claw offered, else the one in hand.
+    // Once it has slid in and stopped the game: the best claw offered, else the one in hand;
+    // a player without upgrades keeps the one in hand.
     if (engine::Time::Scale() == 0) {
       visitedClawChange_ = true;
-      bool chose = false;
-      for (size_t choice : {size_t{1}, size_t{2}, size_t{0}})
-        if ((chose = Tap(change, 1 + choice))) break;
-      (void)chose;
+      auto inHand = static_cast<size_t>(catalogue->_clawType);
+      if (Shops() || !Tap(change, 1 + inHand))
+        for (size_t choice : {size_t{1}, size_t{2}, size_t{0}})
+          if (Tap(change, 1 + choice)) break;
     }
     return true;
   }
   engine::SceneObject* upgrade = catalogue->UpgradePanel.Get();
   if (upgrade && upgrade->ActiveInHierarchy()) {
     LiftFinger();
+    // Opened by walking over the pad on the way somewhere: a player without upgrades backs out,
+    // which gives the price back.
+    if (!Shops() && engine::Time::Scale() > 0 && engine::Time::Scale() < 1) {
+      nothingToBuy_ = true;
+      if (!Tap(upgrade, M::kBackButton)) Tap(upgrade, M::kDoneButton);
+      shopping_ = false;
+      return true;
+    }
     if (engine::Time::Scale() > 0 && engine::Time::Scale() < 1) {
       auto type = static_cast<size_t>(catalogue->_clawType);
       game::UpgradeableObject* claw = catalogue->Claw(type);
@@ -199,8 +213,7 @@ void Autoplayer::StandOn(const engine::Vec3& at, const engine::Vec3& pad) {
 }
 
 bool Autoplayer::Shop(const engine::Vec3& at, bool threatened) {
-  // Without upgrades it still does what the onboarding levels wait for.
-  if (!options_.upgrades && !game::IsOnboardingScene(world_.ActiveSceneIndex())) return false;
+  if (!Shops()) return false;
   auto* change = world_.FindFirst<game::ClawChangeStation>();
   auto* catalogue = game::ClawUpgradeManager::Instance();
   if (change && catalogue && !visitedClawChange_ && !threatened &&

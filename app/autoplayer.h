@@ -61,6 +61,8 @@ class Autoplayer {
   bool TapObject(engine::SceneObject& object);
   bool Deliver(const engine::Vec3& at);
   bool PickUpCoin(const engine::Vec3& at);
+  // Buys upgrades and changes claws: always with upgrades, else only in the onboarding levels.
+  bool Shops() const;
   bool HandlePanels();
   bool Shop(const engine::Vec3& at, bool threatened);
   void StandOn(const engine::Vec3& at, const engine::Vec3& pad);

@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplayer.h"
 #include "app/level_start.h"
 #include "app/options.h"
 #include "app/scripted_player.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/default_grappler.h"
 #include "game/grappler/grappler_controller.h"
+#include "game/upgrades/claw_change_station.h"
 #include "game/upgrades/claw_upgrade_manager.h"
+#include "game/upgrades/coin_manager.h"
+#include "game/upgrades/upgrade_station.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -76,6 +80,58 @@ TEST(Shopping, TheSecondLevelIsPlayedWithTheIceClawToItsEnd) {
   ASSERT_TRUE(game::ClawUpgradeManager::Instance());
   EXPECT_EQ(game::ClawUpgradeManager::Instance()->_clawType, game::ClawType::Ice);
   EXPECT_GT(mostFrozen, 0);
+}
+
+// The autoplayer without upgrades, carried onto a pad on its way somewhere (here: put back on it
+// every frame) with coins to spend, closes the panel that opens there without buying or
+// changing claws; with upgrades it buys or changes.
+TEST(Shopping, WithoutUpgradesTheAutoplayerLeavesAPadsPanelUnbought) {
+  for (bool upgrades : {false, true}) {
+    for (bool changePad : {false, true}) {
+      std::string what = std::string(upgrades ? "with" : "without") + " upgrades, " +
+                         (changePad ? "claw change pad" : "upgrade pad");
+      test::TestWorld tw(test::RepoContent());
+      app::EnterLevel(tw.world(), 3);
+      app::AutoplayOptions options;
+      options.upgrades = upgrades;
+      app::Autoplayer player(tw.world(), options);
+      // The level comes in after the loading screen.
+      for (int frame = 0; frame < 600 && !game::ClawUpgradeManager::Instance(); ++frame) {
+        player.BeforeFrame();
+        tw.Step();
+      }
+      engine::Transform* pad = nullptr;
+      if (changePad) {
+        if (auto* s = tw.world().FindFirst<game::ClawChangeStation>()) pad = &s->transform();
+      } else if (auto* s = tw.world().FindFirst<game::UpgradeStation>()) {
+        pad = &s->transform();
+      }
+      auto* catalogue = game::ClawUpgradeManager::Instance();
+      auto* coins = game::CoinManager::Instance();
+      ASSERT_TRUE(pad && catalogue && coins) << what;
+      auto levels = [&] {
+        int n = 0;
+        for (size_t k = 0; k < 3; ++k)
+          if (auto* claw = catalogue->Claw(k))
+            n += claw->currentSizeLevel + claw->currentLengthLevel;
+        return n;
+      };
+      int levelsBefore = levels();
+      for (int frame = 0; frame < 1500; ++frame) {
+        // The start tap reads the saved coins: the money is handed over after it.
+        if (frame < 240) coins->mainCurrentCoin = 1000;
+        if (engine::SceneObject* hero = tw.world().FindWithTag("Player"); hero && frame > 240)
+          hero->transform().SetPosition(pad->Position());
+        player.BeforeFrame();
+        tw.Step();
+      }
+      bool changed =
+          changePad ? catalogue->_clawType != game::ClawType::Default : levels() != levelsBefore;
+      EXPECT_EQ(changed, upgrades) << what;
+      EXPECT_FALSE(catalogue->UpgradePanel.Get()->ActiveInHierarchy()) << what;
+      EXPECT_FALSE(catalogue->ClawChangePanel.Get()->ActiveInHierarchy()) << what;
+    }
+  }
 }
 
 }  // namespace
