@@ -69,8 +69,8 @@ void CrowdSeparation::Separate(int passes) {
     widest = std::max(widest, m.radius);
     minX = std::min(minX, m.x), maxX = std::max(maxX, m.x);
     minZ = std::min(minZ, m.z), maxZ = std::max(maxZ, m.z);
-    alike &= Same(m.radius, kind.radius) & Same(m.inverseMass, kind.inverseMass) &
-             Same(m.bottom, kind.bottom) & Same(m.top, kind.top);
+    alike = alike && Same(m.radius, kind.radius) && Same(m.inverseMass, kind.inverseMass) &&
+            Same(m.bottom, kind.bottom) && Same(m.top, kind.top);
   }
   // The simulation keeps its bodies' positions finite; a crowd that is not is left alone.
   if (!(widest > 0) || !std::isfinite(maxX - minX) || !std::isfinite(maxZ - minZ)) return;
