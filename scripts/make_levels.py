@@ -5,7 +5,8 @@
 # to 10 of assets/waves.json (entries 1 to 3 are kept as they are) and the scene list of
 # build.json. Edit the table and run it from the repository's root:
 #   scripts/make_levels.py .
-# then check the campaign (ctest -R Balance) and record the golden replay again.
+# then check the campaign (ctest -R Balance) and record the golden replay again. CI (and the
+# tests) run scripts/check-levels, which fails when this script no longer makes the committed files.
 import json, copy, math, sys, os
 root = sys.argv[1] if len(sys.argv) > 1 else '.'
 C = os.path.join(root, 'content')

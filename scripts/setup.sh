@@ -10,6 +10,7 @@ CLAWWARD_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   clang-format
+  python3
   fonts-dejavu-core
 )
 
