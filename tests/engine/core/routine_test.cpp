@@ -222,16 +222,18 @@ TEST_F(Routines, WaitsBegunInAHookCountFromThatFrame) {
   struct Starter : engine::Component {
     Case c{};
     uint64_t resumedAt = 0;
-    Routine Run() {
-      if (c.seconds < 0) {
-        co_await Wait::NextFrame();
-      } else {
-        co_await Wait::Seconds(c.seconds);
-      }
+    // One wait a routine: clang 14 fails to split a coroutine that holds both kinds.
+    Routine NextFrame() {
+      co_await Wait::NextFrame();
+      resumedAt = engine::Time::FrameCount();
+    }
+    Routine Seconds() {
+      co_await Wait::Seconds(c.seconds);
       resumedAt = engine::Time::FrameCount();
     }
     void OnFrameUpdate() override {
-      if (engine::Time::FrameCount() == static_cast<uint64_t>(c.at)) StartRoutine(Run());
+      if (engine::Time::FrameCount() == static_cast<uint64_t>(c.at))
+        StartRoutine(c.seconds < 0 ? NextFrame() : Seconds());
     }
   };
   const Case cases[] = {
