@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/physics/crowd_separation.h"
+#include "engine/physics/detail/crowd_separation.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/physics/bullet_world.h"
+#include "engine/physics/detail/bullet_world.h"
 
 namespace engine {
 

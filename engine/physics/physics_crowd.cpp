@@ -1,6 +1,6 @@
 // The walking crowd: bodies that Bullet makes no pairs between, kept apart by CrowdSeparation.
-#include "engine/physics/bullet_world.h"
-#include "engine/physics/crowd_sweep.h"
+#include "engine/physics/detail/bullet_world.h"
+#include "engine/physics/detail/crowd_sweep.h"
 
 #include <vector>
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/physics/crowd_sweep.h"
+#include "engine/physics/detail/crowd_sweep.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
-#include "engine/physics/crowd_separation.h"
+#include "engine/physics/detail/crowd_separation.h"
 #include "engine/physics/physics.h"
 #include "tests/support/counting_new.h"
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/bullet_heap.h"
-#include "engine/physics/bullet_world.h"
-#include "engine/physics/dynamics_world.h"
+#include "engine/physics/detail/bullet_heap.h"
+#include "engine/physics/detail/bullet_world.h"
+#include "engine/physics/detail/dynamics_world.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/steady_integration.h"
+#include "engine/physics/detail/steady_integration.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/physics/steady_integration.h"
+#include "engine/physics/detail/steady_integration.h"
 
 namespace engine::physics_detail {
 

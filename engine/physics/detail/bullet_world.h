@@ -2,15 +2,17 @@
 // Private to the physics module: how bodies and colliders map onto Bullet objects.
 #include <btBulletDynamicsCommon.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
-#include "engine/physics/bullet_heap.h"
-#include "engine/physics/crowd_separation.h"
-#include "engine/physics/dynamics_world.h"
+#include "engine/physics/detail/bullet_heap.h"
+#include "engine/physics/detail/crowd_separation.h"
+#include "engine/physics/detail/dynamics_world.h"
 #include "engine/physics/physics.h"
 
 namespace engine::physics_detail {
@@ -33,6 +35,43 @@ inline bool Positive(float v) {
   return std::isfinite(v) && v > 0;
 }
 
+inline bool Finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+// Every body's pose and speeds are checked twice a step, so the check goes without a branch per
+// number: infinity and NaN are the floats whose exponent bits are all set, and adding one to the
+// exponent of the magnitude carries into the top bit for them alone. The carries of any number
+// of components are or-ed together and tested once.
+inline uint32_t Overflow(float f) {
+  return (std::bit_cast<uint32_t>(f) & 0x7fffffffu) + 0x00800000u;
+}
+inline uint32_t Overflow(const btVector3& v) {
+  return Overflow(v.x()) | Overflow(v.y()) | Overflow(v.z());
+}
+// Checked on the matrix itself: turning it into a quaternion for the check cost every body a
+// conversion in every step.
+inline uint32_t Overflow(const btTransform& t) {
+  const btMatrix3x3& m = t.getBasis();
+  return Overflow(t.getOrigin()) | Overflow(m[0]) | Overflow(m[1]) | Overflow(m[2]);
+}
+inline bool Finite(uint32_t overflow) {
+  return (overflow & 0x80000000u) == 0;
+}
+inline bool Finite(const btTransform& t) {
+  return Finite(Overflow(t));
+}
+inline Vec3 AbsScale(const Transform& t) {
+  return glm::abs(t.LossyScale());
+}
+
+// A proxy's filter: its layer's bit as the group, the layers it collides with as the mask.
+inline int FilterGroup(int layer) {
+  return layer >= 0 && layer < Layers::kCount ? static_cast<int>(1u << layer) : 0;
+}
+inline int FilterMask(int layer) {
+  return static_cast<int>(Layers::CollisionMask(layer));
+}
+
 // Which record a Bullet object's user pointer holds.
 enum : int { kBodyTag = 1, kLooseTag = 2 };
 
@@ -48,6 +87,30 @@ struct ShapeKey {
   bool operator==(const ShapeKey&) const = default;
 };
 ShapeKey KeyOf(const Collider& c);
+
+// KeyOf(c) == key, for a key KeyOf made, without making one: every collider is asked every step,
+// and most have changed nothing. The parts a shape has no use for are the defaults in both.
+inline bool SameKey(const Collider& c, const ShapeKey& key) {
+  const ColliderShape shape = c.Shape();
+  if (int(shape) != key.kind || c.isTrigger != key.trigger || c.center != key.center) return false;
+  switch (shape) {
+    case ColliderShape::Box:
+      if (static_cast<const BoxCollider&>(c).size != key.size) return false;
+      break;
+    case ColliderShape::Sphere:
+      if (static_cast<const SphereCollider&>(c).radius != key.radius) return false;
+      break;
+    case ColliderShape::Capsule:
+    case ColliderShape::Cylinder: {
+      auto& round = static_cast<const AxialCollider&>(c);
+      if (round.radius != key.radius || round.height != key.height ||
+          round.direction != key.direction)
+        return false;
+      break;
+    }
+  }
+  return AbsScale(c.transform()) == key.scale;
+}
 
 struct ColliderRecord {
   Collider* collider = nullptr;  // null once the collider left (the record waits for the flush)
@@ -160,6 +223,9 @@ class Dispatcher : public btCollisionDispatcher {
   }
 };
 
+// Keeps out of Bullet's pair cache the pairs that can never report (physics_contacts.cpp).
+std::unique_ptr<btOverlapFilterCallback> MakePairFilter();
+
 }  // namespace engine::physics_detail
 
 namespace engine {
@@ -265,6 +331,11 @@ struct PhysicsWorld::Impl {
   void OnContactStarted(btPersistentManifold* m);
   ColliderRecord* PartOf(const btCollisionObject* o, int index) const;
   static bool PairAllowed(const btBroadphaseProxy& a, const btBroadphaseProxy& b);
+  // Bullet's hooks into the step (physics_contacts.cpp): they report to the world that steps.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
+  static void ContactStarted(btPersistentManifold* const& m);
+  static thread_local Impl* stepping;
   // The object's layer as its proxy's filter group and mask.
   void SetFilter(btCollisionObject& o);
   // The layer table is process-wide and may change under a running world.

@@ -1,4 +1,4 @@
-#include "engine/physics/bullet_heap.h"
+#include "engine/physics/detail/bullet_heap.h"
 
 #include <LinearMath/btAlignedAllocator.h>
 

@@ -1,4 +1,4 @@
-#include "engine/physics/dynamics_world.h"
+#include "engine/physics/detail/dynamics_world.h"
 
 #include <algorithm>
 

@@ -53,6 +53,36 @@ class CrowdSeparation {
   struct Link {
     uint32_t a, b;  // as in Pair
   };
+  // What the steps of a pass share: the crowd's extent, its kind, and the grid over it.
+  struct Layout {
+    size_t n = 0;
+    bool alike = true;  // all of one kind: the size, weight and floor of the first member
+    float widest = 0, margin = 0;
+    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    size_t columns = 0, rows = 0;
+    float inverseCell = 0;
+  };
+  // The reach and shares of a pair of one crowd's kind, or of the last pair filled.
+  struct Reach {
+    float shareA = 0, shareB = 0, reach2 = 0, halfInverseReach2 = 0;
+  };
+
+  // The steps of Separate, in order. Measure is false for a crowd it leaves alone.
+  bool Measure(Layout& layout) const;
+  void SortIntoCells(Layout& layout);
+  void CopyInCellOrder(const Layout& layout);
+  // The candidates of each member, written one after another; the most any member has.
+  template <bool kOneKind>
+  uint32_t FindPartners(const Layout& layout);
+  void RankPartners(uint32_t ranks);
+  template <bool kOneKind>
+  void FillPairs(Reach& reach);
+  template <class List>
+  void Schedule(const List* list, List* into);
+  template <bool kOneKind>
+  void Push(int passes, const Reach& reach);
+  void WriteBack();
+
   // The members in cell order, one array per quantity.
   struct Sorted {
     std::vector<float> x, z, radius, inverseMass, bottom, top, outX, outZ;

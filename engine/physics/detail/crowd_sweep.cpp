@@ -1,4 +1,4 @@
-#include "engine/physics/crowd_sweep.h"
+#include "engine/physics/detail/crowd_sweep.h"
 
 #include <utility>
 

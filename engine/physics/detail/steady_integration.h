@@ -12,7 +12,7 @@
 // where it is predicted to be (Bullet asks the shape twice). A capsule that is not turning is
 // only moved between the two, so the second box is the first one's extent about the predicted
 // centre: the extent is worked out once, by the capsule's own formula, giving the same boxes.
-#include "engine/physics/dynamics_world.h"
+#include "engine/physics/detail/dynamics_world.h"
 
 namespace engine::physics_detail {
 
