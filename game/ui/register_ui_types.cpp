@@ -1,6 +1,7 @@
 #include "game/ui/register_ui_types.h"
 
 #include "engine/core/registry.h"
+#include "game/ui/aim_ring.h"
 #include "game/ui/arrow_controller.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/game_type_text_changer.h"
@@ -13,6 +14,7 @@
 namespace game {
 
 void RegisterUiTypes(engine::Registry& registry) {
+  registry.AddComponent<AimRing>("AimRing");
   registry.AddComponent<ArrowController>("ArrowController");
   registry.AddComponent<ButtonManager>("ButtonManager");
   registry.AddComponent<GameTypeTextChanger>("GameTypeTextChanger");

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "app/bootstrap.h"
 #include "engine/content/content_library.h"
+#include "engine/effects/mesh_renderer.h"
 #include "engine/input/input.h"
 #include "engine/motion/animation_controller.h"
 #include "engine/save/save_store.h"
@@ -21,6 +23,7 @@
 #include "game/grappler/grappler_cool_down_handler.h"
 #include "game/landmark/hospital.h"
 #include "game/player/player_controller.h"
+#include "game/ui/aim_ring.h"
 #include "game/ui/button_manager.h"
 #include "game/upgrades/claw_change_station.h"
 #include "game/upgrades/claw_upgrade_manager.h"
@@ -654,6 +657,115 @@ TEST(GrabRegistry, FirstGrabIsReportedOnlyInTheFirstLevel) {
     registry->HandleOnBoarding();
     EXPECT_NE(registry->buttonManager.Get(), nullptr);
   }
+}
+
+// --- the aim ring
+
+// The hero's aim ring, held down but not lifted.
+struct Aim {
+  explicit Aim(ClawScene& s) : s(s) {
+    ring = s.rig->transform().Find("AimRing")->object().Get<game::AimRing>();
+  }
+  void Hold() {
+    s.arena.world.GetService<engine::InputState>().PointerDown({540, 900});
+    s.arena.Frames(1);
+  }
+  void Lift() {
+    s.arena.world.GetService<engine::InputState>().PointerUp({540, 900});
+    s.arena.Frames(1);
+  }
+  const engine::MeshRenderer& Ring() const { return *ring->ring.Get(); }
+  ClawScene& s;
+  game::AimRing* ring = nullptr;
+};
+
+TEST(AimRing, LiesWhereTheClawShutsAndAsWideAsItsGrab) {
+  // Reach and size levels as the upgrades set them: the ring moves out and grows with them.
+  struct Case {
+    int lengthLevel;
+    float scaleLevel;
+  } cases[] = {{1, 1}, {3, 1}, {6, 1}, {1, 1.5f}, {4, 1.3f}};
+  float lastDistance = 0;
+  for (const Case& c : cases) {
+    ClawScene s;
+    Aim aim(s);
+    ASSERT_NE(aim.ring, nullptr);
+    s.controller->lengthLevel = c.lengthLevel;
+    s.controller->scaleLevel = c.scaleLevel;
+    s.grappler->claw->transform().Parent()->SetLocalScale(Vec3(c.scaleLevel, 1, c.scaleLevel));
+    aim.Hold();
+    ASSERT_TRUE(aim.Ring().visible) << "length " << c.lengthLevel;
+    Vec3 centre = aim.Ring().transform().Position();
+    float radius = aim.Ring().transform().LocalScale().x;
+    EXPECT_NEAR(radius, s.grappler->grabRadius * c.scaleLevel, 1e-4f);
+    EXPECT_LT(centre.y, 0.1f) << "on the ground";
+
+    aim.Lift();
+    s.arena.Run(2.5f);
+    ASSERT_EQ(s.effect.applied, 1);
+    // Where the claw looked for zombies, seen from above, within a frame's travel.
+    engine::Vec2 looked(s.effect.where.x, s.effect.where.z);
+    EXPECT_LT(glm::length(looked - engine::Vec2(centre.x, centre.z)), 0.3f)
+        << "length " << c.lengthLevel << " size " << c.scaleLevel;
+    if (c.scaleLevel == 1) {
+      float distance = centre.z - s.hero->transform().Position().z;
+      EXPECT_GT(distance, lastDistance) << "a longer reach puts the ring farther";
+      lastDistance = distance;
+    }
+  }
+}
+
+TEST(AimRing, MarksTheZombiesTheThrowBringsBack) {
+  ClawScene s;
+  Aim aim(s);
+  Vec3 at = s.Reach();
+  game::EnemyStateMachine& centre = s.arena.Spawn({at.x, 0, at.z});
+  game::EnemyStateMachine& side = s.arena.Spawn({at.x + 2.5f, 0, at.z});
+  game::EnemyStateMachine& far = s.arena.Spawn({at.x + 9, 0, at.z});
+  aim.Hold();
+  std::set<game::EnemyStateMachine*> marked;
+  for (const auto& ref : aim.ring->Marked()) marked.insert(ref.Get());
+  EXPECT_EQ(marked, (std::set<game::EnemyStateMachine*>{&centre, &side}));
+  EXPECT_FALSE(marked.count(&far));
+  // One mark shown per zombie, at its feet.
+  int shown = 0;
+  for (size_t i = 0; i < aim.ring->transform().ChildCount(); ++i) {
+    const engine::SceneObject& child = aim.ring->transform().Child(i).object();
+    if (child.name != "AimMark" || !child.ActiveSelf()) continue;
+    ++shown;
+    Vec3 p = child.transform().Position();
+    EXPECT_TRUE(std::abs(p.x - centre.transform().Position().x) < 0.01f ||
+                std::abs(p.x - side.transform().Position().x) < 0.01f);
+  }
+  EXPECT_EQ(shown, 2);
+
+  aim.Lift();
+  for (int i = 0; i < 120 && s.registry->GrabbedEnemies->empty(); ++i) s.arena.Frames(1);
+  std::set<game::EnemyStateMachine*> held;
+  for (const auto& ref : *s.registry->GrabbedEnemies) held.insert(ref.Get());
+  EXPECT_EQ(held, marked) << "the marks were the catch";
+}
+
+TEST(AimRing, ShowsOnlyWhileTheFingerIsDownAndTheClawHome) {
+  ClawScene s;
+  Aim aim(s);
+  EXPECT_FALSE(aim.Ring().visible) << "no finger, no ring";
+  aim.Hold();
+  EXPECT_TRUE(aim.Ring().visible);
+  EXPECT_EQ(aim.Ring().color, aim.ring->readyColor);
+  aim.Lift();
+  EXPECT_FALSE(aim.Ring().visible) << "the claw is out";
+  s.arena.Run(1.6f);
+  ASSERT_FALSE(s.grappler->throwed);
+  aim.Hold();
+  ASSERT_TRUE(s.cooldown->onCoolDown);
+  EXPECT_TRUE(aim.Ring().visible) << "steering through the cooldown still aims";
+  EXPECT_EQ(aim.Ring().color, aim.ring->coolingColor);
+  // A level that is over takes no throw, so nothing is aimed.
+  game::GameManager::SetGameState(game::GameState::fail);
+  s.arena.Frames(1);
+  EXPECT_FALSE(aim.Ring().visible);
+  game::GameManager::SetGameState(game::GameState::started);
 }
 
 }  // namespace
