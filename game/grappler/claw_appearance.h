@@ -2,7 +2,7 @@
 // Shows the claw of the type in use and hides the other two; a hidden claw's grappler is off
 // with it, so only the claw in use answers the finger.
 #include "engine/core/engine.h"
-#include "game/upgrades/claw_type.h"
+#include "game/core/claw_type.h"
 
 namespace game {
 

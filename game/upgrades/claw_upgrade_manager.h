@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/core/claw_type.h"
 #include "game/core/mono_singleton.h"
-#include "game/upgrades/claw_type.h"
 #include "game/upgrades/upgradeable_object.h"
 
 namespace game {
