@@ -17,7 +17,7 @@ constexpr float kFrame = 1.f / 60.f;
 
 void EnterLevel(engine::World& world, int level, LevelEntry entry) {
   // Set, not announced: nothing in this world has seen a state yet.
-  game::GameManager::gameState = game::GameState::loaded;
+  game::GameManager::ResetGameState(game::GameState::loaded);
   if (entry == LevelEntry::ThroughLoadingScene) {
     game::LevelManager::SetLevelOverride(level);
     world.LoadSceneNow(game::kLoadingScene);

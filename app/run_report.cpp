@@ -7,6 +7,7 @@
 
 #include "engine/core/world.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/core/levels.h"
 #include "game/enemies/enemy_state_machine.h"
@@ -21,15 +22,15 @@
 namespace app {
 
 RunReport::RunReport(engine::World& world) : world_(world) {
-  game::SpawnManager::OnWaveCleared.Subscribe(this, &RunReport::OnWaveCleared);
-  game::EventManager::OnLevelProgres.Subscribe(this, &RunReport::OnLevelProgress);
+  game::GameEvents::Current().OnWaveCleared.Subscribe(this, &RunReport::OnWaveCleared);
+  game::GameEvents::Current().OnLevelProgres.Subscribe(this, &RunReport::OnLevelProgress);
   // A pool of a few hundred zombies: the table is made once, not while the level plays.
   states_.reserve(1024);
 }
 
 RunReport::~RunReport() {
-  game::SpawnManager::OnWaveCleared.Unsubscribe(this, &RunReport::OnWaveCleared);
-  game::EventManager::OnLevelProgres.Unsubscribe(this, &RunReport::OnLevelProgress);
+  game::GameEvents::Current().OnWaveCleared.Unsubscribe(this, &RunReport::OnWaveCleared);
+  game::GameEvents::Current().OnLevelProgres.Unsubscribe(this, &RunReport::OnLevelProgress);
 }
 
 void RunReport::OnLevelProgress() {

@@ -160,6 +160,14 @@ World::~World() {
   g_current = previous_;
 }
 
+CurrentWorld::CurrentWorld(World& world) : outer_(g_current) {
+  g_current = &world;
+}
+
+CurrentWorld::~CurrentWorld() {
+  g_current = outer_;
+}
+
 World* World::Current() {
   return g_current;
 }

@@ -209,6 +209,20 @@ class World {
 // pointed at the matching part of the copy, references elsewhere kept. No hooks run.
 std::unique_ptr<SceneObject> CopyTree(const SceneObject& source);
 
+// Makes a world the current one for as long as it lives, then gives the place back: a second
+// world driven beside the first (a replay beside a game, two worlds in one test) loads its
+// scenes and runs its hooks as itself, as its frames already do.
+class CurrentWorld {
+ public:
+  explicit CurrentWorld(World& world);
+  ~CurrentWorld();
+  CurrentWorld(const CurrentWorld&) = delete;
+  CurrentWorld& operator=(const CurrentWorld&) = delete;
+
+ private:
+  World* outer_;
+};
+
 // Static facades over the current world, in the words the game uses.
 class Scene {
  public:

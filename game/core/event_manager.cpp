@@ -1,29 +1,30 @@
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 
 namespace game {
 
 void EventManager::Invoke_OnChangeWinPanelCondition(bool condition) {
-  OnChangeWinPanelCondition.Raise(condition);
+  GameEvents::Current().OnChangeWinPanelCondition.Raise(condition);
 }
 
 void EventManager::Invoke_OnChangeLosePanelCondition(bool condition) {
-  OnChangeLosePanelCondition.Raise(condition);
+  GameEvents::Current().OnChangeLosePanelCondition.Raise(condition);
 }
 
 void EventManager::Invoke_OnChangeStartPanelCondition(bool condition) {
-  OnChangeStartPanelCondition.Raise(condition);
+  GameEvents::Current().OnChangeStartPanelCondition.Raise(condition);
 }
 
 void EventManager::Invoke_OnCollectMoneyUI(engine::Vec3 UIStartTransform, bool multiple) {
-  OnCollectMoneyUI.Raise(UIStartTransform, multiple);
+  GameEvents::Current().OnCollectMoneyUI.Raise(UIStartTransform, multiple);
 }
 
 void EventManager::Invoke_OnCollectMoneyWorld(engine::Vec3 UIStartTransform) {
-  OnCollectMoneyWorld.Raise(UIStartTransform);
+  GameEvents::Current().OnCollectMoneyWorld.Raise(UIStartTransform);
 }
 
 void EventManager::Invoke_OnLevelProgres() {
-  OnLevelProgres.Raise();
+  GameEvents::Current().OnLevelProgres.Raise();
 }
 
 }  // namespace game

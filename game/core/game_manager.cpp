@@ -1,6 +1,8 @@
 #include "game/core/game_manager.h"
 
 #include "engine/core/log.h"
+#include "game/core/game_events.h"
+#include "game/core/run_state.h"
 
 namespace game {
 
@@ -22,11 +24,19 @@ const char* StateName(game::GameState state) {
 
 }  // namespace
 
+game::GameState GameManager::GameState() {
+  return RunState::Current().gameState;
+}
+
 void GameManager::SetGameState(game::GameState value) {
-  gameState = value;
+  RunState::Current().gameState = value;
   // Seen with --verbose: where a run is in its level.
   engine::Log::Debug("game state: ", StateName(value));
-  OnGameStateChange.Raise(value);
+  GameEvents::Current().OnGameStateChange.Raise(value);
+}
+
+void GameManager::ResetGameState(game::GameState value) {
+  RunState::Current().gameState = value;
 }
 
 }  // namespace game

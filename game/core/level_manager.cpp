@@ -5,29 +5,46 @@
 #include "engine/core/world.h"
 #include "engine/save/save_store.h"
 #include "game/core/levels.h"
+#include "game/core/run_state.h"
+#include "game/core/world_handles.h"
 
 namespace game {
+
+LevelManager* LevelManager::Instance() {
+  engine::World* world = engine::World::Current();
+  if (!world) return nullptr;
+  return static_cast<LevelManager*>(world->GetService<WorldHandles>().Get(typeid(LevelManager)));
+}
+
+void LevelManager::SetLevelOverride(int levelNumber) {
+  RunState::Current().levelOverride = levelNumber;
+}
+
+int LevelManager::LevelOverride() {
+  return RunState::Current().levelOverride;
+}
 
 void LevelManager::OnCreate() {
   Singelton();
 }
 
 void LevelManager::Singelton() {
-  LevelManager* current = instance.Get();
+  WorldHandles& handles = world()->GetService<WorldHandles>();
+  engine::Object* current = handles.Get(typeid(LevelManager));
   if (current && current != this) {
     engine::Destroy(object());
     return;
   }
-  instance = this;
+  handles.Set(typeid(LevelManager), this);
   engine::KeepAcrossLoads(object());
 }
 
 void LevelManager::OnStart() {
   // A duplicate that is waiting for its end-of-frame removal must not load anything.
-  if (instance.Get() != this) return;
+  if (Instance() != this) return;
   _sceneCount = engine::Scenes::Count();
   int wanted =
-      levelOverride > 0 ? levelOverride : engine::SaveStore::Current().GetInt(kLevelKey, 1);
+      LevelOverride() > 0 ? LevelOverride() : engine::SaveStore::Current().GetInt(kLevelKey, 1);
   _level = PlayableLevel(wanted);
   StartRoutine(LoadLastLevel(loadingWaitTime));
 }
@@ -80,7 +97,7 @@ void LevelManager::LoadCurrentLevel() {
 }
 
 void LevelManager::StartOver() {
-  levelOverride = 0;
+  SetLevelOverride(0);
   _level = 1;
   engine::Scenes::Load(_level);
 }

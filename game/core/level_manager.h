@@ -12,16 +12,16 @@ class LevelManager : public engine::Component {
  public:
   static constexpr const char* kLevelKey = "level";
 
-  // The one level manager, or null before the loading scene has made one.
-  static LevelManager* Instance() { return instance.Get(); }
+  // The running world's one level manager, or null before its loading scene has made one.
+  static LevelManager* Instance();
   int level() const { return _level; }
 
   float loadingWaitTime = 3.0f;  // seconds in the loading scene before the saved level loads
 
   // Plays level N from the start of this run instead of the saved one, without storing it
   // (the command line's --level). 0 or less means no override.
-  static void SetLevelOverride(int levelNumber) { levelOverride = levelNumber; }
-  static int LevelOverride() { return levelOverride; }
+  static void SetLevelOverride(int levelNumber);
+  static int LevelOverride();
 
   void OnCreate() override;
   void OnStart() override;
@@ -46,8 +46,6 @@ class LevelManager : public engine::Component {
   // stored number had to be moved.
   int PlayableLevel(int levelNumber) const;
 
-  static inline engine::Ref<LevelManager> instance;
-  static inline int levelOverride = 0;
   int _level = 1;
   int _sceneCount = 0;
 };

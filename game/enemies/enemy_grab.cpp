@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/motion/tween.h"
+#include "game/core/game_events.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/enemies/rigidbody_controller.h"
@@ -34,7 +35,7 @@ void EnemyGrab::HangOn(engine::SceneObject* grabPoint, engine::SceneObject* foot
 }
 
 void EnemyGrab::EnterState(EnemyStateMachine& machine) {
-  SpawnManager::OnWaveCleared.Subscribe(this, &EnemyGrab::DestroyOnWaveCleared);
+  GameEvents::Current().OnWaveCleared.Subscribe(this, &EnemyGrab::DestroyOnWaveCleared);
   myMachine = machine;
   machine.object().SetLayer(engine::Layers::ByName(kGrabbedLayerName));
   if (machine.bodyHandler) machine.bodyHandler->ResetBody();
@@ -50,7 +51,7 @@ void EnemyGrab::EnterState(EnemyStateMachine& machine) {
 void EnemyGrab::UpdateState(EnemyStateMachine&) {}
 
 void EnemyGrab::ExitState(EnemyStateMachine& machine) {
-  SpawnManager::OnWaveCleared.Unsubscribe(this, &EnemyGrab::DestroyOnWaveCleared);
+  GameEvents::Current().OnWaveCleared.Unsubscribe(this, &EnemyGrab::DestroyOnWaveCleared);
   // However it leaves (let go, delivered, dead in a wave clear), it is no longer on the claw: a
   // later release must not wake it from the pool.
   if (GrabManager* registry = GrabManager::Instance()) registry->Forget(machine);

@@ -8,6 +8,7 @@
 #include "engine/motion/animation_controller.h"
 #include "engine/physics/physics.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/layers.h"
 #include "game/core/sound_names.h"
 #include "game/core/tuning.h"
@@ -29,7 +30,7 @@ void WriteCoinWorth(float worth) {
 }  // namespace
 
 void EnemyHealed::EnterState(EnemyStateMachine& m) {
-  SpawnManager::OnWaveCleared.Subscribe(this, &EnemyHealed::DestroyOnWave);
+  GameEvents::Current().OnWaveCleared.Subscribe(this, &EnemyHealed::DestroyOnWave);
   machine = m;
 
   WriteCoinWorth(m.coinValue);
@@ -79,7 +80,7 @@ void EnemyHealed::UpdateState(EnemyStateMachine& m) {
 }
 
 void EnemyHealed::ExitState(EnemyStateMachine& m) {
-  SpawnManager::OnWaveCleared.Unsubscribe(this, &EnemyHealed::DestroyOnWave);
+  GameEvents::Current().OnWaveCleared.Unsubscribe(this, &EnemyHealed::DestroyOnWave);
   targetEnemy = nullptr;
   enemySeekDuration = 0;
   passedSeekDuration = 0;

@@ -2,6 +2,7 @@
 #include "game/core/layers.h"
 
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/tuning.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_state_machine.h"
@@ -13,7 +14,7 @@ namespace game {
 
 void EnemyWalking::EnterState(EnemyStateMachine& machine) {
   myMachine = machine;
-  SpawnManager::OnWaveCleared.Subscribe(this, &EnemyWalking::DestroyOnWaveCleared);
+  GameEvents::Current().OnWaveCleared.Subscribe(this, &EnemyWalking::DestroyOnWaveCleared);
   machine.SetAnimationSpeed(engine::Random::Range(0.75f, 1.15f));
   machine.SetBodyColor(machine.zombieColor);
   machine.object().SetLayer(kZombieLayer);
@@ -28,7 +29,7 @@ void EnemyWalking::UpdateState(EnemyStateMachine& machine) {
 }
 
 void EnemyWalking::ExitState(EnemyStateMachine&) {
-  SpawnManager::OnWaveCleared.Unsubscribe(this, &EnemyWalking::DestroyOnWaveCleared);
+  GameEvents::Current().OnWaveCleared.Unsubscribe(this, &EnemyWalking::DestroyOnWaveCleared);
 }
 
 void EnemyWalking::Collide(EnemyStateMachine& machine, const engine::Collision& collision) {

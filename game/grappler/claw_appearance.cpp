@@ -1,5 +1,6 @@
 #include "game/grappler/claw_appearance.h"
 
+#include "game/core/game_events.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 
 namespace game {
@@ -13,11 +14,11 @@ void ClawAppearance::OnCreate() {
 }
 
 void ClawAppearance::OnEnable() {
-  ClawUpgradeManager::OnClawChanged.Subscribe(this, &ClawAppearance::ChangeClaw);
+  GameEvents::Current().OnClawChanged.Subscribe(this, &ClawAppearance::ChangeClaw);
 }
 
 void ClawAppearance::OnDisable() {
-  ClawUpgradeManager::OnClawChanged.Unsubscribe(this, &ClawAppearance::ChangeClaw);
+  GameEvents::Current().OnClawChanged.Unsubscribe(this, &ClawAppearance::ChangeClaw);
 }
 
 void ClawAppearance::ChangeClaw(ClawType clawType) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/game_events.h"
 #include "game/core/levels.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/ui/button_manager.h"
@@ -86,11 +87,11 @@ void GrabManager::OnCreate() {
 }
 
 void GrabManager::OnEnable() {
-  SpawnManager::OnWaveSpawned.Subscribe(this, &GrabManager::OnboardingAbilityHandler);
+  GameEvents::Current().OnWaveSpawned.Subscribe(this, &GrabManager::OnboardingAbilityHandler);
 }
 
 void GrabManager::OnDisable() {
-  SpawnManager::OnWaveSpawned.Unsubscribe(this, &GrabManager::OnboardingAbilityHandler);
+  GameEvents::Current().OnWaveSpawned.Unsubscribe(this, &GrabManager::OnboardingAbilityHandler);
 }
 
 void GrabManager::Describe(engine::Fields& f) {

@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/grab_manager.h"
@@ -137,17 +138,17 @@ void GrapplerController::OnCreate() {
 }
 
 void GrapplerController::OnEnable() {
-  ClawChangeStation::OnClawChangeStation.Subscribe(this, &GrapplerController::ThrowAbility);
-  UpgradeStation::OnUpgradeStation.Subscribe(this, &GrapplerController::ThrowAbility);
-  GameManager::OnGameStateChange.Subscribe(this, &GrapplerController::StateHandler);
-  Hospital::OnHospital.Subscribe(this, &GrapplerController::HandleHospital);
+  GameEvents::Current().OnClawChangeStation.Subscribe(this, &GrapplerController::ThrowAbility);
+  GameEvents::Current().OnUpgradeStation.Subscribe(this, &GrapplerController::ThrowAbility);
+  GameEvents::Current().OnGameStateChange.Subscribe(this, &GrapplerController::StateHandler);
+  GameEvents::Current().OnHospital.Subscribe(this, &GrapplerController::HandleHospital);
 }
 
 void GrapplerController::OnDisable() {
-  ClawChangeStation::OnClawChangeStation.Unsubscribe(this, &GrapplerController::ThrowAbility);
-  UpgradeStation::OnUpgradeStation.Unsubscribe(this, &GrapplerController::ThrowAbility);
-  GameManager::OnGameStateChange.Unsubscribe(this, &GrapplerController::StateHandler);
-  Hospital::OnHospital.Unsubscribe(this, &GrapplerController::HandleHospital);
+  GameEvents::Current().OnClawChangeStation.Unsubscribe(this, &GrapplerController::ThrowAbility);
+  GameEvents::Current().OnUpgradeStation.Unsubscribe(this, &GrapplerController::ThrowAbility);
+  GameEvents::Current().OnGameStateChange.Unsubscribe(this, &GrapplerController::StateHandler);
+  GameEvents::Current().OnHospital.Unsubscribe(this, &GrapplerController::HandleHospital);
 }
 
 void GrapplerController::OnFrameUpdate() {

@@ -9,12 +9,10 @@
 namespace game {
 
 void IceClaw::ApplyEffect(engine::Transform& efectPos) {
-  // Kept from close to close, so a close among a crowd asks for no memory.
-  static std::vector<engine::Ref<EnemyStateMachine>> found;
-  OverlapSphereEnemyDetector::GetEnemies(GetEfectRadius(), efectPos.Position(), found);
+  OverlapSphereEnemyDetector::GetEnemies(GetEfectRadius(), efectPos.Position(), found_);
   GrabManager* registry = GrabManager::Instance();
   bool froze = false;
-  for (const auto& ref : found) {
+  for (const auto& ref : found_) {
     EnemyStateMachine* enemy = ref.Get();
     if (!enemy || (registry && registry->Holds(*enemy))) continue;
     enemy->ChangeState(enemy->frozen);

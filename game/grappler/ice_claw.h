@@ -1,14 +1,23 @@
 #pragma once
 // The Ice claw: where it closes, every free zombie within the effect radius of its size level
 // freezes; the zombies this very grab took are left to the claw.
+#include <vector>
+
+#include "engine/core/ref.h"
 #include "game/upgrades/upgradeable_object.h"
 
 namespace game {
+
+class EnemyStateMachine;
 
 class IceClaw : public UpgradeableObject {
  public:
   void SizeUpgrade() override { UpgradeableObject::SizeUpgrade(); }
   void ApplyEffect(engine::Transform& efectPos) override;
+
+ private:
+  // Kept from close to close, so a close among a crowd asks for no memory.
+  std::vector<engine::Ref<EnemyStateMachine>> found_;
 };
 
 }  // namespace game

@@ -6,6 +6,20 @@
 
 namespace game {
 
+namespace {
+
+// What the queries keep from one to the next, held by the world that runs them.
+class EnemyQueryState : public engine::Service {
+ public:
+  explicit EnemyQueryState(engine::World&) {}
+  // The "Enemy" layer as a mask; looked up by name before the first query that finds it named.
+  uint32_t enemyLayer = 0;
+  // Kept from query to query, so a query asks for no memory once the crowd's size has been seen.
+  std::vector<engine::Collider*> colliders;
+};
+
+}  // namespace
+
 std::vector<engine::Ref<EnemyStateMachine>> OverlapSphereEnemyDetector::GetEnemies(
     float radius, engine::Vec3 position) {
   std::vector<engine::Ref<EnemyStateMachine>> enemies;
@@ -18,13 +32,11 @@ void OverlapSphereEnemyDetector::GetEnemies(float radius, engine::Vec3 position,
   out.clear();
   // Until content names the layers there is nothing to find; keep asking rather than caching
   // an empty mask.
-  if (enemyLayer == 0) enemyLayer = engine::Layers::Mask({kZombieLayerName});
-  if (enemyLayer == 0) return;
-  // Kept from query to query (the game runs on one thread), so a query asks for no memory once
-  // the crowd's size has been seen.
-  static std::vector<engine::Collider*> colliders;
-  engine::Physics::OverlapSphere(position, radius, enemyLayer, colliders);
-  for (engine::Collider* c : colliders)
+  EnemyQueryState& state = engine::World::Require().GetService<EnemyQueryState>();
+  if (state.enemyLayer == 0) state.enemyLayer = engine::Layers::Mask({kZombieLayerName});
+  if (state.enemyLayer == 0) return;
+  engine::Physics::OverlapSphere(position, radius, state.enemyLayer, state.colliders);
+  for (engine::Collider* c : state.colliders)
     if (EnemyStateMachine* enemy = c->object().Get<EnemyStateMachine>()) out.push_back(enemy);
 }
 

@@ -14,9 +14,6 @@ class OverlapSphereEnemyDetector {
  public:
   OverlapSphereEnemyDetector() = delete;
 
-  // The "Enemy" layer as a mask; looked up by name before the first query that finds it named.
-  static inline uint32_t enemyLayer = 0;
-
   // In the order the physics reports the colliders; an enemy with two colliders in the sphere
   // is listed twice.
   static std::vector<engine::Ref<EnemyStateMachine>> GetEnemies(float radius,

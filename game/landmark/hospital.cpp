@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/effects/particle_effect.h"
 #include "engine/physics/physics.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/core/layers.h"
 #include "game/core/sound_names.h"
@@ -20,18 +21,18 @@ void Hospital::OnCreate() {
 }
 
 void Hospital::OnEnable() {
-  SpawnManager::OnWaveCleared.Subscribe(this, &Hospital::ResetQueue);
-  SpawnManager::OnWaveSpawned.Subscribe(this, &Hospital::HandleOnboarding);
+  GameEvents::Current().OnWaveCleared.Subscribe(this, &Hospital::ResetQueue);
+  GameEvents::Current().OnWaveSpawned.Subscribe(this, &Hospital::HandleOnboarding);
 }
 
 void Hospital::OnDisable() {
-  SpawnManager::OnWaveCleared.Unsubscribe(this, &Hospital::ResetQueue);
-  SpawnManager::OnWaveSpawned.Unsubscribe(this, &Hospital::HandleOnboarding);
+  GameEvents::Current().OnWaveCleared.Unsubscribe(this, &Hospital::ResetQueue);
+  GameEvents::Current().OnWaveSpawned.Unsubscribe(this, &Hospital::HandleOnboarding);
 }
 
 void Hospital::OnHero(bool inside) {
   if (inside) TriggerEntered();
-  OnHospital.Raise(inside);
+  GameEvents::Current().OnHospital.Raise(inside);
 }
 
 void Hospital::OnOtherEnter(engine::Collider& other) {

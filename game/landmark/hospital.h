@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "engine/core/engine.h"
+#include "game/core/game_events.h"
 #include "game/player/hero_zone.h"
 
 namespace engine {
@@ -20,8 +21,8 @@ class HapticManager;
 
 class Hospital : public HeroZone {
  public:
-  // True when the hero walks in (after its zombies are handed over), false when it walks out.
-  static inline engine::Event<bool> OnHospital;
+  // Announces GameEvents::OnHospital: true when the hero walks in (after its zombies are
+  // handed over), false when it walks out.
   // Allies come out within this distance of the spawn point, and the effect shows this high.
   static constexpr float kSpawnSpread = 3;
   static constexpr float kEffectHeight = 1;

@@ -1,10 +1,10 @@
 #include "game/library/pool.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "game/core/world_handles.h"
 
 namespace kit::pool {
-
-Pool* Pool::Singelton = nullptr;
 
 void PoolItem::Describe(engine::Fields& f) {
   f("prefab", prefab);
@@ -25,13 +25,15 @@ void Pool::Validate(engine::FieldProblems& problems) const {
   }
 }
 
-void Pool::OnCreate() {
-  Singelton = this;
+Pool* Pool::Singelton() {
+  engine::World* world = engine::World::Current();
+  if (!world) return nullptr;
+  return static_cast<Pool*>(world->GetService<game::WorldHandles>().Get(typeid(Pool)));
 }
 
-void Pool::OnDestroy() {
-  // The instance dies with its level; a static pointer must not outlive it.
-  if (Singelton == this) Singelton = nullptr;
+void Pool::OnCreate() {
+  // Kept by the world, so the handle empties itself when the pool dies with its level.
+  world()->GetService<game::WorldHandles>().Set(typeid(Pool), this);
 }
 
 void Pool::OnStart() {

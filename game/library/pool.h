@@ -22,8 +22,8 @@ struct PoolItem {
 
 class Pool : public engine::Component {
  public:
-  // The last pool whose creation hook ran.
-  static Pool* Singelton;
+  // The running world's last pool whose creation hook ran, or null once that pool is gone.
+  static Pool* Singelton();
 
   std::vector<PoolItem> items;
   std::vector<engine::Ref<engine::SceneObject>> pooledItems;
@@ -32,7 +32,6 @@ class Pool : public engine::Component {
   void Validate(engine::FieldProblems& problems) const override;
   void OnCreate() override;
   void OnStart() override;
-  void OnDestroy() override;
 
   // An inactive copy with this exact tag, or null. The caller activates it; deactivating it
   // gives it back.

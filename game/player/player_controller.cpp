@@ -2,6 +2,7 @@
 
 #include "engine/input/joystick.h"
 #include "engine/physics/physics.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/player/i_handle_movement.h"
 
@@ -65,11 +66,12 @@ void PlayerController::OnStart() {
 }
 
 void PlayerController::OnEnable() {
-  GameManager::OnGameStateChange.Subscribe(this, &PlayerController::ChangeControlAbility);
+  GameEvents::Current().OnGameStateChange.Subscribe(this, &PlayerController::ChangeControlAbility);
 }
 
 void PlayerController::OnDisable() {
-  GameManager::OnGameStateChange.Unsubscribe(this, &PlayerController::ChangeControlAbility);
+  GameEvents::Current().OnGameStateChange.Unsubscribe(this,
+                                                      &PlayerController::ChangeControlAbility);
 }
 
 void PlayerController::OnPhysicsStep() {

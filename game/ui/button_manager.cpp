@@ -4,6 +4,7 @@
 
 #include "engine/input/input.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
 #include "game/core/levels.h"
@@ -44,11 +45,11 @@ void ButtonManager::OnCreate() {
 }
 
 void ButtonManager::OnEnable() {
-  SpawnManager::OnWaveCleared.Subscribe(this, &ButtonManager::FirstWaveCleared);
+  GameEvents::Current().OnWaveCleared.Subscribe(this, &ButtonManager::FirstWaveCleared);
 }
 
 void ButtonManager::OnDisable() {
-  SpawnManager::OnWaveCleared.Unsubscribe(this, &ButtonManager::FirstWaveCleared);
+  GameEvents::Current().OnWaveCleared.Unsubscribe(this, &ButtonManager::FirstWaveCleared);
 }
 
 void ButtonManager::OnStart() {

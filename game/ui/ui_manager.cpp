@@ -14,6 +14,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/level_manager.h"
 #include "game/core/levels.h"
 #include "game/core/sound_names.h"
@@ -167,17 +168,17 @@ void UIManager::OnCreate() {
 }
 
 void UIManager::OnEnable() {
-  EventManager::OnChangeWinPanelCondition.Subscribe(this, &UIManager::SetWinPanel);
-  EventManager::OnChangeLosePanelCondition.Subscribe(this, &UIManager::SetLosePanel);
-  EventManager::OnChangeStartPanelCondition.Subscribe(this, &UIManager::SetStartPanel);
-  EventManager::OnLevelProgres.Subscribe(this, &UIManager::IncreaseLevelProgress);
+  GameEvents::Current().OnChangeWinPanelCondition.Subscribe(this, &UIManager::SetWinPanel);
+  GameEvents::Current().OnChangeLosePanelCondition.Subscribe(this, &UIManager::SetLosePanel);
+  GameEvents::Current().OnChangeStartPanelCondition.Subscribe(this, &UIManager::SetStartPanel);
+  GameEvents::Current().OnLevelProgres.Subscribe(this, &UIManager::IncreaseLevelProgress);
 }
 
 void UIManager::OnDisable() {
-  EventManager::OnChangeWinPanelCondition.Unsubscribe(this, &UIManager::SetWinPanel);
-  EventManager::OnChangeLosePanelCondition.Unsubscribe(this, &UIManager::SetLosePanel);
-  EventManager::OnChangeStartPanelCondition.Unsubscribe(this, &UIManager::SetStartPanel);
-  EventManager::OnLevelProgres.Unsubscribe(this, &UIManager::IncreaseLevelProgress);
+  GameEvents::Current().OnChangeWinPanelCondition.Unsubscribe(this, &UIManager::SetWinPanel);
+  GameEvents::Current().OnChangeLosePanelCondition.Unsubscribe(this, &UIManager::SetLosePanel);
+  GameEvents::Current().OnChangeStartPanelCondition.Unsubscribe(this, &UIManager::SetStartPanel);
+  GameEvents::Current().OnLevelProgres.Unsubscribe(this, &UIManager::IncreaseLevelProgress);
 }
 
 void UIManager::OnStart() {

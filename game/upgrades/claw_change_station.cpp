@@ -3,6 +3,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_image.h"
+#include "game/core/game_events.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/haptic_manager.h"
 #include "game/ui/ui_manager.h"
@@ -30,11 +31,11 @@ void ClawChangeStation::OnStart() {
 void ClawChangeStation::OnHero(bool inside) {
   if (inside) {
     canChange = true;
-    OnClawChangeStation.Raise(true);
+    GameEvents::Current().OnClawChangeStation.Raise(true);
     if (OutlineImage) OutlineImage->SetColor(activeColor);
   } else {
     canChange = false;
-    OnClawChangeStation.Raise(false);
+    GameEvents::Current().OnClawChangeStation.Raise(false);
     if (OutlineImage) OutlineImage->SetColor(inactiveColor);
   }
 }

@@ -3,6 +3,7 @@
 // claw-change panel opens and the game stops while the player picks Default, Ice or Magnet;
 // walking off before then cancels it. Once per entry.
 #include "engine/core/engine.h"
+#include "game/core/game_events.h"
 #include "game/player/hero_zone.h"
 
 namespace engine {
@@ -17,8 +18,7 @@ class UIManager;
 
 class ClawChangeStation : public HeroZone {
  public:
-  // True when the hero steps on, false when it steps off.
-  static inline engine::Event<bool> OnClawChangeStation;
+  // Steps on and off the pad are announced as GameEvents::OnClawChangeStation.
   // How long the hero stands still on the pad before the panel opens.
   static constexpr float kRestSeconds = 0.25f;
   // The outline is on child 1 of child 1 of child 0 of the pad's parent.

@@ -7,6 +7,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
+#include "game/core/game_events.h"
 #include "game/grappler/ice_claw.h"
 #include "game/grappler/magnet_claw.h"
 #include "game/ui/ui_manager.h"
@@ -96,7 +97,7 @@ void ClawUpgradeManager::ClawTypeChange(ClawType clawType) {
     SetActive(MagnetOutline, clawType == ClawType::Magnet);
     SetActive(MagnetOutlineUpgrade, clawType == ClawType::Magnet);
   }
-  OnClawChanged.Raise(clawType);
+  GameEvents::Current().OnClawChanged.Raise(clawType);
 }
 
 void ClawUpgradeManager::SaveUpgradeValues() const {

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "game/core/claw_type.h"
+#include "game/core/game_events.h"
 #include "game/core/mono_singleton.h"
 #include "game/upgrades/upgradeable_object.h"
 
@@ -17,7 +18,7 @@ class UpgradeStation;
 
 class ClawUpgradeManager : public MonoSingleton<ClawUpgradeManager> {
  public:
-  static inline engine::Event<ClawType> OnClawChanged;
+  // A change of claw is announced as GameEvents::OnClawChanged.
 
   // Where the two panels sit under the UI root, child by child.
   static constexpr size_t kUpgradePanelPath[] = {2, 3};

@@ -2,6 +2,7 @@
 
 #include "engine/view/camera.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/upgrades/coin_manager.h"
 
 namespace game {
@@ -19,11 +20,11 @@ void GenerateUIMoney::OnCreate() {
 }
 
 void GenerateUIMoney::OnEnable() {
-  EventManager::OnCollectMoneyUI.Subscribe(this, &GenerateUIMoney::GenerateCoin);
+  GameEvents::Current().OnCollectMoneyUI.Subscribe(this, &GenerateUIMoney::GenerateCoin);
 }
 
 void GenerateUIMoney::OnDisable() {
-  EventManager::OnCollectMoneyUI.Unsubscribe(this, &GenerateUIMoney::GenerateCoin);
+  GameEvents::Current().OnCollectMoneyUI.Unsubscribe(this, &GenerateUIMoney::GenerateCoin);
 }
 
 void GenerateUIMoney::GenerateCoin(engine::Vec3 GeneratePoint, bool multiple) {

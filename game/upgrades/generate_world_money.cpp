@@ -1,17 +1,18 @@
 #include "game/upgrades/generate_world_money.h"
 
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/waves/object_pool.h"
 #include "game/waves/pool_manager.h"
 
 namespace game {
 
 void GenerateWorldMoney::OnEnable() {
-  EventManager::OnCollectMoneyWorld.Subscribe(this, &GenerateWorldMoney::GenerateCoin);
+  GameEvents::Current().OnCollectMoneyWorld.Subscribe(this, &GenerateWorldMoney::GenerateCoin);
 }
 
 void GenerateWorldMoney::OnDisable() {
-  EventManager::OnCollectMoneyWorld.Unsubscribe(this, &GenerateWorldMoney::GenerateCoin);
+  GameEvents::Current().OnCollectMoneyWorld.Unsubscribe(this, &GenerateWorldMoney::GenerateCoin);
 }
 
 void GenerateWorldMoney::GenerateCoin(engine::Vec3 Point) {

@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/game_events.h"
 #include "game/core/sound_names.h"
 #include "game/grappler/grappler_controller.h"
 #include "game/ui/button_manager.h"
@@ -74,12 +75,12 @@ void UpgradeStation::OnHero(bool inside) {
     canUpgrade = true;
     canfirstUpgrade = true;
     playerOn_ = true;
-    OnUpgradeStation.Raise(true);
+    GameEvents::Current().OnUpgradeStation.Raise(true);
     if (OutlineImage) OutlineImage->SetColor(activeColor);
   } else {
     canUpgrade = false;
     playerOn_ = false;
-    OnUpgradeStation.Raise(false);
+    GameEvents::Current().OnUpgradeStation.Raise(false);
     if (OutlineImage) OutlineImage->SetColor(inactiveColor);
   }
 }

@@ -5,6 +5,7 @@
 // the upgrade panel; the upgrade picked there is applied to its claw, the price moves to the
 // next step and, if the hero is still there, the paying goes on.
 #include "engine/core/engine.h"
+#include "game/core/game_events.h"
 #include "game/player/hero_zone.h"
 
 namespace engine {
@@ -23,8 +24,7 @@ class UpgradeableObject;
 
 class UpgradeStation : public HeroZone {
  public:
-  // True when the hero steps on, false when it steps off.
-  static inline engine::Event<bool> OnUpgradeStation;
+  // Steps on and off the pad are announced as GameEvents::OnUpgradeStation.
   // The pad's layout: the ring, the outline and the price text are children 0, 1, 2 of the
   // parent's child 0's child 0; the particle is on the station's own child 0.
   static constexpr size_t kRing = 0, kOutline = 1, kPrice = 2;

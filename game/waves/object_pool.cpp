@@ -4,9 +4,24 @@
 
 namespace game {
 
+namespace {
+
+// The queues as one of the world's services.
+class ObjectPoolQueues : public engine::Service {
+ public:
+  explicit ObjectPoolQueues(engine::World&) {}
+  ObjectPool::Queues queues;
+};
+
+}  // namespace
+
+ObjectPool::Queues& ObjectPool::Pools() {
+  return engine::World::Require().GetService<ObjectPoolQueues>().queues;
+}
+
 void ObjectPool::Enqueue(const engine::TemplateRef& prefab, engine::SceneObject& obj) {
   if (!prefab) return;
-  Queue& queue = pools[prefab.root->name];
+  Queue& queue = Pools()[prefab.root->name];
   engine::Ref<engine::SceneObject> ref(obj);
   // Returned twice (by its own timer and by a caller, say): one entry, or it would be handed
   // out to two callers at once.
@@ -15,12 +30,13 @@ void ObjectPool::Enqueue(const engine::TemplateRef& prefab, engine::SceneObject&
 }
 
 void ObjectPool::Reserve(const engine::TemplateRef& prefab, size_t count) {
-  if (prefab && count > 0) pools[prefab.root->name].reserve(count);
+  if (prefab && count > 0) Pools()[prefab.root->name].reserve(count);
 }
 
 engine::SceneObject* ObjectPool::Dequeue(const engine::TemplateRef& prefab) {
   if (!prefab) return nullptr;
   engine::SceneObject* obj = nullptr;
+  Queues& pools = Pools();
   auto it = pools.find(prefab.root->name);
   if (it != pools.end()) {
     // A parked object can only be gone if something destroyed it behind the pool's back.

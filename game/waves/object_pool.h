@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/service.h"
 
 namespace game {
 
@@ -72,8 +73,10 @@ class RingQueue {
 class ObjectPool {
  public:
   using Queue = RingQueue<engine::Ref<engine::SceneObject>>;
-  // Keyed by the template's name: two templates of one name share a queue.
-  static inline std::unordered_map<std::string, Queue> pools;
+  using Queues = std::unordered_map<std::string, Queue>;
+  // The running world's queues, keyed by the template's name: two templates of one name share
+  // a queue. Held by the world, so a parked object is never handed to another world.
+  static Queues& Pools();
 
   // Makes room in the template's queue for this many parked objects (none: no queue made).
   static void Reserve(const engine::TemplateRef& prefab, size_t count);

@@ -4,6 +4,7 @@
 
 #include "engine/effects/effect_pool.h"
 #include "engine/physics/physics.h"
+#include "game/core/game_events.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/waves/object_pool.h"
 #include "game/waves/spawn_manager.h"
@@ -15,12 +16,13 @@ void PoolManager::OnCreate() {
 }
 
 void PoolManager::GeneratePoolForObjects() {
-  ObjectPool::pools = {};
+  ObjectPool::Pools() = {};
   // The physics makes room for a full crowd now rather than growing in the middle of a wave.
   engine::World::Require().GetService<engine::PhysicsWorld>().Reserve(spawnCount + 64);
   // Each zombie on the ground listens for the wave's end, the pooled ones and any made beyond.
-  SpawnManager::OnWaveCleared.Reserve(SpawnManager::OnWaveCleared.Count() +
-                                      2 * static_cast<size_t>(std::max(spawnCount, 0)) + 32);
+  GameEvents::Current().OnWaveCleared.Reserve(GameEvents::Current().OnWaveCleared.Count() +
+                                              2 * static_cast<size_t>(std::max(spawnCount, 0)) +
+                                              32);
   for (const engine::TemplateRef& prefab : ObjectsToPool) {
     if (!prefab) continue;
     // The queue holds the whole pool when every copy is parked.

@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/save/tracking.h"
+#include "game/core/game_events.h"
 #include "game/core/level_manager.h"
 #include "game/core/levels.h"
 #include "game/core/sound_names.h"
@@ -21,7 +22,7 @@ void SpawnManager::OnCreate() {
 
 void SpawnManager::SetCountTime(float value) {
   countTime = value;
-  OnCountDown.Raise(value);
+  GameEvents::Current().OnCountDown.Raise(value);
   // Read again: a countdown handler may have moved the value.
   if (countTime <= 0) {
     waveEnemies.clear();
@@ -38,7 +39,7 @@ void SpawnManager::WaveEnemiesChanged() {
   if (!waveEnemies.empty() || spawnsLeft > 0) return;
   TrackWave("Completed");
   engine::Audio::Play(sounds::kWaveCleared);
-  OnWaveCleared.Raise();
+  GameEvents::Current().OnWaveCleared.Raise();
 }
 
 void SpawnManager::CountAndSpawnNextWave() {
@@ -69,7 +70,7 @@ engine::Routine SpawnManager::CountDown(float duration) {
 }
 
 void SpawnManager::SpawnNextWave() {
-  OnWaveSpawned.Raise(currentWaveIndex);
+  GameEvents::Current().OnWaveSpawned.Raise(currentWaveIndex);
   // Room for the level's biggest wave (and what is left of the one before), from its first
   // wave on: the list does not grow as a later, bigger wave comes in.
   if (const LevelWaves* waves = GetCurrentWaveStruct(LevelEnemyInfo)) {

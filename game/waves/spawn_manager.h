@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/core/game_events.h"
 #include "game/core/mono_singleton.h"
 #include "game/enemies/enemy_list.h"
 #include "game/waves/level_enemies.h"
@@ -16,12 +17,9 @@ class EnemyStateMachine;
 
 class SpawnManager : public MonoSingleton<SpawnManager> {
  public:
-  // A wave is about to spawn; the argument is its 0-based index in the level.
-  static inline engine::Event<int> OnWaveSpawned;
-  // The wave list has become empty. Raised from inside the removal of the last zombie.
-  static inline engine::Event<> OnWaveCleared;
-  // The countdown value has just been set, in seconds.
-  static inline engine::Event<float> OnCountDown;
+  // Announces GameEvents::OnWaveSpawned (a wave is about to spawn, its 0-based index),
+  // OnWaveCleared (the wave list has become empty, raised from inside the removal of the last
+  // zombie) and OnCountDown (the countdown value has just been set, in seconds).
 
   // Holds the countdown in the onboarding levels (IsOnboardingScene) while false.
   bool isUpgraded = true;

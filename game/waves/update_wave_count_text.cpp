@@ -4,6 +4,7 @@
 
 #include "engine/motion/tween.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/waves/spawn_manager.h"
 
@@ -20,11 +21,11 @@ bool LevelOver() {
 }  // namespace
 
 void UpdateWaveCountText::OnEnable() {
-  SpawnManager::OnCountDown.Subscribe(this, &UpdateWaveCountText::ChangeText);
+  GameEvents::Current().OnCountDown.Subscribe(this, &UpdateWaveCountText::ChangeText);
 }
 
 void UpdateWaveCountText::OnDisable() {
-  SpawnManager::OnCountDown.Unsubscribe(this, &UpdateWaveCountText::ChangeText);
+  GameEvents::Current().OnCountDown.Unsubscribe(this, &UpdateWaveCountText::ChangeText);
 }
 
 void UpdateWaveCountText::OnStart() {

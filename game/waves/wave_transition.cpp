@@ -2,17 +2,18 @@
 
 #include "engine/motion/tween.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/waves/spawn_manager.h"
 
 namespace game {
 
 void WaveTransition::OnEnable() {
-  SpawnManager::OnWaveCleared.Subscribe(this, &WaveTransition::HandleWaveClear);
+  GameEvents::Current().OnWaveCleared.Subscribe(this, &WaveTransition::HandleWaveClear);
 }
 
 void WaveTransition::OnDisable() {
-  SpawnManager::OnWaveCleared.Unsubscribe(this, &WaveTransition::HandleWaveClear);
+  GameEvents::Current().OnWaveCleared.Unsubscribe(this, &WaveTransition::HandleWaveClear);
   transitioning = false;
 }
 

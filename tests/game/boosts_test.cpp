@@ -92,7 +92,7 @@ TEST(Boosts, NeverTouchedDoesNothing) {
 
 TEST(Boosts, HealOf20At50Gives70) {
   PickupScene s;
-  game::GameManager::gameState = game::GameState::started;
+  game::GameManager::ResetGameState(game::GameState::started);
   s.landmark->SetCurrentHealth(50);
   auto& heal = s.pickup->Add<game::BaseHealBoost>();
   heal.boostAmount = 20;

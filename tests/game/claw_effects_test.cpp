@@ -6,6 +6,7 @@
 
 #include "engine/motion/tween.h"
 #include "engine/physics/physics.h"
+#include "game/core/game_events.h"
 #include "game/grappler/claw_appearance.h"
 #include "game/grappler/electric_ball.h"
 #include "game/grappler/grab_manager.h"
@@ -161,7 +162,7 @@ TEST(ClawLook, OnlyTheClawInUseIsShown) {
                         {7, false, true, false},
                         {0, true, false, false}};
   for (const Case& c : cases) {
-    game::ClawUpgradeManager::OnClawChanged.Raise(static_cast<game::ClawType>(c.type));
+    game::GameEvents::Current().OnClawChanged.Raise(static_cast<game::ClawType>(c.type));
     EXPECT_EQ(shown(1), c.d) << c.type;
     EXPECT_EQ(shown(2), c.i) << c.type;
     EXPECT_EQ(shown(3), c.m) << c.type;

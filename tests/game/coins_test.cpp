@@ -8,6 +8,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/upgrades/coin_movement.h"
 #include "game/upgrades/generate_ui_money.h"
@@ -28,8 +29,12 @@ struct ScreenPayments {
   int count = 0;
   float lastWorth = -1;
   game::CoinManager* coins = nullptr;
-  ScreenPayments() { game::EventManager::OnCollectMoneyUI.Subscribe(this, &ScreenPayments::On); }
-  ~ScreenPayments() { game::EventManager::OnCollectMoneyUI.Unsubscribe(this, &ScreenPayments::On); }
+  ScreenPayments() {
+    game::GameEvents::Current().OnCollectMoneyUI.Subscribe(this, &ScreenPayments::On);
+  }
+  ~ScreenPayments() {
+    game::GameEvents::Current().OnCollectMoneyUI.Unsubscribe(this, &ScreenPayments::On);
+  }
   ScreenPayments(const ScreenPayments&) = delete;
   ScreenPayments& operator=(const ScreenPayments&) = delete;
   void On(Vec3, bool) {

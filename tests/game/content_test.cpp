@@ -466,7 +466,6 @@ TEST_F(ShippedLevel, NothingOfTheLevelDrawsOverAnOpenPanel) {
     }
     p.object->SetActive(false);
   }
-  game::GameManager::SetGameState(game::GameState::loaded);
 }
 
 }  // namespace
@@ -643,7 +642,6 @@ TEST_F(ShippedLevel, TheHospitalNeverHidesTheHeroAtItsDoor) {
       EXPECT_FLOAT_EQ(opacity(), 1) << s.local.x << ", " << s.local.z;
     }
   }
-  game::GameManager::SetGameState(game::GameState::loaded);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "game/core/dont_destroy.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
 #include "game/core/settings.h"
@@ -26,12 +27,12 @@ class StateListener : public engine::Component {
   int progress = 0;
 
   void OnEnable() override {
-    GameManager::OnGameStateChange.Subscribe(this, &StateListener::OnState);
-    game::EventManager::OnLevelProgres.Subscribe(this, &StateListener::OnProgress);
+    game::GameEvents::Current().OnGameStateChange.Subscribe(this, &StateListener::OnState);
+    game::GameEvents::Current().OnLevelProgres.Subscribe(this, &StateListener::OnProgress);
   }
   void OnDisable() override {
-    GameManager::OnGameStateChange.Unsubscribe(this, &StateListener::OnState);
-    game::EventManager::OnLevelProgres.Unsubscribe(this, &StateListener::OnProgress);
+    game::GameEvents::Current().OnGameStateChange.Unsubscribe(this, &StateListener::OnState);
+    game::GameEvents::Current().OnLevelProgres.Unsubscribe(this, &StateListener::OnProgress);
   }
   void OnState(GameState s) {
     seen.push_back(s);
@@ -75,21 +76,71 @@ TEST(GameStateTest, SurvivesALevelLoadUntilTheNextWrite) {
   EXPECT_EQ(GameManager::GameState(), GameState::win);
 }
 
-// The game state and the level asked for live in the process; a test's world starts as a
-// launched game does, not from where an earlier test in the same program left them.
-TEST(GameStateTest, EachTestWorldStartsLoadedWithNoLevelAskedFor) {
-  GameManager::SetGameState(GameState::win);
-  LevelManager::SetLevelOverride(6);
+// The game state and the level asked for belong to the world: a new one (the next test's, a
+// replay's) starts as a launched game does, whatever an earlier world was left at.
+TEST(GameStateTest, EachWorldStartsLoadedWithNoLevelAskedFor) {
   {
     LevelWorld lw;
-    EXPECT_EQ(GameManager::GameState(), GameState::loaded);
-    EXPECT_EQ(LevelManager::LevelOverride(), 0);
+    GameManager::SetGameState(GameState::win);
+    LevelManager::SetLevelOverride(6);
   }
-  GameManager::SetGameState(GameState::fail);
-  LevelManager::SetLevelOverride(4);
-  test::TestWorld t;
+  LevelWorld lw;
   EXPECT_EQ(GameManager::GameState(), GameState::loaded);
   EXPECT_EQ(LevelManager::LevelOverride(), 0);
+}
+
+// Reads the running world's managers from inside its frames.
+class ManagerReader : public engine::Component {
+ public:
+  GameManager* manager = nullptr;
+  float zombieSpeed = 0;
+  void OnFrameUpdate() override {
+    manager = GameManager::Instance();
+    zombieSpeed = game::SETTINGS::Instance()->zombieSpeed;
+  }
+};
+
+// Two worlds driven side by side in one process (a replay beside a game, say) share nothing:
+// each finds its own managers, in its frames and between them, keeps its own game state and
+// asked-for level, and its events reach only its own subscribers.
+TEST(WorldState, TwoWorldsSideBySideShareNothing) {
+  struct Side {
+    LevelWorld lw{ManagerScenes(2)};
+    StateListener* listener = nullptr;
+    ManagerReader* reader = nullptr;
+  };
+  Side sides[2];
+  const GameState states[2] = {GameState::win, GameState::fail};
+  for (int i = 0; i < 2; ++i) {
+    engine::CurrentWorld current(sides[i].lw.world);
+    sides[i].lw.world.LoadSceneNow(i);
+    SceneObject& o = sides[i].lw.world.CreateObject("Listener");
+    sides[i].listener = &o.Add<StateListener>();
+    sides[i].reader = &o.Add<ManagerReader>();
+    EXPECT_EQ(GameManager::GameState(), GameState::loaded) << i;
+    EXPECT_EQ(LevelManager::LevelOverride(), 0) << i;
+    GameManager::SetGameState(states[i]);
+    LevelManager::SetLevelOverride(5 + i);
+    game::EventManager::Invoke_OnLevelProgres();
+  }
+  // Frames in turn, each between the other's.
+  for (int frame = 0; frame < 3; ++frame)
+    for (Side& side : sides) side.lw.Frames(1);
+  for (int i = 0; i < 2; ++i) {
+    Side& side = sides[i];
+    engine::CurrentWorld current(side.lw.world);
+    const std::string name = "GM " + std::to_string(i);
+    ASSERT_NE(side.reader->manager, nullptr) << i;
+    EXPECT_EQ(side.reader->manager->object().name, name);
+    EXPECT_EQ(side.reader->zombieSpeed, static_cast<float>(i + 1));
+    ASSERT_NE(GameManager::Instance(), nullptr) << i;
+    EXPECT_EQ(GameManager::Instance()->object().name, name);
+    EXPECT_EQ(GameManager::GameState(), states[i]);
+    EXPECT_EQ(LevelManager::LevelOverride(), 5 + i);
+    EXPECT_EQ(side.listener->seen, std::vector<GameState>{states[i]});
+    EXPECT_EQ(side.listener->progress, 1);
+    EXPECT_EQ(game::GameEvents::Current().OnGameStateChange.Count(), 1u);
+  }
 }
 
 TEST(EventHubTest, ASubscriptionLivesExactlyAsLongAsTheComponentIsEnabled) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "enemy_scene.h"
+#include "game/core/game_events.h"
 #include "game/core/layers.h"
 
 namespace {
@@ -108,7 +109,7 @@ TEST(Enemies, ADeactivationThatIsNotADeathChangesNothingOfTheWave) {
   EXPECT_EQ(arena.BloodCount(), 0);
   EXPECT_EQ(arena.log.lines, Lines{});
   // Nor does it answer a clearing while parked.
-  game::SpawnManager::OnWaveCleared.Raise();
+  game::GameEvents::Current().OnWaveCleared.Raise();
   EXPECT_EQ(arena.log.lines, Lines{"wave cleared"});
 }
 

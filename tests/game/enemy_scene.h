@@ -12,6 +12,7 @@
 #include "engine/effects/particle_effect.h"
 #include "engine/physics/physics.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/settings.h"
 #include "game/enemies/enemy_control_settings.h"
 #include "game/enemies/enemy_controller.h"
@@ -34,16 +35,16 @@ struct EventLog {
   game::CoinManager* coins = nullptr;
 
   EventLog() {
-    game::EventManager::OnCollectMoneyUI.Subscribe(this, &EventLog::ScreenCoin);
-    game::EventManager::OnCollectMoneyWorld.Subscribe(this, &EventLog::WorldCoin);
-    game::EventManager::OnLevelProgres.Subscribe(this, &EventLog::Progress);
-    game::SpawnManager::OnWaveCleared.Subscribe(this, &EventLog::Cleared);
+    game::GameEvents::Current().OnCollectMoneyUI.Subscribe(this, &EventLog::ScreenCoin);
+    game::GameEvents::Current().OnCollectMoneyWorld.Subscribe(this, &EventLog::WorldCoin);
+    game::GameEvents::Current().OnLevelProgres.Subscribe(this, &EventLog::Progress);
+    game::GameEvents::Current().OnWaveCleared.Subscribe(this, &EventLog::Cleared);
   }
   ~EventLog() {
-    game::EventManager::OnCollectMoneyUI.Unsubscribe(this, &EventLog::ScreenCoin);
-    game::EventManager::OnCollectMoneyWorld.Unsubscribe(this, &EventLog::WorldCoin);
-    game::EventManager::OnLevelProgres.Unsubscribe(this, &EventLog::Progress);
-    game::SpawnManager::OnWaveCleared.Unsubscribe(this, &EventLog::Cleared);
+    game::GameEvents::Current().OnCollectMoneyUI.Unsubscribe(this, &EventLog::ScreenCoin);
+    game::GameEvents::Current().OnCollectMoneyWorld.Unsubscribe(this, &EventLog::WorldCoin);
+    game::GameEvents::Current().OnLevelProgres.Unsubscribe(this, &EventLog::Progress);
+    game::GameEvents::Current().OnWaveCleared.Unsubscribe(this, &EventLog::Cleared);
   }
   EventLog(const EventLog&) = delete;
   EventLog& operator=(const EventLog&) = delete;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "enemy_scene.h"
+#include "game/core/game_events.h"
 #include "game/grappler/grab_manager.h"
 
 namespace {
@@ -14,7 +15,7 @@ TEST(EnemyStates, AStateEnteredWhileLeavingAnotherIsLeftToo) {
   test::EnemyArena arena;
   auto& grabs = arena.world.CreateObject("Grabs").Add<game::GrabManager>();
   engine::SceneObject& claw = arena.world.CreateObject("Claw");
-  const size_t subscribers = game::SpawnManager::OnWaveCleared.Count();
+  const size_t subscribers = game::GameEvents::Current().OnWaveCleared.Count();
 
   game::EnemyStateMachine& zombie = arena.Spawn({0, 0, 5});
   grabs.GrabEnemy(zombie, &claw);
@@ -24,7 +25,7 @@ TEST(EnemyStates, AStateEnteredWhileLeavingAnotherIsLeftToo) {
   claw.SetActive(false);
   EXPECT_EQ(zombie.currentState, &zombie.died);
   EXPECT_FALSE(zombie.object().ActiveInHierarchy());
-  EXPECT_EQ(game::SpawnManager::OnWaveCleared.Count(), subscribers);
+  EXPECT_EQ(game::GameEvents::Current().OnWaveCleared.Count(), subscribers);
   EXPECT_FALSE(grabs.Holds(zombie));
 }
 

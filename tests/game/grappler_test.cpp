@@ -14,6 +14,7 @@
 #include "engine/save/save_store.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/grappler/block_throw_ability.h"
 #include "game/grappler/claw_blocked.h"
@@ -360,7 +361,7 @@ TEST(GrabRegistry, AHeldZombieThatDiesLeavesTheRegistry) {
   game::EnemyStateMachine& z = s.SpawnInReach();
   s.ThrowAndWait();
   ASSERT_TRUE(s.Hangs(z));
-  game::SpawnManager::OnWaveCleared.Raise();
+  game::GameEvents::Current().OnWaveCleared.Raise();
   EXPECT_FALSE(z.object().ActiveSelf());
   EXPECT_FALSE(s.registry->Holds(z));
   EXPECT_TRUE(s.registry->GrabbedEnemies->empty());
@@ -435,10 +436,10 @@ TEST(ThrowPermission, StationsAndTheHospitalForbidThrowing) {
     const char* zone;
     Raise raise;
   } cases[] = {
-      {"upgrade station", [](bool in) { game::UpgradeStation::OnUpgradeStation.Raise(in); }},
+      {"upgrade station", [](bool in) { game::GameEvents::Current().OnUpgradeStation.Raise(in); }},
       {"claw change station",
-       [](bool in) { game::ClawChangeStation::OnClawChangeStation.Raise(in); }},
-      {"hospital", [](bool in) { game::Hospital::OnHospital.Raise(in); }},
+       [](bool in) { game::GameEvents::Current().OnClawChangeStation.Raise(in); }},
+      {"hospital", [](bool in) { game::GameEvents::Current().OnHospital.Raise(in); }},
   };
   for (const Case& c : cases) {
     ClawScene s;
@@ -479,11 +480,11 @@ TEST(ThrowPermission, EnteringTheHospitalOpensAShutClaw) {
   s.ThrowAndWait();
   s.arena.Run(0.5f);
   ASSERT_TRUE(s.ClawIn("Claw_Closed"));
-  game::Hospital::OnHospital.Raise(true);
+  game::GameEvents::Current().OnHospital.Raise(true);
   s.arena.Run(0.4f);
   EXPECT_TRUE(s.ClawIn("Claw_Open"));
   EXPECT_EQ(z.currentState, &z.walking);
-  game::Hospital::OnHospital.Raise(false);
+  game::GameEvents::Current().OnHospital.Raise(false);
   EXPECT_TRUE(s.controller->CanThrow());
 }
 
@@ -502,7 +503,6 @@ TEST(ThrowPermission, GameStateWritesTheThrowPermission) {
     game::GameManager::SetGameState(c.state);
     EXPECT_EQ(s.controller->CanThrow(), c.after);
   }
-  game::GameManager::SetGameState(game::GameState::loaded);
 }
 
 // Once the level is won or lost the claw stays put: neither leaving a station or the hospital
@@ -518,13 +518,12 @@ TEST(ThrowPermission, NoThrowAfterTheLevelEnds) {
     s.arena.Run(5);
     ASSERT_FALSE(s.grappler->throwed);
     EXPECT_FALSE(s.hero->CanMove) << "the throw's end left the hero still";
-    game::UpgradeStation::OnUpgradeStation.Raise(false);
-    game::Hospital::OnHospital.Raise(false);
+    game::GameEvents::Current().OnUpgradeStation.Raise(false);
+    game::GameEvents::Current().OnHospital.Raise(false);
     s.Release();
     s.arena.Frames(1);
     EXPECT_FALSE(s.grappler->throwed) << static_cast<int>(end);
   }
-  game::GameManager::SetGameState(game::GameState::loaded);
 }
 
 TEST(ThrowBlockingZone, CoolsTheClawWhileTheHeroIsInside) {
@@ -650,9 +649,9 @@ TEST(GrabRegistry, FirstGrabIsReportedOnlyInTheFirstLevel) {
     registry->buttonManager = nullptr;
     registry->HandleOnBoarding();
     EXPECT_EQ(registry->buttonManager.Get(), nullptr);
-    game::SpawnManager::OnWaveSpawned.Raise(1);
+    game::GameEvents::Current().OnWaveSpawned.Raise(1);
     EXPECT_TRUE(registry->firstGrabbed);
-    game::SpawnManager::OnWaveSpawned.Raise(0);
+    game::GameEvents::Current().OnWaveSpawned.Raise(0);
     EXPECT_FALSE(registry->firstGrabbed);
     registry->HandleOnBoarding();
     EXPECT_NE(registry->buttonManager.Get(), nullptr);

@@ -7,6 +7,7 @@
 #include "engine/effects/particle_effect.h"
 #include "engine/motion/animation_controller.h"
 #include "engine/motion/animation_graph.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/grappler/grab_manager.h"
 #include "game/landmark/hospital.h"
@@ -22,8 +23,8 @@ using Lines = std::vector<std::string>;
 // Counts the hospital's announcements of the hero walking in and out.
 struct HospitalLog {
   std::vector<bool> raised;
-  HospitalLog() { game::Hospital::OnHospital.Subscribe(this, &HospitalLog::On); }
-  ~HospitalLog() { game::Hospital::OnHospital.Unsubscribe(this, &HospitalLog::On); }
+  HospitalLog() { game::GameEvents::Current().OnHospital.Subscribe(this, &HospitalLog::On); }
+  ~HospitalLog() { game::GameEvents::Current().OnHospital.Unsubscribe(this, &HospitalLog::On); }
   HospitalLog(const HospitalLog&) = delete;
   HospitalLog& operator=(const HospitalLog&) = delete;
   void On(bool in) { raised.push_back(in); }
@@ -250,7 +251,7 @@ TEST(Hospital, TheGrabHintClosesOnceInEachOfTheFirstTwoWaves) {
   for (Delivery d : {Delivery{0, true}, Delivery{-1, false}, Delivery{1, true}, Delivery{-1, false},
                      Delivery{2, false}, Delivery{-1, false}}) {
     SCOPED_TRACE(d.waveSpawned);
-    if (d.waveSpawned >= 0) game::SpawnManager::OnWaveSpawned.Raise(d.waveSpawned);
+    if (d.waveSpawned >= 0) game::GameEvents::Current().OnWaveSpawned.Raise(d.waveSpawned);
     arena.grabs->firstGrabbed = true;  // the first grab of the teaching level happened
     bool openBefore = !arena.grabs->onboardingDone;
     arena.Grabbed();

@@ -249,7 +249,7 @@ TEST_F(HudInLevel, ShowsTheLevelAndReportsItsStart) {
 
 TEST_F(HudInLevel, TheFirstTapHidesTheStartPanelAndStartsPlayOnce) {
   Play(3);
-  game::GameManager::gameState = game::GameState::loaded;
+  game::GameManager::ResetGameState(game::GameState::loaded);
   auto& input = run.world.GetService<engine::InputState>();
   input.PointerDown({100, 100});
   input.PointerUp({100, 100});
@@ -259,7 +259,7 @@ TEST_F(HudInLevel, TheFirstTapHidesTheStartPanelAndStartsPlayOnce) {
   EXPECT_EQ(game::GameManager::GameState(), game::GameState::started);
 
   // A later tap does not start play again.
-  game::GameManager::gameState = game::GameState::loaded;
+  game::GameManager::ResetGameState(game::GameState::loaded);
   input.PointerDown({100, 100});
   input.PointerUp({100, 100});
   run.Frames(1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "hud_scene.h"
 
@@ -30,7 +31,7 @@ TEST_P(LandmarkDurability, HitsAndHealsMoveDurabilityBarAndGauge) {
   const LandmarkCase& c = GetParam();
   engine::World world;
   engine::Haptics::ClearPlays();
-  game::GameManager::gameState = GameState::started;
+  game::GameManager::ResetGameState(GameState::started);
   test::AddHaptics(world);
   engine::SceneObject& root = world.Adopt(test::MakeHudRoot());
   game::BaseStructure& landmark = test::AddLandmark(world);
@@ -43,9 +44,9 @@ TEST_P(LandmarkDurability, HitsAndHealsMoveDurabilityBarAndGauge) {
     int* n;
     void Lose(bool shown) { *n += shown ? 1 : 0; }
   } counter{&losePanels};
-  game::EventManager::OnChangeLosePanelCondition.Subscribe(&counter, &Counter::Lose);
+  game::GameEvents::Current().OnChangeLosePanelCondition.Subscribe(&counter, &Counter::Lose);
   for (const Blow& b : c.blows) b.heal ? landmark.GetHeal(b.amount) : landmark.GetDamage(b.amount);
-  game::EventManager::OnChangeLosePanelCondition.Unsubscribe(&counter, &Counter::Lose);
+  game::GameEvents::Current().OnChangeLosePanelCondition.Unsubscribe(&counter, &Counter::Lose);
 
   EXPECT_FLOAT_EQ(landmark.CurrentHealth(), c.health);
   EXPECT_NEAR(bar->TargetFill(), c.barFill, 1e-5f);

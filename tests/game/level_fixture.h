@@ -37,13 +37,11 @@ class BuildScenes : public engine::SceneSource {
   Roots BuildScene(int index) override { return scenes[static_cast<size_t>(index)](); }
 };
 
-// A fresh world with a memory-only save store, empty analytics, a captured log, and the game
-// state and asked-for level a launched game starts with (both outlive a world).
+// A fresh world with a memory-only save store, empty analytics and a captured log; the game
+// state and the asked-for level come fresh with the world.
 class LevelWorld {
  public:
   explicit LevelWorld(BuildScenes build = BuildScenes::Empty(4)) : scenes(std::move(build)) {
-    game::GameManager::gameState = game::GameState::loaded;
-    game::LevelManager::SetLevelOverride(0);
     engine::SaveStore::Install(nullptr);
     engine::Tracking::Reset();
     engine::Log::StartCapture();

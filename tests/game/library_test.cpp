@@ -195,7 +195,7 @@ TEST(TagPool, TwoItemsOfOneTagShareStepOneButOnlyTheFirstExpandableGrows) {
   auto second = s.Template("Growing", "Crate");
   auto third = s.Template("AlsoGrowing", "Crate");
   kit::pool::Pool& pool = s.Place({{first, 1, false}, {second, 1, true}, {third, 1, true}});
-  EXPECT_EQ(kit::pool::Pool::Singelton, &pool);
+  EXPECT_EQ(kit::pool::Pool::Singelton(), &pool);
   ASSERT_EQ(pool.pooledItems.size(), 3u);
 
   std::vector<std::string> names;

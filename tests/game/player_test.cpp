@@ -10,6 +10,7 @@
 #include "engine/motion/animation_controller.h"
 #include "engine/physics/physics.h"
 #include "engine/view/camera.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/core/layers.h"
 #include "game/landmark/hospital.h"
@@ -200,7 +201,6 @@ TEST(HeroControl, GameStateDecidesWhetherTheHeroMoves) {
     // The state never touches the body's locks.
     EXPECT_EQ(s.body->constraints, game::PlayerController::kMovementEnabled);
   }
-  game::GameManager::SetGameState(game::GameState::loaded);
 }
 
 TEST(HeroControl, HeldStillDuringAThrowAndWalksAfterIt) {
@@ -249,7 +249,6 @@ TEST(HeroControl, StaysStillAfterTheLevelEndsDuringAThrow) {
     game::GameManager::SetGameState(game::GameState::started);
     EXPECT_TRUE(s.controller->CanMove);
   }
-  game::GameManager::SetGameState(game::GameState::loaded);
 }
 
 TEST(HeroControl, CentreOfMassSitsAtTheModel) {
@@ -353,14 +352,14 @@ TEST(GroupCamera, NothingToFollowLeavesTheCameraAlone) {
 TEST(HeroZone, AnnouncesOnlyTheHeroWalkingInAndOut) {
   struct Case {
     const char* zone;
-    engine::Event<bool>* event;
+    engine::Event<bool> game::GameEvents::*event;
     game::HeroZone& (*add)(engine::SceneObject&);
   } cases[] = {
-      {"hospital", &game::Hospital::OnHospital,
+      {"hospital", &game::GameEvents::OnHospital,
        [](engine::SceneObject& o) -> game::HeroZone& { return o.Add<game::Hospital>(); }},
-      {"upgrade station", &game::UpgradeStation::OnUpgradeStation,
+      {"upgrade station", &game::GameEvents::OnUpgradeStation,
        [](engine::SceneObject& o) -> game::HeroZone& { return o.Add<game::UpgradeStation>(); }},
-      {"claw change station", &game::ClawChangeStation::OnClawChangeStation,
+      {"claw change station", &game::GameEvents::OnClawChangeStation,
        [](engine::SceneObject& o) -> game::HeroZone& { return o.Add<game::ClawChangeStation>(); }},
   };
   for (const Case& c : cases) {
@@ -378,12 +377,13 @@ TEST(HeroZone, AnnouncesOnlyTheHeroWalkingInAndOut) {
       std::vector<bool>* heard;
       void Hear(bool inside) { heard->push_back(inside); }
     } listener{&heard};
-    c.event->Subscribe(&listener, &Listener::Hear);
+    engine::Event<bool>& event = world.GetService<game::GameEvents>().*c.event;
+    event.Subscribe(&listener, &Listener::Hear);
     zone.OnTriggerEnter(zombieCollider);
     zone.OnTriggerEnter(heroCollider);
     zone.OnTriggerExit(zombieCollider);
     zone.OnTriggerExit(heroCollider);
-    c.event->Unsubscribe(&listener, &Listener::Hear);
+    event.Unsubscribe(&listener, &Listener::Hear);
     EXPECT_EQ(heard, (std::vector<bool>{true, false})) << c.zone;
   }
 }

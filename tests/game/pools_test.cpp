@@ -34,8 +34,8 @@ class Pools : public testing::Test {
     return pool;
   }
   size_t Queued(const TemplateRef& t) const {
-    auto it = ObjectPool::pools.find(t.root->name);
-    return it == ObjectPool::pools.end() ? 0 : it->second.size();
+    auto it = ObjectPool::Pools().find(t.root->name);
+    return it == ObjectPool::Pools().end() ? 0 : it->second.size();
   }
   LevelWorld lw;
   Templates templates;
@@ -44,7 +44,7 @@ class Pools : public testing::Test {
 TEST_F(Pools, LevelStartParksInactiveCopiesOfEveryTemplate) {
   TemplateRef zombie = templates.Make("Zombie"), ball = templates.Make("Ball");
   PoolManager& pool = MakePool({zombie, ball}, 3);
-  EXPECT_EQ(ObjectPool::pools.size(), 2u);
+  EXPECT_EQ(ObjectPool::Pools().size(), 2u);
   EXPECT_EQ(Queued(zombie), 3u);
   EXPECT_EQ(Queued(ball), 3u);
   ASSERT_EQ(pool.transform().ChildCount(), 6u);
@@ -107,7 +107,7 @@ TEST_F(Pools, AnObjectWithoutItsTemplateIsParkedButNeverHandedOut) {
   pool.EnqueueObject(stray);
   EXPECT_FALSE(stray.ActiveSelf());
   EXPECT_EQ(stray.parent(), &pool.object());
-  EXPECT_TRUE(ObjectPool::pools.empty());
+  EXPECT_TRUE(ObjectPool::Pools().empty());
 }
 
 TEST_F(Pools, AutoEnqueueReturnsAfterItsWaitUnlessReturnedFirst) {

@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/grappler/grappler_cool_down_handler.h"
 #include "game/ui/button_manager.h"
@@ -50,14 +51,14 @@ class StartOfPlay : public testing::TestWithParam<int> {
     struct Counter : engine::Component {
       std::vector<std::string>* log = nullptr;
       void OnEnable() override {
-        GameManager::OnGameStateChange.Subscribe(this, &Counter::State);
-        game::EventManager::OnChangeStartPanelCondition.Subscribe(this, &Counter::Panel);
-        game::SpawnManager::OnCountDown.Subscribe(this, &Counter::Count);
+        game::GameEvents::Current().OnGameStateChange.Subscribe(this, &Counter::State);
+        game::GameEvents::Current().OnChangeStartPanelCondition.Subscribe(this, &Counter::Panel);
+        game::GameEvents::Current().OnCountDown.Subscribe(this, &Counter::Count);
       }
       void OnDisable() override {
-        GameManager::OnGameStateChange.Unsubscribe(this, &Counter::State);
-        game::EventManager::OnChangeStartPanelCondition.Unsubscribe(this, &Counter::Panel);
-        game::SpawnManager::OnCountDown.Unsubscribe(this, &Counter::Count);
+        game::GameEvents::Current().OnGameStateChange.Unsubscribe(this, &Counter::State);
+        game::GameEvents::Current().OnChangeStartPanelCondition.Unsubscribe(this, &Counter::Panel);
+        game::GameEvents::Current().OnCountDown.Unsubscribe(this, &Counter::Count);
       }
       void State(GameState s) { log->push_back("state " + std::to_string(static_cast<int>(s))); }
       void Panel(bool shown) { log->push_back(shown ? "panel shown" : "panel hidden"); }

@@ -20,6 +20,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_service.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/game_events.h"
 #include "game/grappler/grappler_controller.h"
 #include "game/grappler/ice_claw.h"
 #include "game/grappler/magnet_claw.h"
@@ -55,8 +56,8 @@ void Ladders(game::UpgradeableObject& claw, int sizes, int lengths) {
 // Writes down every claw change announced.
 struct ClawChanges {
   std::vector<int> seen;
-  ClawChanges() { game::ClawUpgradeManager::OnClawChanged.Subscribe(this, &ClawChanges::On); }
-  ~ClawChanges() { game::ClawUpgradeManager::OnClawChanged.Unsubscribe(this, &ClawChanges::On); }
+  ClawChanges() { game::GameEvents::Current().OnClawChanged.Subscribe(this, &ClawChanges::On); }
+  ~ClawChanges() { game::GameEvents::Current().OnClawChanged.Unsubscribe(this, &ClawChanges::On); }
   ClawChanges(const ClawChanges&) = delete;
   ClawChanges& operator=(const ClawChanges&) = delete;
   void On(ClawType t) { seen.push_back(static_cast<int>(t)); }
@@ -183,6 +184,8 @@ class ShopScene {
   }
 
   gametest::LevelWorld level;
+  // Every claw change of the level's world, the start hook's among them.
+  ClawChanges changes;
   std::unique_ptr<engine::ContentLibrary> content;
   game::UpgradeableObject plain;
   game::IceClaw ice;
@@ -234,11 +237,10 @@ TEST(ClawCatalogue, AnUpgradeAtTheTopMovesNeitherTheLevelNorTheLadder) {
 }
 
 TEST(ClawCatalogue, AStoredMagnetClawIsInUseFromTheStartHook) {
-  ClawChanges changes;
   ShopScene s({.saved = {{"clawType", 2}}});
   EXPECT_EQ(s.catalogue->_clawType, ClawType::Magnet);
   EXPECT_EQ(s.catalogue->currentClawScript, &s.magnet);
-  EXPECT_EQ(changes.seen, std::vector<int>{2});
+  EXPECT_EQ(s.changes.seen, std::vector<int>{2});
   EXPECT_FALSE(s.catalogue->DefaultOutline->ActiveSelf());
   EXPECT_FALSE(s.catalogue->IceOutlineUpgrade->ActiveSelf());
   EXPECT_TRUE(s.catalogue->MagnetOutline->ActiveSelf());

@@ -4,6 +4,7 @@
 
 #include "engine/ui/ui_text.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
 #include "game/core/settings.h"
@@ -29,14 +30,14 @@ class WaveLog : public engine::Component {
  public:
   std::vector<std::string> lines;
   void OnEnable() override {
-    SpawnManager::OnCountDown.Subscribe(this, &WaveLog::Count);
-    SpawnManager::OnWaveSpawned.Subscribe(this, &WaveLog::Spawned);
-    SpawnManager::OnWaveCleared.Subscribe(this, &WaveLog::Cleared);
+    game::GameEvents::Current().OnCountDown.Subscribe(this, &WaveLog::Count);
+    game::GameEvents::Current().OnWaveSpawned.Subscribe(this, &WaveLog::Spawned);
+    game::GameEvents::Current().OnWaveCleared.Subscribe(this, &WaveLog::Cleared);
   }
   void OnDisable() override {
-    SpawnManager::OnCountDown.Unsubscribe(this, &WaveLog::Count);
-    SpawnManager::OnWaveSpawned.Unsubscribe(this, &WaveLog::Spawned);
-    SpawnManager::OnWaveCleared.Unsubscribe(this, &WaveLog::Cleared);
+    game::GameEvents::Current().OnCountDown.Unsubscribe(this, &WaveLog::Count);
+    game::GameEvents::Current().OnWaveSpawned.Unsubscribe(this, &WaveLog::Spawned);
+    game::GameEvents::Current().OnWaveCleared.Unsubscribe(this, &WaveLog::Cleared);
   }
   void Count(float v) {
     std::ostringstream s;
@@ -325,10 +326,10 @@ TEST_F(WaveLevel, ContentChecksNameTheWaveTableAndTheUnpooledTemplate) {
 struct WinCounter : engine::Component {
   int* count = nullptr;
   void OnEnable() override {
-    game::EventManager::OnChangeWinPanelCondition.Subscribe(this, &WinCounter::Win);
+    game::GameEvents::Current().OnChangeWinPanelCondition.Subscribe(this, &WinCounter::Win);
   }
   void OnDisable() override {
-    game::EventManager::OnChangeWinPanelCondition.Unsubscribe(this, &WinCounter::Win);
+    game::GameEvents::Current().OnChangeWinPanelCondition.Unsubscribe(this, &WinCounter::Win);
   }
   void Win(bool open) { *count += open ? 1 : 0; }
 };

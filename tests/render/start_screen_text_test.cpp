@@ -58,7 +58,6 @@ TEST(StartScreenText, EveryLineKeepsAMarginToTheScreenEdges) {
       EXPECT_GE(lines, 2) << "the start panel's title and subtitle";
     }
   }
-  game::GameManager::SetGameState(game::GameState::loaded);
 }
 
 }  // namespace

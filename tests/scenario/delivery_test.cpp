@@ -11,6 +11,7 @@
 #include "app/scripted_player.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_events.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/landmark/hospital.h"
 #include "game/upgrades/coin_manager.h"
@@ -23,14 +24,14 @@ namespace {
 struct Tally {
   int worldCoins = 0, screenCoins = 0, progress = 0;
   Tally() {
-    game::EventManager::OnCollectMoneyWorld.Subscribe(this, &Tally::World);
-    game::EventManager::OnCollectMoneyUI.Subscribe(this, &Tally::Screen);
-    game::EventManager::OnLevelProgres.Subscribe(this, &Tally::Progress);
+    game::GameEvents::Current().OnCollectMoneyWorld.Subscribe(this, &Tally::World);
+    game::GameEvents::Current().OnCollectMoneyUI.Subscribe(this, &Tally::Screen);
+    game::GameEvents::Current().OnLevelProgres.Subscribe(this, &Tally::Progress);
   }
   ~Tally() {
-    game::EventManager::OnCollectMoneyWorld.Unsubscribe(this, &Tally::World);
-    game::EventManager::OnCollectMoneyUI.Unsubscribe(this, &Tally::Screen);
-    game::EventManager::OnLevelProgres.Unsubscribe(this, &Tally::Progress);
+    game::GameEvents::Current().OnCollectMoneyWorld.Unsubscribe(this, &Tally::World);
+    game::GameEvents::Current().OnCollectMoneyUI.Unsubscribe(this, &Tally::Screen);
+    game::GameEvents::Current().OnLevelProgres.Unsubscribe(this, &Tally::Progress);
   }
   Tally(const Tally&) = delete;
   Tally& operator=(const Tally&) = delete;

@@ -9,6 +9,7 @@
 
 #include "app/level_start.h"
 #include "engine/save/tracking.h"
+#include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/ui/ui_manager.h"
@@ -49,9 +50,11 @@ std::string LevelEvent(const char* event) {
 // Counts the spawner's announcements of a new wave.
 struct WaveAnnouncements : engine::Component {
   int count = 0;
-  void OnEnable() override { SpawnManager::OnWaveSpawned.Subscribe(this, &WaveAnnouncements::On); }
+  void OnEnable() override {
+    game::GameEvents::Current().OnWaveSpawned.Subscribe(this, &WaveAnnouncements::On);
+  }
   void OnDisable() override {
-    SpawnManager::OnWaveSpawned.Unsubscribe(this, &WaveAnnouncements::On);
+    game::GameEvents::Current().OnWaveSpawned.Unsubscribe(this, &WaveAnnouncements::On);
   }
   void On(int) { ++count; }
 };
@@ -59,8 +62,12 @@ struct WaveAnnouncements : engine::Component {
 // Counts the spawner's announcements that a wave was cleared.
 struct WaveClears : engine::Component {
   int count = 0;
-  void OnEnable() override { SpawnManager::OnWaveCleared.Subscribe(this, &WaveClears::On); }
-  void OnDisable() override { SpawnManager::OnWaveCleared.Unsubscribe(this, &WaveClears::On); }
+  void OnEnable() override {
+    game::GameEvents::Current().OnWaveCleared.Subscribe(this, &WaveClears::On);
+  }
+  void OnDisable() override {
+    game::GameEvents::Current().OnWaveCleared.Unsubscribe(this, &WaveClears::On);
+  }
   void On() { ++count; }
 };
 

@@ -14,7 +14,7 @@ namespace {
 // load, as it does in play; the loading scene's level manager does not come.
 TEST(LevelStart, ADirectEntryBringsTheTuningAndNothingElseOfTheLoadingScene) {
   test::TestWorld tw(test::RepoContent());
-  game::GameManager::gameState = game::GameState::win;
+  game::GameManager::ResetGameState(game::GameState::win);
   ASSERT_TRUE(app::LoadLevel(tw.world(), 3, app::LevelEntry::Direct));
   EXPECT_EQ(game::GameManager::GameState(), game::GameState::loaded);
   EXPECT_NE(tw.world().FindFirst<game::SETTINGS>(), nullptr);

@@ -36,7 +36,7 @@ class PauseRun : public ::testing::Test {
     engine::SettingsStore::Install(nullptr);
     engine::Audio::Load(tw.content().LoadAsset<engine::SoundBank>("assets/sounds.json"));
     engine::Audio::SetMuted(false);
-    GameManager::gameState = GameState::loaded;
+    GameManager::ResetGameState(GameState::loaded);
     game::LevelManager::SetLevelOverride(kLevel);
     tw.world().LoadSceneNow(0);
     EXPECT_TRUE(tw.StepUntil([] { return engine::Scenes::ActiveIndex() == kLevel; }, 600));

@@ -5,8 +5,6 @@
 #include "engine/input/input.h"
 #include "engine/save/save_store.h"
 #include "engine/ui/ui_service.h"
-#include "game/core/game_manager.h"
-#include "game/core/level_manager.h"
 
 namespace test {
 
@@ -17,9 +15,6 @@ std::filesystem::path RepoContent() {
 void TestWorld::Prepare() {
   app::RegisterAllTypes();
   engine::Random::Seed(1);
-  // Both outlive a world: start as a launched game does, whatever an earlier test left.
-  game::GameManager::gameState = game::GameState::loaded;
-  game::LevelManager::SetLevelOverride(0);
   engine::SaveStore::Install(nullptr);
   engine::Tracking::Reset();
   engine::Haptics::ClearPlays();
