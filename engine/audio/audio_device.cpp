@@ -1,7 +1,6 @@
 #include "engine/audio/audio_device.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include "engine/audio/mixer.h"
 
@@ -11,8 +10,7 @@ namespace {
 
 constexpr int kFramesPerBuffer = 1024;
 
-// SDL_mixer's post-mix hook: the whole output is ours. Its own channels stay unused, so what the
-// card gets is exactly the mixer's limited sum.
+// SDL's callback: the whole output is the mixer's limited sum, 16-bit stereo.
 void Pull(void* mixer, Uint8* stream, int bytes) {
   static_cast<Mixer*>(mixer)->Mix(reinterpret_cast<int16_t*>(stream),
                                   bytes / static_cast<int>(2 * sizeof(int16_t)));
@@ -25,21 +23,27 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer& mixer, std::string* error)
     if (error) *error = std::string("no audio: ") + SDL_GetError();
     return nullptr;
   }
-  // No format changes allowed: SDL converts to whatever the card takes, so the hook always
-  // gets 16-bit stereo at the mixer's rate.
-  if (Mix_OpenAudioDevice(Mixer::kSampleRate, AUDIO_S16SYS, 2, kFramesPerBuffer, nullptr, 0) != 0) {
-    if (error) *error = std::string("no audio: ") + Mix_GetError();
+  SDL_AudioSpec want{};
+  want.freq = Mixer::kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = kFramesPerBuffer;
+  want.callback = Pull;
+  want.userdata = &mixer;
+  // No changes allowed: SDL converts to whatever the card takes, so the callback always fills
+  // 16-bit stereo at the mixer's rate.
+  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (id == 0) {
+    if (error) *error = std::string("no audio: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  Mix_AllocateChannels(0);
-  Mix_HookMusic(Pull, &mixer);
-  return std::unique_ptr<AudioDevice>(new AudioDevice());
+  SDL_PauseAudioDevice(id, 0);
+  return std::unique_ptr<AudioDevice>(new AudioDevice(id));
 }
 
 AudioDevice::~AudioDevice() {
-  Mix_HookMusic(nullptr, nullptr);
-  Mix_CloseAudio();
+  SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The sound card, through SDL2_mixer: it opens the default output (44.1 kHz stereo, converted
-// by SDL when the card wants something else) and pulls the game's mixer on SDL's audio thread.
+// The sound card, through SDL's own audio device: it opens the default output (44.1 kHz stereo,
+// converted by SDL when the card wants something else) and pulls the game's mixer from SDL's
+// callback (SDL's audio thread on desktop, the browser's audio processing on the web).
 // Only the window opens one; headless and offscreen runs never touch the audio system.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,7 +21,8 @@ class AudioDevice {
   AudioDevice& operator=(const AudioDevice&) = delete;
 
  private:
-  AudioDevice() = default;
+  explicit AudioDevice(uint32_t device) : device_(device) {}
+  uint32_t device_;  // SDL's SDL_AudioDeviceID
 };
 
 }  // namespace engine
