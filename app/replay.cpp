@@ -34,15 +34,17 @@ struct CallName {
   Call call;
   const char* name;
 };
-constexpr CallName kCalls[] = {{Call::PointerDown, "down"}, {Call::PointerMove, "move"},
-                               {Call::PointerUp, "up"},     {Call::KeyDown, "keyDown"},
-                               {Call::KeyUp, "keyUp"},      {Call::ReleaseAll, "releaseAll"}};
+constexpr CallName kCalls[] = {{Call::PointerDown, "down"},    {Call::PointerMove, "move"},
+                               {Call::PointerUp, "up"},        {Call::KeyDown, "keyDown"},
+                               {Call::KeyUp, "keyUp"},         {Call::ReleaseAll, "releaseAll"},
+                               {Call::PointerCancel, "cancel"}};
 constexpr const char* kKeys[] = {"Up", "Down", "Left", "Right", "W",
                                  "A",  "S",    "D",    "Space", "Escape"};
 static_assert(std::size(kKeys) == static_cast<size_t>(engine::Key::Count));
 
 bool TakesPosition(Call c) {
-  return c == Call::PointerDown || c == Call::PointerMove || c == Call::PointerUp;
+  return c == Call::PointerDown || c == Call::PointerMove || c == Call::PointerUp ||
+         c == Call::PointerCancel;
 }
 bool TakesKey(Call c) {
   return c == Call::KeyDown || c == Call::KeyUp;
@@ -408,6 +410,9 @@ float ReplayFeeder::FeedNextFrame(engine::World& world) {
         break;
       case Call::ReleaseAll:
         input.ReleaseAll();
+        break;
+      case Call::PointerCancel:
+        input.PointerCancel(in.screen);
         break;
     }
   }

@@ -25,6 +25,11 @@ void InputState::PointerUp(Vec2 screen) {
   queue_.push_back({PointerEvent::Kind::Up, screen});
 }
 
+void InputState::PointerCancel(Vec2 screen) {
+  if (tap_) tap_->OnInput(InputTap::Call::PointerCancel, screen, Key::Count);
+  queue_.push_back({PointerEvent::Kind::Cancel, screen});
+}
+
 void InputState::KeyDown(Key key) {
   if (tap_) tap_->OnInput(InputTap::Call::KeyDown, Vec2(0), key);
   bool& held = keys_[static_cast<int>(key)];
@@ -120,6 +125,13 @@ void InputState::Handle(const PointerEvent& e) {
       }
       break;
     }
+    case K::Cancel:
+      position_ = e.position;
+      if (!down_ || keyboardPress_) break;
+      down_ = false;
+      for (Joystick* j : joysticks_) j->End();
+      pressedButton_ = nullptr;
+      break;
     case K::KeyPress:
       if (down_) break;
       down_ = true;

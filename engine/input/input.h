@@ -29,7 +29,15 @@ enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Escape, Count };
 // them down so that the same calls at the same frames play the run again.
 class InputTap {
  public:
-  enum class Call { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll };
+  enum class Call {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    KeyDown,
+    KeyUp,
+    ReleaseAll,
+    PointerCancel
+  };
   virtual ~InputTap() = default;
   // `screen` for the pointer calls, `key` for the key calls.
   virtual void OnInput(Call call, Vec2 screen, Key key) = 0;
@@ -42,6 +50,9 @@ class InputState : public Service {
   void PointerDown(Vec2 screen);
   void PointerMove(Vec2 screen);
   void PointerUp(Vec2 screen);
+  // The system took the touch away (a call, a notification): the pointer lets go as on a lift,
+  // but nothing counts as released, so no throw and no button press.
+  void PointerCancel(Vec2 screen);
   void KeyDown(Key key);
   void KeyUp(Key key);
   // Forgets every held key and the pointer (the window lost focus).
@@ -68,7 +79,7 @@ class InputState : public Service {
 
  private:
   struct PointerEvent {
-    enum class Kind { Down, Move, Up, KeyPress, KeyRelease } kind;
+    enum class Kind { Down, Move, Up, Cancel, KeyPress, KeyRelease } kind;
     Vec2 position;
   };
   void Handle(const PointerEvent& e);

@@ -107,6 +107,10 @@ TEST(Replay, BadFilesAreRefusedWithWhereAndWhy) {
   app::Replay ok = app::ParseReplay(Sound(), "ok");
   EXPECT_EQ(ok.inputs.size(), 3u);
   EXPECT_EQ(ok.inputs[1].key, engine::Key::W);
+  // A touch the system took away is a pointer call of its own.
+  app::Replay cancelled = app::ParseReplay(Sound(R"([[0,"down",1,2],[1,"cancel",3,4]])"), "ok");
+  EXPECT_EQ(cancelled.inputs[1].call, engine::InputTap::Call::PointerCancel);
+  EXPECT_EQ(cancelled.inputs[1].screen, engine::Vec2(3, 4));
 
   struct Case {
     std::string text;
@@ -127,6 +131,7 @@ TEST(Replay, BadFilesAreRefusedWithWhereAndWhy) {
       {Sound(R"([[2,"up",1,2]])"), "/input/0/0"},
       {Sound(R"([[0,"jump"]])"), "/input/0/1: \"jump\" is no input call"},
       {Sound(R"([[0,"down",1]])"), "/input/0: a pointer call"},
+      {Sound(R"([[0,"cancel"]])"), "/input/0: a pointer call"},
       {Sound(R"([[0,"down","a","b"]])"), "/input/0/2: must be a number"},
       {Sound(R"([[0,"keyUp","Q"]])"), "/input/0/2: \"Q\" is no key"},
       {Sound(R"([[0,"releaseAll",3]])"), "takes nothing more"},

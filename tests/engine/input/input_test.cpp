@@ -101,6 +101,33 @@ TEST_F(Input, SpaceIsAPressAndReleaseThatLeavesTheJoystickAlone) {
   EXPECT_FALSE(Pointer::Held());
 }
 
+// A touch the system takes away (a call, a notification) lets go of the stick and of a pressed
+// button, but is no lift: no release (so no throw) and no button press; the next touch starts
+// afresh.
+TEST_F(Input, ACancelledTouchLetsGoWithoutAReleaseOrAPress) {
+  struct Case {
+    const char* name;
+    Vec2 down;
+  } cases[] = {{"onTheStick", {200, 300}}, {"onAButton", {540, 960}}};
+  Button();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    input.PointerDown(c.down);
+    input.PointerMove(c.down + Vec2(60, 0));
+    world.Frame(kFrame);
+    input.PointerCancel(c.down + Vec2(60, 0));
+    world.Frame(kFrame);
+    EXPECT_FALSE(Pointer::Released());
+    EXPECT_FALSE(Pointer::Held());
+    EXPECT_FALSE(stick->Active());
+    EXPECT_EQ(stick->Axes(), Vec2(0, 0));
+    EXPECT_EQ(counter->bumps, 0);
+  }
+  Tap({200, 300});
+  EXPECT_TRUE(Pointer::Pressed());
+  EXPECT_TRUE(Pointer::Released());
+}
+
 struct DragCase {
   const char* name;
   Vec2 screen;  // window size
