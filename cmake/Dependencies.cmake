@@ -1,9 +1,13 @@
 # Every third-party library is found here, once, and exposed as an imported target.
 
+if(EMSCRIPTEN)
+  include(WebDependencies)
+  return()
+endif()
+
 find_package(glm REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(SDL2 REQUIRED)
-find_package(SDL2_mixer REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)

@@ -1,7 +1,7 @@
 #include "render/gl_context.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "render/gl_api.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,11 +10,24 @@ namespace render {
 
 namespace {
 
-void RequestCore33() {
+#ifdef __EMSCRIPTEN__
+// WebGL 2 is OpenGL ES 3.0; the canvas has no samples of its own, so the scene's frame can be
+// blitted onto it.
+constexpr const char* kWantedContext = "WebGL 2 (OpenGL ES 3.0)";
+void RequestContext() {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+#else
+constexpr const char* kWantedContext = "OpenGL 3.3 core";
+void RequestContext() {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
@@ -55,7 +68,7 @@ std::unique_ptr<GlContext> GlContext::CreateOffscreen(ContextError* error) {
     return nullptr;
   }
   ctx->ownsSdl_ = true;
-  RequestCore33();
+  RequestContext();
   ctx->window_ =
       SDL_CreateWindow("Claw Ward (offscreen)", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!ctx->window_) {
@@ -72,10 +85,12 @@ std::unique_ptr<GlContext> GlContext::CreateWindowed(const WindowSettings& setti
   ctx->windowed_ = true;
   // With no display server to talk to, say so plainly before SDL's video probes print their
   // own complaints. (A driver picked by hand, such as kmsdrm, is left to SDL.)
+#ifndef __EMSCRIPTEN__
   if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
     *error = {"no display found (run with --offscreen to render without a window)", 2};
     return nullptr;
   }
+#endif
   // Taps must not also arrive as clicks and clicks as taps: the input translation drops the
   // synthetic twins, but asking SDL not to make them keeps the event stream short.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -91,7 +106,7 @@ std::unique_ptr<GlContext> GlContext::CreateWindowed(const WindowSettings& setti
     *error = {"no display found (run with --offscreen to render without a window)", 2};
     return nullptr;
   }
-  RequestCore33();
+  RequestContext();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   ctx->fullscreen_ = settings.fullscreen;
@@ -118,14 +133,20 @@ bool GlContext::Finish(ContextError* error) {
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     std::string sdlError = SDL_GetError();
-    *error = {"OpenGL 3.3 core is required, but the context request failed (" + sdlError +
-                  "); found: " + WhatIsOffered(window_),
+    *error = {std::string(kWantedContext) + " is required, but the context request failed (" +
+                  sdlError + "); found: " + WhatIsOffered(window_),
               1};
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+#ifdef __EMSCRIPTEN__
+  // The browser says "OpenGL ES 3.0 (WebGL 2.0 ...)" for a WebGL 2 context.
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
+#else
   if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
-    *error = {"OpenGL 3.3 core is required; found: " + Description(), 1};
+#endif
+    *error = {std::string(kWantedContext) + " is required; found: " + Description(), 1};
     return false;
   }
   return true;

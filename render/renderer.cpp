@@ -1,6 +1,6 @@
 #include "render/renderer.h"
 
-#include <epoxy/gl.h>
+#include "render/gl_api.h"
 
 #include <algorithm>
 #include <chrono>
@@ -610,7 +610,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   glGenTextures(1, &m.shadowTexture);
   glBindTexture(GL_TEXTURE_2D, m.shadowTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options.shadowMapSize, options.shadowMapSize,
-               0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+               0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -620,7 +620,9 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   glGenFramebuffers(1, &m.shadowFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.shadowTexture, 0);
-  glDrawBuffer(GL_NONE);
+  // A depth-only target: glDrawBuffers is the spelling OpenGL ES 3.0 shares with desktop.
+  const GLenum noColor = GL_NONE;
+  glDrawBuffers(1, &noColor);
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return r;

@@ -16,7 +16,9 @@ std::string ShaderLog(GLuint shader) {
 
 GLuint Compile(GLenum stage, const char* source, const std::string& name, std::string* error) {
   GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
+  // The version line and precisions of this target, then the program's own text.
+  const char* parts[] = {kShaderPrelude, source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -1,7 +1,7 @@
 #pragma once
 // A linked GLSL program. Compile and link problems come back as text naming the program and
 // the stage, with the driver's log, so a broken shader is a clear error and not a black frame.
-#include <epoxy/gl.h>
+#include "render/gl_api.h"
 
 #include <string>
 
