@@ -17,6 +17,7 @@ namespace app {
 namespace {
 
 constexpr const char* kSoundBank = "assets/sounds.json";
+constexpr const char* kMusic = "assets/music.json";
 constexpr float kLongestRecording = 600;
 
 bool IsContent(const std::filesystem::path& dir) {
@@ -48,8 +49,11 @@ std::string FindContentDir(const std::string& exe) {
 
 void LoadSounds(engine::ContentLibrary& content, const std::string& contentDir) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(contentDir) / kSoundBank, ec)) return;
-  engine::Audio::Load(content.LoadAsset<engine::SoundBank>(kSoundBank));
+  const std::filesystem::path dir(contentDir);
+  if (std::filesystem::is_regular_file(dir / kSoundBank, ec))
+    engine::Audio::Load(content.LoadAsset<engine::SoundBank>(kSoundBank));
+  if (std::filesystem::is_regular_file(dir / kMusic, ec))
+    engine::Audio::LoadMusic(content.LoadAsset<engine::MusicTrack>(kMusic));
 }
 
 void OpenSettings(const std::string& configDir, bool mute) {
@@ -63,6 +67,8 @@ void OpenSettings(const std::string& configDir, bool mute) {
   engine::SettingsStore::Current().SetListener([mute](const engine::UserSettings& s) {
     engine::Audio::SetMuted(mute || !s.sound);
     engine::Audio::SetVolume(static_cast<float>(s.volume) / 100.f);
+    engine::Audio::SetMusicVolume(static_cast<float>(s.musicVolume) / 100.f);
+    engine::Audio::SetEffectsVolume(static_cast<float>(s.effectsVolume) / 100.f);
   });
 }
 

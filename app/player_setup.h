@@ -16,8 +16,8 @@ std::string FindContentDir(const std::string& exe);
 // The running binary's path, from /proc/self/exe.
 std::string OwnExecutable();
 
-// Renders the content's sounds (assets/sounds.json) into the mixer; content (in `contentDir`)
-// without one plays silently.
+// Renders the content's sounds (assets/sounds.json) and music (assets/music.json) into the
+// mixer; content (in `contentDir`) without them plays silently.
 void LoadSounds(engine::ContentLibrary& content, const std::string& contentDir);
 
 // Opens the settings file in the config directory (`configDir`, or the user's) and applies it

@@ -21,9 +21,10 @@ void PutLe(std::vector<char>& out, uint32_t v, int bytes) {
 float SoftLimit(float x) {
   float a = std::abs(x);
   if (a <= kKnee) return x;
-  float bent = kKnee + (1.f - kKnee) * std::tanh((a - kKnee) / (1.f - kKnee));
-  // tanh reaches 1 in single precision far out; hold the peak just under full scale.
-  bent = std::min(bent, 0.98f);
+  constexpr float room = Mixer::kCeiling - kKnee;
+  float bent = kKnee + room * std::tanh((a - kKnee) / room);
+  // tanh reaches 1 in single precision far out; hold the peak just under the ceiling.
+  bent = std::min(bent, Mixer::kCeiling - 0.002f);
   return x < 0 ? -bent : bent;
 }
 
@@ -36,10 +37,36 @@ void Mixer::Load(const SoundBank& bank) {
   rendered.reserve(bank.sounds.size());
   unsigned seed = 1;
   for (const SoundDef& d : bank.sounds)
-    rendered.push_back({d.name, RenderSound(d, kSampleRate, seed++), d.maxVoices});
+    rendered.push_back({d.name, RenderSound(d, kSampleRate, seed++), d.maxVoices, d.duck,
+                        d.stepSemitones, d.maxSteps});
   std::lock_guard lock(mutex_);
   sounds_ = std::move(rendered);
   for (Channel& c : channels_) c = Channel{};
+}
+
+void Mixer::LoadMusic(const MusicTrack& track) {
+  std::vector<Part> layers;
+  std::vector<Part> stings;
+  for (const MusicPart& p : track.layers)
+    layers.push_back({p.name, RenderPart(track, p, kSampleRate, true)});
+  for (const MusicPart& p : track.stings)
+    stings.push_back({p.name, RenderPart(track, p, kSampleRate, false)});
+  auto perFrame = [](float seconds) {
+    return seconds > 0 ? 1.f / (seconds * static_cast<float>(kSampleRate)) : 1.f;
+  };
+  std::lock_guard lock(mutex_);
+  layers_ = std::move(layers);
+  stings_ = std::move(stings);
+  loopFrames_ = layers_.empty() ? 0 : layers_.front().pcm.size() / 2;
+  loopPosition_ = 0;
+  sting_ = -1;
+  stingPosition_ = 0;
+  duck_ = 0;
+  fadePerFrame_ = perFrame(track.fade);
+  duckAttackPerFrame_ = perFrame(track.duckAttack);
+  duckReleasePerFrame_ = perFrame(track.duckRelease);
+  stingDuck_ = track.stingDuck;
+  musicLevel_ = track.volume;
 }
 
 int Mixer::Find(std::string_view name) const {
@@ -48,7 +75,19 @@ int Mixer::Find(std::string_view name) const {
   return -1;
 }
 
-bool Mixer::Play(int sound, float gain) {
+int Mixer::FindLayer(std::string_view name) const {
+  for (size_t i = 0; i < layers_.size(); ++i)
+    if (layers_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+int Mixer::FindSting(std::string_view name) const {
+  for (size_t i = 0; i < stings_.size(); ++i)
+    if (stings_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool Mixer::Play(int sound, float gain, float pitch) {
   std::lock_guard lock(mutex_);
   if (sound < 0 || sound >= static_cast<int>(sounds_.size()) || muted_) return false;
   Channel* pick = nullptr;
@@ -67,19 +106,27 @@ bool Mixer::Play(int sound, float gain) {
   }
   if (!pick) {
     // Every channel busy: the sound nearest its end is missed least.
-    size_t leastLeft = SIZE_MAX;
+    double leastLeft = 1e30;
     for (Channel& c : channels_) {
-      size_t left = sounds_[c.sound].pcm.size() - c.position;
+      double left = (static_cast<double>(sounds_[c.sound].pcm.size()) - c.position) / c.rate;
       if (left < leastLeft) leastLeft = left, pick = &c;
     }
   }
-  *pick = Channel{sound, 0, std::clamp(gain, 0.f, 1.f), ++plays_};
+  *pick = Channel{sound, 0, std::clamp(pitch, 0.25f, 4.f), std::clamp(gain, 0.f, 1.f), ++plays_};
   return true;
+}
+
+float Mixer::StepPitch(int sound, int step) const {
+  if (sound < 0 || sound >= static_cast<int>(sounds_.size())) return 1;
+  const Sound& s = sounds_[static_cast<size_t>(sound)];
+  const int steps = std::clamp(step, 0, s.maxSteps);
+  return std::exp2(static_cast<float>(steps) * s.stepSemitones / 12.f);
 }
 
 void Mixer::StopAll() {
   std::lock_guard lock(mutex_);
   for (Channel& c : channels_) c = Channel{};
+  sting_ = -1;
 }
 
 int Mixer::Playing() const {
@@ -89,36 +136,163 @@ int Mixer::Playing() const {
   return n;
 }
 
+void Mixer::SetLayerGain(int layer, float gain) {
+  std::lock_guard lock(mutex_);
+  if (layer < 0 || layer >= static_cast<int>(layers_.size())) return;
+  layers_[static_cast<size_t>(layer)].target = std::clamp(gain, 0.f, 1.f);
+}
+
+float Mixer::LayerTarget(int layer) const {
+  std::lock_guard lock(mutex_);
+  if (layer < 0 || layer >= static_cast<int>(layers_.size())) return 0;
+  return layers_[static_cast<size_t>(layer)].target;
+}
+
+float Mixer::LayerGain(int layer) const {
+  std::lock_guard lock(mutex_);
+  if (layer < 0 || layer >= static_cast<int>(layers_.size())) return 0;
+  return layers_[static_cast<size_t>(layer)].gain;
+}
+
+bool Mixer::PlaySting(int sting) {
+  std::lock_guard lock(mutex_);
+  if (sting < 0 || sting >= static_cast<int>(stings_.size()) || muted_) return false;
+  sting_ = sting;
+  stingPosition_ = 0;
+  return true;
+}
+
+bool Mixer::StingPlaying() const {
+  std::lock_guard lock(mutex_);
+  return sting_ >= 0;
+}
+
+float Mixer::Duck() const {
+  std::lock_guard lock(mutex_);
+  return duck_;
+}
+
 void Mixer::SetVolume(float volume) {
   std::lock_guard lock(mutex_);
   volume_ = std::clamp(volume, 0.f, 1.f);
 }
 
+void Mixer::SetMusicVolume(float volume) {
+  std::lock_guard lock(mutex_);
+  musicVolume_ = std::clamp(volume, 0.f, 1.f);
+}
+
+void Mixer::SetEffectsVolume(float volume) {
+  std::lock_guard lock(mutex_);
+  effectsVolume_ = std::clamp(volume, 0.f, 1.f);
+}
+
 void Mixer::SetMuted(bool muted) {
   std::lock_guard lock(mutex_);
   muted_ = muted;
-  if (muted)
-    for (Channel& c : channels_) c = Channel{};
+  if (!muted) return;
+  for (Channel& c : channels_) c = Channel{};
+  sting_ = -1;
+}
+
+float Mixer::MixEffects(float* out, int frames, float gain) {
+  float duck = 0;
+  for (Channel& c : channels_) {
+    if (c.sound < 0) continue;
+    const Sound& sound = sounds_[c.sound];
+    // A loud sound turned down by the player need not push the music away.
+    duck = std::max(duck, sound.duck * c.gain * effectsVolume_ * effectsVolume_);
+    const float g = c.gain * gain;
+    const float* src = sound.pcm.data();
+    const size_t length = sound.pcm.size();
+    if (c.rate == 1) {
+      const size_t at = static_cast<size_t>(c.position);
+      const int n = static_cast<int>(std::min<size_t>(frames, length - at));
+      for (int i = 0; i < n; ++i) {
+        out[2 * i] += src[at + i] * g;
+        out[2 * i + 1] += src[at + i] * g;
+      }
+      c.position += n;
+    } else {
+      // Pitched: read between samples, the straight line between them.
+      double position = c.position;
+      for (int i = 0; i < frames; ++i) {
+        const size_t at = static_cast<size_t>(position);
+        if (at + 1 >= length) {
+          position = static_cast<double>(length);
+          break;
+        }
+        const float t = static_cast<float>(position - static_cast<double>(at));
+        const float v = (src[at] + (src[at + 1] - src[at]) * t) * g;
+        out[2 * i] += v;
+        out[2 * i + 1] += v;
+        position += c.rate;
+      }
+      c.position = position;
+    }
+    if (c.position >= static_cast<double>(length)) c = Channel{};
+  }
+  return duck;
+}
+
+namespace {
+
+float Toward(float from, float to, float most) {
+  return from < to ? std::min(to, from + most) : std::max(to, from - most);
+}
+
+}  // namespace
+
+void Mixer::MixMusic(float* out, int frames, float duckTarget) {
+  if (sting_ >= 0) duckTarget = std::max(duckTarget, stingDuck_);
+  const float n = static_cast<float>(frames);
+  const float duckBefore = duck_;
+  duck_ = Toward(duck_, duckTarget,
+                 (duckTarget > duck_ ? duckAttackPerFrame_ : duckReleasePerFrame_) * n);
+  const float level = musicLevel_ * musicVolume_ * musicVolume_;
+  if (loopFrames_ > 0) {
+    for (Part& layer : layers_) {
+      const float before = layer.gain;
+      layer.gain = Toward(layer.gain, layer.target, fadePerFrame_ * n);
+      if (before == 0 && layer.gain == 0) continue;
+      // Fades and ducks glide across the block, so neither clicks.
+      const float a0 = before * (1 - duckBefore) * level;
+      const float step = (layer.gain * (1 - duck_) * level - a0) / n;
+      const float* src = layer.pcm.data();
+      size_t at = loopPosition_;
+      for (int i = 0; i < frames; ++i) {
+        const float a = a0 + step * static_cast<float>(i);
+        out[2 * i] += src[2 * at] * a;
+        out[2 * i + 1] += src[2 * at + 1] * a;
+        if (++at == loopFrames_) at = 0;
+      }
+    }
+    // The loop keeps time while its layers are silent, so one coming in lands on the beat.
+    loopPosition_ = (loopPosition_ + static_cast<size_t>(frames)) % loopFrames_;
+  }
+  if (sting_ >= 0) {
+    const std::vector<float>& pcm = stings_[static_cast<size_t>(sting_)].pcm;
+    const size_t left = pcm.size() / 2 - stingPosition_;
+    const int count = static_cast<int>(std::min<size_t>(frames, left));
+    const float* src = pcm.data() + 2 * stingPosition_;
+    for (int i = 0; i < 2 * count; ++i) out[i] += src[i] * level;
+    stingPosition_ += static_cast<size_t>(count);
+    if (stingPosition_ * 2 >= pcm.size()) sting_ = -1;
+  }
 }
 
 void Mixer::MixLocked(float* out, int frames) {
-  std::fill(out, out + 2 * frames, 0.f);
   // Loudness follows the square of the slider, as ears hear it.
   const float master = muted_ ? 0.f : volume_ * volume_;
-  for (Channel& c : channels_) {
-    if (c.sound < 0) continue;
-    const std::vector<float>& pcm = sounds_[c.sound].pcm;
-    const float g = c.gain * master;
-    int n = static_cast<int>(std::min<size_t>(frames, pcm.size() - c.position));
-    const float* src = pcm.data() + c.position;
-    for (int i = 0; i < n; ++i) {
-      out[2 * i] += src[i] * g;
-      out[2 * i + 1] += src[i] * g;
-    }
-    c.position += static_cast<size_t>(n);
-    if (c.position >= pcm.size()) c = Channel{};
+  while (frames > 0) {
+    const int n = std::min(frames, kMixBlock);
+    std::fill(out, out + 2 * n, 0.f);
+    const float duck = MixEffects(out, n, effectsVolume_ * effectsVolume_);
+    MixMusic(out, n, duck);
+    for (int i = 0; i < 2 * n; ++i) out[i] = SoftLimit(out[i] * master);
+    out += 2 * n;
+    frames -= n;
   }
-  for (int i = 0; i < 2 * frames; ++i) out[i] = SoftLimit(out[i]);
 }
 
 void Mixer::MixFloat(float* out, int frames) {

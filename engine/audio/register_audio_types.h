@@ -1,5 +1,6 @@
 #pragma once
-// The sound types under their content names: "SoundBank" (asset) and "SoundPlayer" (component).
+// The sound types under their content names: "SoundBank" and "MusicTrack" (assets) and
+// "SoundPlayer" (component).
 namespace engine {
 
 class Registry;

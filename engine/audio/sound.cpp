@@ -28,6 +28,9 @@ void SoundDef::Describe(Fields& f) {
   f("highPass", highPass);
   f("volume", volume);
   f("maxVoices", maxVoices);
+  f("duck", duck);
+  f("stepSemitones", stepSemitones);
+  f("maxSteps", maxSteps);
 }
 
 void SoundDef::Validate(const std::string& at, FieldProblems& problems) const {
@@ -54,6 +57,12 @@ void SoundDef::Validate(const std::string& at, FieldProblems& problems) const {
   range("lowPass", lowPass, 50, 20000);
   range("highPass", highPass, 0, 10000);
   range("volume", volume, 0, 1);
+  range("duck", duck, 0, 1);
+  range("stepSemitones", stepSemitones, -12, 12);
+  if (maxSteps < 0 || maxSteps > 24) problems.push_back({at + "maxSteps", "must be within 0..24"});
+  // The mixer plays two octaves either way at most.
+  if (std::abs(stepSemitones * static_cast<float>(maxSteps)) > 24)
+    problems.push_back({at + "maxSteps", "the steps climb further than two octaves"});
   if (maxVoices < 1 || maxVoices > 16)
     problems.push_back({at + "maxVoices", "must be within 1..16"});
   if (!(Seconds() > 0.001f))

@@ -44,6 +44,11 @@ struct SoundDef {
   float highPass = 0;       // Hz; 0 = off
   float volume = 0.5f;      // the rendered peak, 0..1 of full scale
   int maxVoices = 2;        // copies of this sound that may sound at once
+  float duck = 0;           // how far the music dips while it plays, 0..1 (loud sounds)
+  // A sound that climbs with a count (more zombies in one catch): each step plays it this many
+  // semitones higher, up to maxSteps steps.
+  float stepSemitones = 0;
+  int maxSteps = 0;
 
   void Describe(Fields& f);
   // Ranges; `at` prefixes the field names in the problems ("sounds/3/").

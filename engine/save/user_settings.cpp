@@ -76,12 +76,18 @@ void SettingsStore::Load() {
   flag("vibration", settings_.vibration);
   flag("shadows", settings_.shadows);
   flag("frameTimeOverlay", settings_.frameTimeOverlay);
-  if (auto it = doc.find("volume"); it != doc.end()) {
+  // A file from before a key existed simply lacks it: the default stands, with no warning.
+  auto percent = [&](const char* key, int& value) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return;
     if (it->is_number_integer() && it->get<int64_t>() >= 0 && it->get<int64_t>() <= 100)
-      settings_.volume = it->get<int>();
+      value = it->get<int>();
     else
-      bad += bad.empty() ? "volume" : ", volume";
-  }
+      bad += bad.empty() ? key : std::string(", ") + key;
+  };
+  percent("volume", settings_.volume);
+  percent("musicVolume", settings_.musicVolume);
+  percent("effectsVolume", settings_.effectsVolume);
   if (!bad.empty())
     Log::Warning("settings file ", path_, ": ", bad, " unreadable; using the default for it");
 }
@@ -90,9 +96,14 @@ bool SettingsStore::Set(const UserSettings& settings) {
   settings_ = settings;
   bool ok = true;
   if (fs_) {
-    json doc = {{"version", kVersion},          {"sound", settings_.sound},
-                {"volume", settings_.volume},   {"vibration", settings_.vibration},
-                {"shadows", settings_.shadows}, {"frameTimeOverlay", settings_.frameTimeOverlay}};
+    json doc = {{"version", kVersion},
+                {"sound", settings_.sound},
+                {"volume", settings_.volume},
+                {"musicVolume", settings_.musicVolume},
+                {"effectsVolume", settings_.effectsVolume},
+                {"vibration", settings_.vibration},
+                {"shadows", settings_.shadows},
+                {"frameTimeOverlay", settings_.frameTimeOverlay}};
     const FsStatus status = ReplaceFile(*fs_, directory_, path_, doc.dump(2) + "\n");
     if (!status.ok()) {
       Log::Warning("could not save settings to ", path_, " (", status.message, ")");

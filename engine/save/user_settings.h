@@ -1,8 +1,8 @@
 #pragma once
 // The player's settings, apart from the progress: one small JSON file in the user's config
 // directory ($XDG_CONFIG_HOME/clawward/settings.json, else ~/.config/clawward/settings.json),
-//   {"version": 1, "sound": true, "volume": 80, "vibration": true, "shadows": true,
-//    "frameTimeOverlay": false}
+//   {"version": 1, "sound": true, "volume": 80, "musicVolume": 80, "effectsVolume": 100,
+//    "vibration": true, "shadows": true, "frameTimeOverlay": false}
 // A missing file gives the defaults; a broken one gives the defaults for what cannot be read and
 // one warning, and is replaced at the next change. Every change is written at once, atomically.
 #include <functional>
@@ -16,7 +16,9 @@ namespace engine {
 
 struct UserSettings {
   bool sound = true;
-  int volume = 80;  // 0..100
+  int volume = 80;          // 0..100, over everything
+  int musicVolume = 80;     // 0..100, the music under the master volume
+  int effectsVolume = 100;  // 0..100, the sound effects under the master volume
   bool vibration = true;
   bool shadows = true;
   bool frameTimeOverlay = false;

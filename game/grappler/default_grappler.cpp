@@ -103,7 +103,8 @@ void DefaultGrappler::HandleGrabbedEnemies() {
   if (caught.empty())
     Release();
   else
-    engine::Audio::Play(sounds::kZombieGrab);
+    // The bigger the catch, the higher the grab sounds (its steps are in the sound bank).
+    engine::Audio::PlayStep(sounds::kZombieGrab, static_cast<int>(caught.size()) - 1);
   StartRoutine(EnableMovement());
   if (GrapplerCoolDownHandler* cd = cdRespond.Get()) cd->StartCoolDownProcess();
 }

@@ -7,6 +7,7 @@
 #include "game/ui/game_type_text_changer.h"
 #include "game/ui/guide_line.h"
 #include "game/ui/haptic_manager.h"
+#include "game/ui/music_director.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/unlock_controller.h"
@@ -20,6 +21,7 @@ void RegisterUiTypes(engine::Registry& registry) {
   registry.AddComponent<GameTypeTextChanger>("GameTypeTextChanger");
   registry.AddComponent<GuideLine>("GuideLine");
   registry.AddComponent<HapticManager>("HapticManager");
+  registry.AddComponent<MusicDirector>("MusicDirector");
   registry.AddComponent<SettingsPanel>("SettingsPanel");
   registry.AddComponent<UIManager>("UIManager");
   registry.AddComponent<UnlockController>("UnlockController");

@@ -28,6 +28,8 @@ void Change(F&& change) {
 void SettingsPanel::Describe(engine::Fields& f) {
   f("soundText", soundText);
   f("volumeText", volumeText);
+  f("musicText", musicText);
+  f("effectsText", effectsText);
   f("vibrationText", vibrationText);
   f("shadowsText", shadowsText);
   f("frameTimeText", frameTimeText);
@@ -44,6 +46,10 @@ void SettingsPanel::Operations(engine::OperationList& ops) {
   ops.Add("ToggleSound", &SettingsPanel::ToggleSound);
   ops.Add("VolumeUp", &SettingsPanel::VolumeUp);
   ops.Add("VolumeDown", &SettingsPanel::VolumeDown);
+  ops.Add("MusicUp", &SettingsPanel::MusicUp);
+  ops.Add("MusicDown", &SettingsPanel::MusicDown);
+  ops.Add("EffectsUp", &SettingsPanel::EffectsUp);
+  ops.Add("EffectsDown", &SettingsPanel::EffectsDown);
   ops.Add("ToggleVibration", &SettingsPanel::ToggleVibration);
   ops.Add("ToggleShadows", &SettingsPanel::ToggleShadows);
   ops.Add("ToggleFrameTime", &SettingsPanel::ToggleFrameTime);
@@ -61,6 +67,8 @@ void SettingsPanel::Refresh() {
   const engine::UserSettings& s = engine::SettingsStore::Current().Get();
   if (auto* t = soundText.Get()) t->SetText(OnOff("SOUND", s.sound));
   if (auto* t = volumeText.Get()) t->SetText("VOLUME " + std::to_string(s.volume) + "%");
+  if (auto* t = musicText.Get()) t->SetText("MUSIC " + std::to_string(s.musicVolume) + "%");
+  if (auto* t = effectsText.Get()) t->SetText("EFFECTS " + std::to_string(s.effectsVolume) + "%");
   if (auto* t = vibrationText.Get()) t->SetText(OnOff("VIBRATION", s.vibration));
   if (auto* t = shadowsText.Get()) t->SetText(OnOff("SHADOWS", s.shadows));
   if (auto* t = frameTimeText.Get()) t->SetText(OnOff("FRAME TIME", s.frameTimeOverlay));
@@ -71,18 +79,32 @@ void SettingsPanel::ToggleSound() {
   Refresh();
 }
 
-void SettingsPanel::VolumeUp() {
+void SettingsPanel::StepVolume(int engine::UserSettings::*volume, int step) {
   Change([&](engine::UserSettings& s) {
-    s.volume = std::min(100, s.volume + volumeStep);
-    // Turning the volume up is asking to hear something.
-    s.sound = true;
+    s.*volume = std::clamp(s.*volume + step, 0, 100);
+    // Turning a volume up is asking to hear something.
+    if (step > 0) s.sound = true;
   });
   Refresh();
 }
 
+void SettingsPanel::VolumeUp() {
+  StepVolume(&engine::UserSettings::volume, volumeStep);
+}
 void SettingsPanel::VolumeDown() {
-  Change([&](engine::UserSettings& s) { s.volume = std::max(0, s.volume - volumeStep); });
-  Refresh();
+  StepVolume(&engine::UserSettings::volume, -volumeStep);
+}
+void SettingsPanel::MusicUp() {
+  StepVolume(&engine::UserSettings::musicVolume, volumeStep);
+}
+void SettingsPanel::MusicDown() {
+  StepVolume(&engine::UserSettings::musicVolume, -volumeStep);
+}
+void SettingsPanel::EffectsUp() {
+  StepVolume(&engine::UserSettings::effectsVolume, volumeStep);
+}
+void SettingsPanel::EffectsDown() {
+  StepVolume(&engine::UserSettings::effectsVolume, -volumeStep);
 }
 
 void SettingsPanel::ToggleVibration() {

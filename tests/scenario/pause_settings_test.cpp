@@ -35,6 +35,7 @@ class PauseRun : public ::testing::Test {
   PauseRun() : tw(test::RepoContent()) {
     engine::SettingsStore::Install(nullptr);
     engine::Audio::Load(tw.content().LoadAsset<engine::SoundBank>("assets/sounds.json"));
+    engine::Audio::LoadMusic(tw.content().LoadAsset<engine::MusicTrack>("assets/music.json"));
     engine::Audio::SetMuted(false);
     GameManager::ResetGameState(GameState::loaded);
     game::LevelManager::SetLevelOverride(kLevel);
@@ -154,6 +155,52 @@ TEST_F(PauseRun, TheSettingsPanelChangesAndKeepsThePlayersSettings) {
   EXPECT_EQ(Scale(), 0.f) << "still paused";
 }
 
+TEST_F(PauseRun, TheMusicAndEffectsVolumesStepOnTheirOwnRowsAndKeepTheirKeys) {
+  TapOn("HUD/PauseButton");
+  TapOn("PausePanel/SettingsButton");
+  EXPECT_EQ(Label("SettingsPanel/Music"), "MUSIC 80%");
+  EXPECT_EQ(Label("SettingsPanel/Effects"), "EFFECTS 100%");
+  TapOn("SettingsPanel/SoundButton");
+  for (int i = 0; i < 9; ++i) TapOn("SettingsPanel/Music/Down");
+  TapOn("SettingsPanel/Effects/Down");
+  engine::UserSettings expected;
+  expected.sound = false;
+  expected.musicVolume = 0;
+  expected.effectsVolume = 90;
+  EXPECT_EQ(engine::SettingsStore::Current().Get(), expected)
+      << "the music stops at the bottom; turning a volume down leaves the sound off";
+  EXPECT_EQ(Label("SettingsPanel/Music"), "MUSIC 0%");
+  EXPECT_EQ(Label("SettingsPanel/Effects"), "EFFECTS 90%");
+  TapOn("SettingsPanel/Effects/Up");
+  TapOn("SettingsPanel/Effects/Up");
+  EXPECT_EQ(engine::SettingsStore::Current().Get().effectsVolume, 100);
+  EXPECT_TRUE(engine::SettingsStore::Current().Get().sound) << "turning one up asks for sound";
+  TapOn("SettingsPanel/Music/Up");
+  EXPECT_EQ(engine::SettingsStore::Current().Get().musicVolume, 10);
+  EXPECT_EQ(engine::SettingsStore::Current().Get().volume, 80) << "the master volume is its own";
+}
+
+TEST_F(PauseRun, TheMusicFollowsThePlayAndStingsTheWaveClearedAndTheLoss) {
+  engine::Mixer& mixer = engine::Audio::CurrentMixer();
+  const int calm = mixer.FindLayer("calm");
+  const int wave = mixer.FindLayer("wave");
+  ASSERT_GE(calm, 0);
+  ASSERT_GE(wave, 0);
+  EXPECT_EQ(mixer.LayerTarget(calm), 1.f);
+  EXPECT_EQ(mixer.LayerTarget(wave), 0.f) << "counting down to the first wave";
+  SpawnManager* spawn = SpawnManager::Instance();
+  ASSERT_TRUE(tw.StepUntil([&] { return spawn->currentWaveIndex >= 1; }));
+  tw.Step();
+  EXPECT_EQ(mixer.LayerTarget(wave), 1.f) << "a wave walks";
+  EXPECT_EQ(mixer.LayerTarget(calm), 1.f);
+  // Nobody plays: the zombies walk on until the landmark falls.
+  ASSERT_TRUE(tw.StepUntil([] { return GameManager::GameState() == GameState::fail; }));
+  tw.Step();
+  EXPECT_EQ(mixer.LayerTarget(wave), 0.f);
+  EXPECT_EQ(mixer.LayerTarget(calm), 0.5f) << "quieter under the lose panel, never silent";
+  EXPECT_EQ(engine::Audio::Requests("lose"), 1);
+}
+
 TEST_F(PauseRun, ResettingTheProgressAsksFirstThenStartsOverAtLevelOne) {
   engine::SaveStore::Current().SetInt("level", 3);
   engine::SaveStore::Current().SetInt("Coin", 120);
@@ -186,6 +233,7 @@ TEST_F(PauseRun, AnIdleLevelIsHeardCountingDownTakingHitsAndLost) {
 TEST(Sounds, APlayedLevelMakesItsSoundsAndTheMixNeverClips) {
   test::TestWorld tw(test::RepoContent());
   engine::Audio::Load(tw.content().LoadAsset<engine::SoundBank>("assets/sounds.json"));
+  engine::Audio::LoadMusic(tw.content().LoadAsset<engine::MusicTrack>("assets/music.json"));
   engine::Audio::SetMuted(false);
   engine::Audio::SetVolume(1);
   app::Options options;
@@ -210,11 +258,11 @@ TEST(Sounds, APlayedLevelMakesItsSoundsAndTheMixNeverClips) {
   }
   // Not the ally's takedown: whether an ally meets a zombie before its wave is cleared is the
   // run's luck (a build with other floating-point steps plays it otherwise).
-  const char* heard[] = {"claw_throw", "claw_snap",  "zombie_grab", "hospital_delivery",
-                         "heal",       "coin_world", "coin_screen", "countdown_tick"};
+  const char* heard[] = {"claw_throw", "claw_snap",   "zombie_grab",    "hospital_delivery", "heal",
+                         "coin_world", "coin_screen", "countdown_tick", "wave_cleared"};
   for (const char* name : heard)
     EXPECT_GE(engine::Audio::Requests(name), 1) << name << " was never played";
-  EXPECT_LT(peak, 32767) << "the mix clipped";
+  EXPECT_LT(peak, static_cast<int>(engine::Mixer::kCeiling * 32767)) << "the mix clipped";
   EXPECT_GT(peak, 8000) << "the mix is hardly audible";
   EXPECT_GT(std::sqrt(energy / static_cast<double>(samples)), 100.0);
   engine::Audio::Unload();

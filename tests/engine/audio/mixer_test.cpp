@@ -88,9 +88,9 @@ TEST(Mixer, ManySoundsAtOnceNeverClip) {
   mixer.Mix(out.data(), 2048);
   int16_t peak = 0;
   for (int16_t v : out) peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(v)));
-  // Eight copies in phase sum to 4x full scale; the limiter holds them under it.
-  EXPECT_LT(peak, 32767);
-  EXPECT_GT(peak, 30000);
+  // Eight copies in phase sum to 4x full scale; the limiter holds them under its ceiling.
+  EXPECT_LT(peak, static_cast<int>(Mixer::kCeiling * 32767));
+  EXPECT_GT(peak, static_cast<int>(0.95f * Mixer::kCeiling * 32767));
 }
 
 TEST(Mixer, TheLimiterPassesQuietSoundsAndBendsLoudOnesSmoothly) {
@@ -100,7 +100,7 @@ TEST(Mixer, TheLimiterPassesQuietSoundsAndBendsLoudOnesSmoothly) {
   for (float x = 0.6f; x < 20; x += 0.05f) {
     float y = engine::SoftLimit(x);
     EXPECT_GE(y, last);
-    EXPECT_LT(y, 1.f);
+    EXPECT_LT(y, Mixer::kCeiling);
     EXPECT_FLOAT_EQ(engine::SoftLimit(-x), -y);
     last = y;
   }

@@ -118,6 +118,9 @@ TEST_F(SoundContentTest, BadSoundsAreContentErrorsNamingTheField) {
       {R"([{"name": "a"}, {"name": "a"}])", "/sounds/1/name: two sounds are named \"a\""},
       {R"([{"wave": "sine"}])", "/sounds/0/name: a sound needs a name"},
       {R"([{"name": "a", "maxVoices": 0}])", "/sounds/0/maxVoices"},
+      {R"([{"name": "a", "duck": 1.5}])", "/sounds/0/duck: 1.5 is out of range 0..1"},
+      {R"([{"name": "a", "stepSemitones": 5, "maxSteps": 6}])",
+       "/sounds/0/maxSteps: the steps climb further than two octaves"},
   };
   for (const Case& c : cases) {
     std::string error =
@@ -132,11 +135,10 @@ TEST_F(SoundContentTest, BadSoundsAreContentErrorsNamingTheField) {
 TEST_F(SoundContentTest, TheShippedBankLoadsAndEverySoundStaysUnderFullScale) {
   engine::ContentLibrary content(std::filesystem::path(CLAWWARD_SOURCE_DIR) / "content");
   const auto& bank = content.LoadAsset<engine::SoundBank>("assets/sounds.json");
-  const char* needed[] = {"claw_throw",   "claw_snap",      "zombie_grab",    "hospital_delivery",
-                          "heal",         "ally_takedown",  "coin_screen",    "coin_world",
-                          "landmark_hit", "countdown_tick", "wave_cleared",   "win",
-                          "lose",         "ui_press",       "upgrade_bought", "freeze",
-                          "magnet_hum"};
+  const char* needed[] = {"claw_throw",   "claw_snap",      "zombie_grab", "hospital_delivery",
+                          "heal",         "ally_takedown",  "coin_screen", "coin_world",
+                          "landmark_hit", "countdown_tick", "ui_press",    "upgrade_bought",
+                          "freeze",       "magnet_hum"};
   for (const char* name : needed) {
     const SoundDef* d = bank.Find(name);
     ASSERT_TRUE(d) << name;

@@ -31,6 +31,8 @@ TEST_F(SettingsTest, ChangesSurviveARestartInTheirOwnFile) {
   UserSettings changed;
   changed.sound = false;
   changed.volume = 35;
+  changed.musicVolume = 0;
+  changed.effectsVolume = 60;
   changed.vibration = false;
   changed.shadows = false;
   changed.frameTimeOverlay = true;
@@ -43,6 +45,8 @@ TEST_F(SettingsTest, ChangesSurviveARestartInTheirOwnFile) {
   nlohmann::json doc = nlohmann::json::parse(test::ReadText(dir / "settings.json"));
   EXPECT_EQ(doc["version"], 1);
   EXPECT_EQ(doc["volume"], 35);
+  EXPECT_EQ(doc["musicVolume"], 0);
+  EXPECT_EQ(doc["effectsVolume"], 60);
   EXPECT_EQ(doc["frameTimeOverlay"], true);
   EXPECT_EQ(Warnings(), 0);
 }
@@ -61,6 +65,8 @@ TEST_F(SettingsTest, ABrokenFileGivesDefaultsForWhatCannotBeReadAndOneWarning) {
       {R"({"sound": false, "volume": "loud"})", quiet},
       {R"({"sound": false, "volume": 101, "shadows": 1})", quiet},
       {R"({"sound": false, "volume": -5})", quiet},
+      {R"({"sound": false, "musicVolume": 100.5})", quiet},
+      {R"({"sound": false, "effectsVolume": true, "musicVolume": 200})", quiet},
   };
   for (const Case& c : cases) {
     engine::Log::StartCapture();
@@ -72,6 +78,19 @@ TEST_F(SettingsTest, ABrokenFileGivesDefaultsForWhatCannotBeReadAndOneWarning) {
     EXPECT_TRUE(store.Set(store.Get()));
     EXPECT_EQ(SettingsStore(dir.path(), fs).Get(), c.expected) << c.text;
   }
+}
+
+TEST_F(SettingsTest, AFileFromBeforeTheMusicAndEffectsVolumesKeepsItsValuesAndTheirDefaults) {
+  WriteFile(R"({"version": 1, "sound": true, "volume": 30, "vibration": false,
+                "shadows": true, "frameTimeOverlay": false})");
+  SettingsStore store(dir.path(), fs);
+  UserSettings expected;
+  expected.volume = 30;
+  expected.vibration = false;
+  EXPECT_EQ(store.Get(), expected);
+  EXPECT_EQ(store.Get().musicVolume, UserSettings{}.musicVolume);
+  EXPECT_EQ(store.Get().effectsVolume, UserSettings{}.effectsVolume);
+  EXPECT_EQ(Warnings(), 0) << "a key that did not exist yet is not a fault";
 }
 
 TEST_F(SettingsTest, AFailedWriteKeepsTheOldFileAndTheNewSettingsForTheRun) {
