@@ -129,8 +129,11 @@ WindowAction SdlInput::Handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN: {
       SDL_Keycode code = e.key.keysym.sym;
-      if (code == SDLK_ESCAPE) return WindowAction::Quit;
       if (e.key.repeat) break;
+      // Escape pauses, as the pause button does: on a phone build the same key is the back
+      // gesture, and an instant exit on a stray press would end the run mid-level. The window's
+      // close quits.
+      if (code == SDLK_ESCAPE) return WindowAction::Pause;
       if (code == SDLK_F11) return WindowAction::ToggleFullscreen;
       if (code == SDLK_F12) return WindowAction::Screenshot;
       if (code == SDLK_F3) return WindowAction::ToggleOverlay;

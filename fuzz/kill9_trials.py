@@ -2,13 +2,16 @@
 """kill -9 at random moments of the game's start-up and of save writes; after every kill,
 save.json must exist, be a sound save, and hold the old values or the new ones.
 
-    fuzz/kill9_trials.py [--trials 200] [--build build/release] [--seed 1]
+    fuzz/kill9_trials.py [--trials 200] [--build build/release] [--seed 1] [--kind KIND]
 
-Three kinds of trial, in turn:
+Four kinds of trial, in turn (or only --kind):
   start-up   the game starts headless on a partly damaged save (its readable values are kept,
              the file is copied aside and rewritten) and is killed within its first moments;
   writer     build/.../fuzz/save_writer stores level = n, n + 1, ... in a loop and is killed;
-  salvage    the same writer, started on a damaged save, so the kill may land in the salvage.
+  salvage    the same writer, started on a damaged save, so the kill may land in the salvage;
+  campaign   the autoplayer plays the campaign headless into an empty data folder and is killed at
+             a random moment of it: the save must be one the whole run commits (a level won,
+             its coins and claws with it), never a mix of two.
 Exit status 0 when every trial passed.
 """
 import argparse
@@ -63,6 +66,54 @@ def startup_seconds(build):
     return sorted(times)[1]
 
 
+def campaign_command(build, data, seed, verbose=False):
+    cmd = [os.path.join(build, "app/clawward"), "--content", os.path.join(ROOT, "content"),
+           "--data-dir", data, "--headless", "--campaign", "--seed", str(seed)]
+    return cmd + (["--verbose"] if verbose else [])
+
+
+def campaign_commits(build, seed):
+    """The saves a whole campaign commits, in order, and how long it runs. Each is one action of
+    the player (a level won; a NEXT LEVEL press that stores coins landed after the win), written
+    in one replace: a kill can leave one of them or nothing, never something in between."""
+    data = tempfile.mkdtemp(prefix="clawward-kill9-")
+    try:
+        begun = time.monotonic()
+        run = subprocess.run(campaign_command(build, data, seed, verbose=True),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        seconds = time.monotonic() - begun
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+    states = []
+    for line in run.stderr.splitlines():
+        at = line.find("save.json: {")
+        if "saved " in line and at >= 0:
+            states.append(json.loads(line[at + len("save.json: "):]))
+    return states, seconds
+
+
+def campaign_trial(build, rng, reference):
+    whole, seconds = reference
+    data = tempfile.mkdtemp(prefix="clawward-kill9-")
+    try:
+        path = os.path.join(data, "save.json")
+        proc = subprocess.Popen(campaign_command(build, data, 1), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        time.sleep(rng.uniform(0.0, seconds * 1.1))
+        proc.send_signal(signal.SIGKILL)
+        proc.wait()
+        if not os.path.exists(path):
+            return True, "killed before the first commit"
+        values, why = read_save(path)
+        if values is None:
+            return False, why
+        if values not in whole:
+            return False, "a mix no action commits: %r" % values
+        return True, "whole: commit %d of %d" % (whole.index(values) + 1, len(whole))
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+
+
 def trial(kind, build, rng, startup):
     data = tempfile.mkdtemp(prefix="clawward-kill9-")
     try:
@@ -113,6 +164,8 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build/release"))
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--verbose", action="store_true", help="count the outcomes of each kind")
+    parser.add_argument("--kind", choices=("start-up", "writer", "salvage", "campaign"),
+                        help="only this kind of trial")
     args = parser.parse_args()
     for tool in ("app/clawward", "fuzz/save_writer"):
         if not os.access(os.path.join(args.build, tool), os.X_OK):
@@ -120,11 +173,18 @@ def main():
     rng = random.Random(args.seed)
     startup = startup_seconds(args.build)
     print("start-up to the first frame: %.1f ms" % (startup * 1000))
-    kinds = ("start-up", "writer", "salvage")
+    kinds = (args.kind,) if args.kind else ("start-up", "writer", "salvage", "campaign")
+    reference = None
+    if "campaign" in kinds:
+        reference = campaign_commits(args.build, 1)
+        print("campaign: %d commits in %.1f s" % (len(reference[0]), reference[1]))
     passed, counts, seen = 0, {}, {}
     for i in range(args.trials):
         kind = kinds[i % len(kinds)]
-        ok, detail = trial(kind, args.build, rng, startup)
+        if kind == "campaign":
+            ok, detail = campaign_trial(args.build, rng, reference)
+        else:
+            ok, detail = trial(kind, args.build, rng, startup)
         outcome = detail if ok else "FAILED"
         seen.setdefault(kind, {}).setdefault(outcome, 0)
         seen[kind][outcome] += 1

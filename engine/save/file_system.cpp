@@ -23,8 +23,20 @@ FsStatus TooLarge(const std::string& path, size_t maxBytes) {
 class PosixFileSystem final : public FileSystem {
  public:
   FsStatus Open(const std::string& path, OpenMode mode, FileHandle& file) override {
-    const int flags =
-        O_WRONLY | O_CREAT | O_CLOEXEC | (mode == OpenMode::Append ? O_APPEND : O_TRUNC);
+    // Links are never followed into: a file planted as a link to somewhere outside the data
+    // folder would be written over or appended to there.
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+    switch (mode) {
+      case OpenMode::Truncate:
+        flags |= O_TRUNC;
+        break;
+      case OpenMode::Append:
+        flags |= O_APPEND | O_NOFOLLOW;
+        break;
+      case OpenMode::CreateNew:
+        flags |= O_EXCL | O_NOFOLLOW;
+        break;
+    }
     int fd;
     do fd = ::open(path.c_str(), flags, 0644);
     while (fd < 0 && errno == EINTR);

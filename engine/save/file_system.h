@@ -26,11 +26,15 @@ struct FileHandle {
 
 class FileSystem {
  public:
-  enum class OpenMode { Truncate, Append };
+  enum class OpenMode {
+    Truncate,   // creates the file if missing, empties it otherwise
+    Append,     // creates the file if missing; a link at the path is refused (ELOOP)
+    CreateNew,  // a new file only: anything at the path, a link included, fails with EEXIST
+  };
 
   virtual ~FileSystem() = default;
 
-  // Creates the file if missing; `file` is set on success.
+  // `file` is set on success.
   virtual FsStatus Open(const std::string& path, OpenMode mode, FileHandle& file) = 0;
   // May write fewer bytes than asked (`written` says how many); callers loop.
   virtual FsStatus Write(const FileHandle& file, const char* data, size_t size,

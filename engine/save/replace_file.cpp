@@ -7,8 +7,11 @@ namespace engine {
 FsStatus ReplaceFile(FileSystem& fs, const std::string& directory, const std::string& path,
                      const std::string& text) {
   const std::string temp = path + ".tmp";
+  // What is at the temporary name is a leftover of a killed write or something planted there;
+  // unlinking it removes a link itself, never what it points to.
+  (void)fs.Remove(temp);
   FileHandle file;
-  FsStatus status = fs.Open(temp, FileSystem::OpenMode::Truncate, file);
+  FsStatus status = fs.Open(temp, FileSystem::OpenMode::CreateNew, file);
   if (status.ok()) {
     status = WriteAll(fs, file, text);
     if (status.ok()) status = fs.Sync(file);
@@ -16,6 +19,8 @@ FsStatus ReplaceFile(FileSystem& fs, const std::string& directory, const std::st
     if (status.ok()) status = closed;
   }
   if (status.ok()) {
+    // A device can report success and still keep other bytes; only a file we have read back
+    // replaces the good copy.
     std::string back;
     status = fs.ReadFile(temp, back, text.size());
     if (status.ok() && back != text)
@@ -23,7 +28,7 @@ FsStatus ReplaceFile(FileSystem& fs, const std::string& directory, const std::st
   }
   if (status.ok()) status = fs.Rename(temp, path);
   if (!status.ok()) {
-    fs.Remove(temp);
+    (void)fs.Remove(temp);
     return status;
   }
   return fs.SyncDirectory(directory);

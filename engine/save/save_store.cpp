@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/save/replace_file.h"
 
 namespace engine {
 namespace {
@@ -58,13 +59,21 @@ void SaveStore::SetInt(const std::string& key, int value) {
   if (it != values_.end() && it->second == value && !dirty_) return;
   values_[key] = value;
   if (!path_.empty()) dirty_ = true;
-  Save();
+  if (batches_ == 0) Save();
 }
 
 void SaveStore::DeleteKey(const std::string& key) {
   if (values_.erase(key) == 0) return;
   if (!path_.empty()) dirty_ = true;
-  Save();
+  if (batches_ == 0) Save();
+}
+
+SaveStore::Batch::Batch(SaveStore& store) : store_(store) {
+  ++store_.batches_;
+}
+
+SaveStore::Batch::~Batch() {
+  if (--store_.batches_ == 0) store_.Save();
 }
 
 bool SaveStore::Save() {
@@ -82,6 +91,8 @@ bool SaveStore::Save() {
   }
   dirty_ = false;
   warned_ = false;
+  // One line a commit, so that --verbose shows every state the save file has held.
+  Log::Debug("saved ", path_, ": ", json(values_).dump());
   return true;
 }
 
@@ -157,31 +168,7 @@ void SaveStore::KeepAside(const std::string& reason, const std::string& text) {
 }
 
 FsStatus SaveStore::WriteFile(const std::string& target, const std::string& text) {
-  const std::string temp = target + ".tmp";
-  FileHandle file;
-  FsStatus status = fs_->Open(temp, FileSystem::OpenMode::Truncate, file);
-  if (status.ok()) {
-    status = WriteAll(*fs_, file, text);
-    if (status.ok()) status = fs_->Sync(file);
-    const FsStatus closed = fs_->Close(file);
-    if (status.ok()) status = closed;
-  }
-  if (status.ok()) {
-    // A device can report success and still keep other bytes; only a file we have read back
-    // replaces the good copy.
-    std::string back;
-    status = fs_->ReadFile(temp, back, text.size());
-    if (status.ok() && back != text) {
-      status = {EIO, "read back " + temp + ": the file does not hold what was written"};
-    }
-  }
-  if (status.ok()) status = fs_->Rename(temp, target);
-  if (!status.ok()) {
-    // Best effort: the next write truncates the temporary file anyway.
-    (void)fs_->Remove(temp);
-    return status;
-  }
-  return fs_->SyncDirectory(directory_);
+  return ReplaceFile(*fs_, directory_, target, text);
 }
 
 void SaveStore::WarnOnce(const std::string& line) {

@@ -1,10 +1,11 @@
 #pragma once
 // The player's saved progress: integers under keys, in one JSON file in the data directory,
 //   {"version": 1, "values": {"Coin": 120, "level": 3}}
-// SetInt writes through at once (the game stores a handful of values at the end of a level), each
-// write atomic and durable: a temporary file beside it, written, synced, read back, renamed over
-// the old one, the directory synced. A failed write keeps the old file and the value in memory,
-// and warns once until a write succeeds again; Save() retries.
+// SetInt writes through at once, atomic and durable (engine/save/replace_file.h). What one action
+// of the player changes (a level won, a restart, a reset) is set inside a Batch, so all of it
+// reaches the disk in one replace or none of it does: a kill between two values cannot leave
+// coins spent on upgrades that were never stored. A failed write keeps the old file and the value
+// in memory, and warns once until a write succeeds again; Save() retries.
 //
 // Loading: a missing file gives defaults quietly. A damaged file gives defaults for what cannot
 // be read, one warning, and a copy kept as save.json.corrupt before the file is rewritten (at no
@@ -39,6 +40,19 @@ class SaveStore {
   // Writes what is not yet on disk. True when the file holds every value.
   bool Save();
 
+  // While one lives, SetInt and DeleteKey change memory only; the last one to end writes every
+  // change in one replace. Batches nest.
+  class Batch {
+   public:
+    explicit Batch(SaveStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    SaveStore& store_;
+  };
+
   const std::map<std::string, int>& Values() const { return values_; }
   // False for a memory-only store and when the file on disk must not be replaced.
   bool Writable() const { return !path_.empty() && !readOnly_; }
@@ -62,6 +76,7 @@ class SaveStore {
   bool dirty_ = false;     // memory holds values the file does not
   bool readOnly_ = false;  // the file must not be replaced
   bool warned_ = false;    // a failure streak has been reported
+  int batches_ = 0;        // open batches: writes wait for the last to end
 };
 
 }  // namespace engine

@@ -77,18 +77,22 @@ engine::Routine LevelManager::LoadLastLevel(float waitTime) {
   LoadScene(_level);
 }
 
-void LevelManager::LoadNextLevel() {
-  _level += 1;
+int LevelManager::NextLevel() const {
   int last = _sceneCount - 1;
   // The end-of-build test looks at the scene in play; a number that has run past the build
   // (a scene reached some other way) wraps as well rather than asking for a scene that is not
   // there.
-  if (engine::Scenes::ActiveIndex() == last || _level > last) {
-    _level = kFirstLevelScene;
-    LoadScene(kFirstLevelScene);
-  } else {
-    LoadScene(_level);
-  }
+  if (engine::Scenes::ActiveIndex() == last || _level + 1 > last) return kFirstLevelScene;
+  return _level + 1;
+}
+
+void LevelManager::StoreNextLevel() const {
+  engine::SaveStore::Current().SetInt(kLevelKey, NextLevel());
+}
+
+void LevelManager::LoadNextLevel() {
+  _level = NextLevel();
+  LoadScene(_level);
   engine::SaveStore::Current().SetInt(kLevelKey, _level);
 }
 

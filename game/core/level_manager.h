@@ -27,6 +27,10 @@ class LevelManager : public engine::Component {
   void OnStart() override;
   // A second level manager removes its whole object and leaves the first in place.
   void Singelton();
+  // The level that follows the one in play: level 1 again after the last scene of the build.
+  int NextLevel() const;
+  // Stores NextLevel() as the level to play (a won level is kept before NEXT LEVEL is pressed).
+  void StoreNextLevel() const;
   // Stores the next level number after asking for its scene; the load happens at frame end.
   void LoadNextLevel();
   // Replays the level in play; nothing is stored.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/input.h"
+#include "engine/save/save_store.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
@@ -46,10 +47,12 @@ void ButtonManager::OnCreate() {
 
 void ButtonManager::OnEnable() {
   GameEvents::Current().OnWaveCleared.Subscribe(this, &ButtonManager::FirstWaveCleared);
+  GameEvents::Current().OnChangeWinPanelCondition.Subscribe(this, &ButtonManager::StoreWin);
 }
 
 void ButtonManager::OnDisable() {
   GameEvents::Current().OnWaveCleared.Unsubscribe(this, &ButtonManager::FirstWaveCleared);
+  GameEvents::Current().OnChangeWinPanelCondition.Unsubscribe(this, &ButtonManager::StoreWin);
 }
 
 void ButtonManager::OnStart() {
@@ -107,9 +110,19 @@ void ButtonManager::SaveProgress() {
   if (ClawUpgradeManager* claws = ClawUpgradeManager::Instance()) claws->SaveUpgradeValues();
 }
 
+void ButtonManager::StoreWin(bool winPanelShown) {
+  if (!winPanelShown) return;
+  engine::SaveStore::Batch oneCommit(engine::SaveStore::Current());
+  SaveProgress();
+  if (LevelManager* levels = LevelManager::Instance()) levels->StoreNextLevel();
+}
+
 void ButtonManager::NextButtonClicked() {
   if (loadRequested_) return;
   loadRequested_ = true;
+  // The win stored all of this when the panel opened; only a commit that failed then is tried
+  // again here.
+  engine::SaveStore::Batch oneCommit(engine::SaveStore::Current());
   SaveProgress();
   if (LevelManager* levels = LevelManager::Instance()) levels->LoadNextLevel();
   EventManager::Invoke_OnChangeWinPanelCondition(false);
@@ -118,7 +131,10 @@ void ButtonManager::NextButtonClicked() {
 void ButtonManager::RestartButtonClicked() {
   if (loadRequested_) return;
   loadRequested_ = true;
-  SaveProgress();
+  {
+    engine::SaveStore::Batch oneCommit(engine::SaveStore::Current());
+    SaveProgress();
+  }
   if (LevelManager* levels = LevelManager::Instance()) levels->LoadCurrentLevel();
   // The spawner goes with the level; below 0 it would name a wave before the first while its
   // frame lasts.

@@ -72,6 +72,9 @@ class ButtonManager : public engine::Component {
  private:
   void SetHint(size_t index, bool shown);
   static void SaveProgress();
+  // The win panel opened: the level's coins, claws and the next level are stored at once, so
+  // a phone closed on the win panel keeps the win.
+  void StoreWin(bool winPanelShown);
 
   // A next or restart press already asked for a load: the level goes away at the end of this
   // frame, and a second press must neither store nor load again (two loads skip a level).

@@ -134,7 +134,11 @@ void SettingsPanel::ConfirmResetProgress() {
   engine::SaveStore& save = engine::SaveStore::Current();
   std::vector<std::string> keys;
   for (const auto& [key, value] : save.Values()) keys.push_back(key);
-  for (const std::string& key : keys) save.DeleteKey(key);
+  {
+    // One commit: a kill halfway must not leave half the progress.
+    engine::SaveStore::Batch oneCommit(save);
+    for (const std::string& key : keys) save.DeleteKey(key);
+  }
   engine::Time::SetScale(1);
   if (LevelManager* levels = LevelManager::Instance()) levels->StartOver();
 }

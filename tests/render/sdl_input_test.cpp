@@ -153,7 +153,9 @@ TEST(SdlInputTest, WindowKeysAreActionsForTheLoop) {
     SDL_Event event;
     WindowAction action;
   } cases[] = {
-      {Key(SDL_KEYDOWN, SDLK_ESCAPE), WindowAction::Quit},
+      {Key(SDL_KEYDOWN, SDLK_ESCAPE), WindowAction::Pause},
+      // Held down it pauses once, not on and off at the key repeat rate.
+      {Key(SDL_KEYDOWN, SDLK_ESCAPE, true), WindowAction::None},
       {Key(SDL_KEYDOWN, SDLK_F11), WindowAction::ToggleFullscreen},
       {Key(SDL_KEYDOWN, SDLK_F12), WindowAction::Screenshot},
       {Key(SDL_KEYDOWN, SDLK_F3), WindowAction::ToggleOverlay},

@@ -159,7 +159,9 @@ TEST_P(SaveLoadTest, ReadsWhatItCanAndKeepsADamagedFileAside) {
   EXPECT_EQ(store.Values(), c.expected);
   EXPECT_EQ(test::WarningCount(), c.keptAside ? 1 : 0);
   if (c.keptAside) {
-    const std::string& warning = engine::Log::Captured().back();
+    std::string warning;
+    for (const std::string& line : engine::Log::Captured())
+      if (line.find("damaged") != std::string::npos) warning = line;
     EXPECT_NE(warning.find(dir / "save.json"), std::string::npos) << warning;
     EXPECT_NE(warning.find("save.json.corrupt"), std::string::npos) << warning;
     EXPECT_EQ(test::ReadText(dir / "save.json.corrupt"), c.file);
@@ -366,6 +368,64 @@ TEST_F(SaveStoreTest, CurrentIsInMemoryUntilOneIsInstalled) {
   EXPECT_EQ(FreshLoad(), (Values{{"level", 6}}));
   SaveStore::Install(nullptr);
   EXPECT_FALSE(SaveStore::Current().HasKey("level"));
+}
+
+// One action of the player changes several values: inside a batch none of them reaches the
+// disk on its own, and the batch's end writes them all in one replace, or (when that fails)
+// leaves the file as it was with the values kept for a retry.
+TEST_F(SaveStoreTest, ABatchReachesTheDiskInOneReplaceOrNotAtAll) {
+  SaveStore store(dir.path(), fs);
+  store.SetInt("level", 3);
+  store.SetInt("Coin", 120);
+  store.SetInt("IceSizeLevel", 2);
+  const Values oldValues{{"level", 3}, {"Coin", 120}, {"IceSizeLevel", 2}};
+  const Values newValues{{"level", 4}, {"Coin", 500}};
+  for (bool renameFails : {true, false}) {
+    SCOPED_TRACE(renameFails ? "the rename fails" : "the rename succeeds");
+    {
+      SaveStore::Batch outer(store);
+      store.SetInt("level", 4);
+      {
+        SaveStore::Batch inner(store);
+        store.SetInt("Coin", 500);
+      }
+      store.DeleteKey("IceSizeLevel");
+      EXPECT_EQ(FreshLoad(), oldValues);
+      fs.fault = renameFails ? test::Fault{Op::Rename, EIO} : test::Fault{};
+    }
+    EXPECT_EQ(FreshLoad(), renameFails ? oldValues : newValues);
+    EXPECT_EQ(store.Values(), newValues);
+  }
+}
+
+// Something at a temporary name (a leftover of a killed write, or a link planted to a file
+// elsewhere) is never written through: the file it points to keeps its bytes and the save lands.
+TEST_F(SaveStoreTest, ALinkAtATemporaryNameIsNeverWrittenThrough) {
+  struct Case {
+    const char* temp;
+    const char* start;  // save.json before the store opens; null: none
+  };
+  const Case cases[] = {
+      {"save.json.tmp", nullptr},
+      {"save.json.corrupt.tmp", R"({"version": 1, "values": {"level": "two"}})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.temp);
+    test::TempDir outside;
+    const std::string victim = outside / "victim.txt";
+    test::WriteText(victim, "not the game's");
+    std::filesystem::remove(dir / "save.json");
+    if (c.start) test::WriteText(dir / "save.json", c.start);
+    std::filesystem::create_symlink(victim, dir / c.temp);
+    {
+      SaveStore store(dir.path(), fs);
+      store.SetInt("level", 7);
+    }
+    EXPECT_EQ(test::ReadText(victim), "not the game's");
+    EXPECT_EQ(FreshLoad(), (Values{{"level", 7}}));
+    std::error_code ec;
+    std::filesystem::remove(dir / c.temp, ec);
+  }
 }
 
 }  // namespace

@@ -156,6 +156,20 @@ TEST_F(TrackingTest, AFragmentThatCannotBeCutOffEndsBeforeTheNextLine) {
   EXPECT_EQ(json::parse(lines[2])["level"], 2);
 }
 
+// An analytics file that is a link to a file elsewhere is not appended to: the call is kept in
+// memory and one warning says why.
+TEST_F(TrackingTest, AnAnalyticsFileThatIsALinkIsNotAppendedTo) {
+  test::TempDir outside;
+  const std::string victim = outside / "victim.txt";
+  test::WriteText(victim, "not the game's\n");
+  std::filesystem::create_symlink(victim, dir / "analytics.jsonl");
+  Tracking::Open(dir.path(), fs);
+  Tracking::TrackLevelStart(3);
+  EXPECT_EQ(test::ReadText(victim), "not the game's\n");
+  ASSERT_EQ(Tracking::Recorded().size(), 1u);
+  EXPECT_EQ(test::WarningCount(), 1);
+}
+
 TEST_F(TrackingTest, WithoutADirectoryCallsStayInMemory) {
   Tracking::TrackEvent("Level :1", "Wave :1", "", "Completed");
   EXPECT_EQ(Tracking::Recorded().size(), 1u);

@@ -118,6 +118,19 @@ TEST_F(SettingsTest, TheListenerHearsTheSettingsAtOnceAndOnEveryChange) {
   EXPECT_EQ(heard, (std::vector<int>{80, 20}));
 }
 
+// A link planted at the temporary name is removed, not written through.
+TEST_F(SettingsTest, ALinkAtTheTemporaryNameIsNeverWrittenThrough) {
+  test::TempDir outside;
+  const std::string victim = outside / "victim.txt";
+  test::WriteText(victim, "not the game's");
+  std::filesystem::create_symlink(victim, dir / "settings.json.tmp");
+  UserSettings quiet;
+  quiet.sound = false;
+  EXPECT_TRUE(SettingsStore(dir.path(), fs).Set(quiet));
+  EXPECT_EQ(test::ReadText(victim), "not the game's");
+  EXPECT_EQ(SettingsStore(dir.path(), fs).Get(), quiet);
+}
+
 TEST(ConfigDirectory, FollowsTheXdgRules) {
   struct Case {
     const char* override;
