@@ -1,5 +1,5 @@
 // A level of the real content, headless: how long a level start takes with its pools (and with
-// the default pool size for two zombie templates), what a frame of play with 300 or 1 000
+// the default pool size for two zombie templates), what a frame of play with 300 to 10 000
 // walking zombies costs in time and heap allocations, and how fast a headless run goes.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -72,8 +72,8 @@ void BM_LevelStartWithDefaultPools(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelStartWithDefaultPools)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Level 3 in play with a crowd (the argument: 300 or 1 000) walking in from the spawn points
-// toward the landmark; any that reach it are sent out again, so the crowd keeps its size.
+// Level 3 in play with a crowd (the argument: 300, 1 000, 3 000 or 10 000) walking in from the
+// spawn points toward the landmark; any that reach it are sent out again, so the crowd keeps its size.
 // A fixed number of frames, so that the crowd is in the same state whatever the build's speed.
 void BM_FrameWithWalkingZombies(benchmark::State& state) {
   const int crowd = static_cast<int>(state.range(0));
@@ -103,6 +103,8 @@ void BM_FrameWithWalkingZombies(benchmark::State& state) {
     }
   }
   cost.Report(state);
+  // What the frame costs a zombie: flat while the cost grows in a straight line with the crowd.
+  state.counters["median_us_per_zombie"] = state.counters["median_us"] / crowd;
   state.counters["respawns_per_frame"] =
       static_cast<double>(spawned) / static_cast<double>(cost.Frames());
   state.counters["allocs_per_quiet_frame"] =
@@ -118,6 +120,8 @@ void BM_FrameWithWalkingZombies(benchmark::State& state) {
 BENCHMARK(BM_FrameWithWalkingZombies)
     ->Arg(300)
     ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
     ->ArgName("zombies")
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(600);

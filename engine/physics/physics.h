@@ -62,6 +62,12 @@ struct PhysicsSettings {
   int crowdLayer = -1;
   // How many times that pass goes over the crowd's overlapping pairs.
   int crowdPasses = 3;
+  // With the sweep: a world made ready (Reserve) for at least this many bodies keeps its crowd
+  // out of the sweep, in a grid of its own, whose cost grows in a straight line with the crowd
+  // where the sweep's grows with its square. It finds the same pairs, but Bullet lists them in
+  // another order, which plays out a little differently: the game's levels, far smaller, keep
+  // the sweep's order.
+  int crowdGridFrom = 2048;
 };
 
 // The world's physics service (World::GetService<PhysicsWorld>()); the frame loop drives it.

@@ -54,6 +54,7 @@ void PhysicsWorld::Impl::Build() {
   dynamics->setForceUpdateAllAabbs(false);
   gContactBreakingThreshold = settings.contactBreakingThreshold;
   gContactStartedCallback = &ContactStarted;
+  GridCrowd(reservedBodies);
 }
 
 void PhysicsWorld::Impl::Teardown() {
@@ -179,8 +180,26 @@ void PhysicsWorld::Impl::Reserve(int bodyCount) {
   retiredChildren.reserve(std::max<size_t>(retiredChildren.capacity(), 64));
   crowd.reserve(std::max(crowd.capacity(), n));
   crowdPass.Reserve(n);
+  reservedBodies = std::max(reservedBodies, bodyCount);
+  GridCrowd(bodyCount);
   ReservePairs(bodyCount * 4);
   dispatcher->ReserveManifolds(bodyCount * 4);
+}
+
+void PhysicsWorld::Impl::GridCrowd(int bodyCount) {
+  auto* sweep = dynamic_cast<CrowdSweep*>(broadphase.get());
+  if (!sweep || settings.crowdLayer < 0) return;
+  const bool grid = bodyCount >= settings.crowdGridFrom || sweep->GriddingWalkers();
+  const bool moving = grid != sweep->GriddingWalkers();
+  sweep->GridWalkers(grid, bodyCount);
+  if (!moving) return;
+  // The crowd already there goes over: out of the broadphase and back in.
+  for (auto& b : bodies)
+    if (b->crowd && b->inWorld) {
+      dynamics->removeRigidBody(b->rigid.get());
+      const int layer = b->body->object().layer();
+      dynamics->addRigidBody(b->rigid.get(), FilterGroup(layer), FilterMask(layer));
+    }
 }
 
 void PhysicsWorld::Impl::ReserveParts(BodyRecord& r, int count) {

@@ -264,6 +264,7 @@ struct PhysicsWorld::Impl {
   // The Bullet memory kept ready for the crowd (Reserve) and for the biggest catch (ReserveParts).
   std::vector<physics_detail::BulletBlocks> crowdBlocks, catchBlocks;
   int catchRoom = 0;
+  int reservedBodies = 0;  // the most Reserve was asked for
   uint32_t nextSeq = 1;
   bool dirty = false;
   float lastStep = 0.02f;
@@ -320,6 +321,8 @@ struct PhysicsWorld::Impl {
   // Steps.
   void Reserve(int bodyCount);
   void ReserveParts(physics_detail::BodyRecord& r, int count);
+  // A world made ready for a big crowd keeps it in the sweep's grid (PhysicsSettings).
+  void GridCrowd(int bodyCount);
   void KeepBlocks();
   void MakeSolverRoom();
   void Step(float step);

@@ -1,5 +1,6 @@
 #include "engine/physics/detail/crowd_sweep.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine::physics_detail {
@@ -13,7 +14,9 @@ int Next(int axis) {
 
 CrowdSweep::CrowdSweep(const btVector3& worldMin, const btVector3& worldMax,
                        unsigned short maxHandles)
-    : btAxisSweep3(worldMin, worldMax, maxHandles, nullptr, true), walker_(maxHandles, 0) {}
+    : btAxisSweep3(worldMin, worldMax, maxHandles, nullptr, true), kind_(maxHandles, kOther) {}
+
+CrowdSweep::~CrowdSweep() = default;
 
 btBroadphaseProxy* CrowdSweep::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
                                            int shapeType, void* userPtr, int collisionFilterGroup,
@@ -22,15 +25,39 @@ btBroadphaseProxy* CrowdSweep::createProxy(const btVector3& aabbMin, const btVec
   // offers every pair to the filter.
   const auto* object = static_cast<const btCollisionObject*>(userPtr);
   const bool walker = object && Walker(*object);
+  if (walker && grid_)
+    return AddGridded(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
   btBroadphaseProxy* proxy = btAxisSweep3::createProxy(
       aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher);
-  walker_[static_cast<size_t>(proxy->m_uniqueId)] = walker;
+  kind_[static_cast<size_t>(proxy->m_uniqueId)] = walker ? kSweptWalker : kOther;
+  // Bullet's sweep keeps a box only once it is moved, and a static one never is: gridded
+  // walkers are looked up by it from the start.
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
   return proxy;
+}
+
+void CrowdSweep::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  if (Gridded(proxy)) return RemoveGridded(proxy, dispatcher);
+  ForgetOther(proxy->m_uniqueId);
+  kind_[static_cast<size_t>(proxy->m_uniqueId)] = kOther;
+  btAxisSweep3::destroyProxy(proxy, dispatcher);
+}
+
+void CrowdSweep::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+  aabbMin = proxy->m_aabbMin;
+  aabbMax = proxy->m_aabbMax;
 }
 
 // As Bullet's setAabb and updateHandle.
 void CrowdSweep::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
                          const btVector3& aabbMax, btDispatcher* dispatcher) {
+  if (Gridded(proxy)) {
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    SetEnds(proxy->m_uniqueId, aabbMin, aabbMax);
+    return;
+  }
   Handle* handle = static_cast<Handle*>(proxy);
   handle->m_aabbMin = aabbMin;
   handle->m_aabbMax = aabbMax;

@@ -1,8 +1,10 @@
 // The crowd's sweep against Bullet's own: with a pair filter that refuses pairs of two walkers,
 // both keep the same pairs in the same order while a crowd jostles, others pass through it and
-// bodies join and leave the crowd.
+// bodies join and leave the crowd; with the walkers in the grid, the same pairs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <utility>
@@ -62,13 +64,11 @@ struct Scene {
   }
 };
 
-TEST(CrowdSweep, KeepsBulletsPairsInBulletsOrder) {
-  const btVector3 lo(-40, -5, -40), hi(40, 5, 40);
-  Scene bullet(std::make_unique<btAxisSweep3>(lo, hi, 2048, nullptr, true));
-  Scene ours(std::make_unique<CrowdSweep>(lo, hi, 2048));
+// A dense crowd, all at one height, some crates among it and a few others at other heights,
+// for 300 steps; `compare` is given both scenes after each step and returns the pairs checked.
+void Jostle(Scene& bullet, Scene& ours, const std::function<size_t(int)>& compare) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> u(-1, 1);
-  // A dense crowd, all at one height, some crates among it and a few others at other heights.
   std::vector<btVector3> at;
   std::vector<bool> walker;
   for (int i = 0; i < 400; ++i) {
@@ -103,11 +103,41 @@ TEST(CrowdSweep, KeepsBulletsPairsInBulletsOrder) {
         for (Scene* s : {&bullet, &ours}) s->Remark(i, walker[i]);
       }
     }
-    for (Scene* s : {&bullet, &ours}) s->world->updateAabbs();
-    ASSERT_EQ(ours.Pairs(), bullet.Pairs()) << "step " << step;
-    checked += bullet.Pairs().size();
+    for (Scene* s : {&bullet, &ours}) {
+      s->world->updateAabbs();
+      s->broadphase->calculateOverlappingPairs(&s->dispatcher);
+    }
+    checked += compare(step);
+    if (::testing::Test::HasFatalFailure()) return;
   }
   EXPECT_GT(checked, 300u * 20u) << "the crowd meets the others";
+}
+
+const btVector3 kLow(-40, -5, -40), kHigh(40, 5, 40);
+
+TEST(CrowdSweep, KeepsBulletsPairsInBulletsOrder) {
+  Scene bullet(std::make_unique<btAxisSweep3>(kLow, kHigh, 2048, nullptr, true));
+  Scene ours(std::make_unique<CrowdSweep>(kLow, kHigh, 2048));
+  Jostle(bullet, ours, [&](int step) {
+    EXPECT_EQ(ours.Pairs(), bullet.Pairs()) << "step " << step;
+    return bullet.Pairs().size();
+  });
+}
+
+// Out of the sweep, the walkers' pairs with the rest are the ones Bullet's sweep keeps, between
+// the same numbered objects, though listed in another order.
+TEST(CrowdSweep, AGriddedCrowdKeepsBulletsPairs) {
+  Scene bullet(std::make_unique<btAxisSweep3>(kLow, kHigh, 2048, nullptr, true));
+  auto sweep = std::make_unique<CrowdSweep>(kLow, kHigh, 2048);
+  sweep->GridWalkers(true, 400);
+  Scene ours(std::move(sweep));
+  Jostle(bullet, ours, [&](int step) {
+    auto mine = ours.Pairs(), theirs = bullet.Pairs();
+    std::sort(mine.begin(), mine.end());
+    std::sort(theirs.begin(), theirs.end());
+    EXPECT_EQ(mine, theirs) << "step " << step;
+    return theirs.size();
+  });
 }
 
 }  // namespace

@@ -151,15 +151,17 @@ struct Walk : Component {
 };
 
 class Crowd : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     Layers::Reset();
     Reports().clear();
     PhysicsSettings s;
     s.crowdLayer = kCrowd;
     s.sweepBroadphase = true;
+    s.crowdGridFrom = GridFrom();
     world.GetService<PhysicsWorld>().Configure(s);
   }
+  virtual int GridFrom() const { return PhysicsSettings{}.crowdGridFrom; }
   void TearDown() override { Layers::Reset(); }
 
   void Step(int steps) {
@@ -213,30 +215,43 @@ class Crowd : public ::testing::Test {
 
 // A ring of walkers released twice as tight as they fit closes in on a post: they spread out,
 // queue round the post without passing into it or into each other, and only the post reports.
-TEST_F(Crowd, QueuesRoundAPostWithoutPassingIntoItOrIntoEachOther) {
-  Post();
+void QueueRoundAPost(Crowd& c) {
+  c.Post();
   const int n = 40;
   const float ring = n * kRadius / 3.14159f;
   for (int i = 0; i < n; ++i) {
     float a = 2 * 3.14159f * static_cast<float>(i) / n;
-    Walker("w" + std::to_string(i), {ring * std::cos(a), 0, ring * std::sin(a)});
+    c.Walker("w" + std::to_string(i), {ring * std::cos(a), 0, ring * std::sin(a)});
   }
-  Step(5);
-  EXPECT_GT(Closest(), 0.85f * 2 * kRadius) << "spread out within a tenth of a second";
+  c.Step(5);
+  EXPECT_GT(c.Closest(), 0.85f * 2 * kRadius) << "spread out within a tenth of a second";
   float closest = 1e9f, nearestPost = 1e9f;
   for (int s = 0; s < 250; ++s) {
-    Step(1);
-    closest = std::min(closest, Closest());
-    for (SceneObject* w : walkers) {
+    c.Step(1);
+    closest = std::min(closest, c.Closest());
+    for (SceneObject* w : c.walkers) {
       Vec3 p = w->transform().Position();
       nearestPost = std::min(nearestPost, std::hypot(p.x, p.z));
     }
   }
   EXPECT_GT(closest, 0.85f * 2 * kRadius);
   EXPECT_GT(nearestPost, 1 + kRadius - 0.08f) << "the post holds the front row";
-  EXPECT_EQ(ReportsBetween("w", "w"), 0u) << "walkers in the crowd do not report each other";
-  EXPECT_GE(ReportsBetween("w", "post"), 6u) << "the front row touches the post";
-  EXPECT_EQ(ReportsBetween("post", "w"), ReportsBetween("w", "post"));
+  EXPECT_EQ(c.ReportsBetween("w", "w"), 0u) << "walkers in the crowd do not report each other";
+  EXPECT_GE(c.ReportsBetween("w", "post"), 6u) << "the front row touches the post";
+  EXPECT_EQ(c.ReportsBetween("post", "w"), c.ReportsBetween("w", "post"));
+}
+
+TEST_F(Crowd, QueuesRoundAPostWithoutPassingIntoItOrIntoEachOther) {
+  QueueRoundAPost(*this);
+}
+
+// The same crowd kept in the sweep's grid, as a world made ready for a big one keeps it.
+class GriddedCrowd : public Crowd {
+  int GridFrom() const override { return 0; }
+};
+
+TEST_F(GriddedCrowd, QueuesRoundAPostWithoutPassingIntoItOrIntoEachOther) {
+  QueueRoundAPost(*this);
 }
 
 // What is not one of the crowd meets it by contacts, with reports: a body on another layer, a
