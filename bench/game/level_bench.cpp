@@ -73,8 +73,9 @@ void BM_LevelStartWithDefaultPools(benchmark::State& state) {
 BENCHMARK(BM_LevelStartWithDefaultPools)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Level 3 in play with a crowd (the argument: 300, 1 000, 3 000 or 10 000) walking in from the
-// spawn points toward the landmark; any that reach it are sent out again, so the crowd keeps its size.
-// A fixed number of frames, so that the crowd is in the same state whatever the build's speed.
+// spawn points toward the landmark; any that reach it are sent out again, so the crowd keeps its
+// size. A fixed number of frames, so that the crowd is in the same state whatever the build's
+// speed.
 void BM_FrameWithWalkingZombies(benchmark::State& state) {
   const int crowd = static_cast<int>(state.range(0));
   bench::LevelInPlay level(crowd, crowd + 20);
