@@ -76,6 +76,7 @@ void SettingsStore::Load() {
   flag("vibration", settings_.vibration);
   flag("shadows", settings_.shadows);
   flag("frameTimeOverlay", settings_.frameTimeOverlay);
+  flag("reduceMotion", settings_.reduceMotion);
   // A file from before a key existed simply lacks it: the default stands, with no warning.
   auto percent = [&](const char* key, int& value) {
     auto it = doc.find(key);
@@ -103,7 +104,8 @@ bool SettingsStore::Set(const UserSettings& settings) {
                 {"effectsVolume", settings_.effectsVolume},
                 {"vibration", settings_.vibration},
                 {"shadows", settings_.shadows},
-                {"frameTimeOverlay", settings_.frameTimeOverlay}};
+                {"frameTimeOverlay", settings_.frameTimeOverlay},
+                {"reduceMotion", settings_.reduceMotion}};
     const FsStatus status = ReplaceFile(*fs_, directory_, path_, doc.dump(2) + "\n");
     if (!status.ok()) {
       Log::Warning("could not save settings to ", path_, " (", status.message, ")");

@@ -2,7 +2,7 @@
 // The player's settings, apart from the progress: one small JSON file in the user's config
 // directory ($XDG_CONFIG_HOME/clawward/settings.json, else ~/.config/clawward/settings.json),
 //   {"version": 1, "sound": true, "volume": 80, "musicVolume": 80, "effectsVolume": 100,
-//    "vibration": true, "shadows": true, "frameTimeOverlay": false}
+//    "vibration": true, "shadows": true, "frameTimeOverlay": false, "reduceMotion": false}
 // A missing file gives the defaults; a broken one gives the defaults for what cannot be read and
 // one warning, and is replaced at the next change. Every change is written at once, atomically.
 #include <functional>
@@ -22,6 +22,8 @@ struct UserSettings {
   bool vibration = true;
   bool shadows = true;
   bool frameTimeOverlay = false;
+  // No shake, flash or rising text: every effect that moves or flashes the screen stays still.
+  bool reduceMotion = false;
 
   bool operator==(const UserSettings&) const = default;
 };

@@ -4,13 +4,17 @@
 #include "game/ui/aim_ring.h"
 #include "game/ui/arrow_controller.h"
 #include "game/ui/button_manager.h"
+#include "game/ui/camera_shake.h"
+#include "game/ui/catch_feedback.h"
 #include "game/ui/game_type_text_changer.h"
 #include "game/ui/guide_line.h"
 #include "game/ui/haptic_manager.h"
+#include "game/ui/landmark_feedback.h"
 #include "game/ui/music_director.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/unlock_controller.h"
+#include "game/ui/wave_banner.h"
 
 namespace game {
 
@@ -18,13 +22,17 @@ void RegisterUiTypes(engine::Registry& registry) {
   registry.AddComponent<AimRing>("AimRing");
   registry.AddComponent<ArrowController>("ArrowController");
   registry.AddComponent<ButtonManager>("ButtonManager");
+  registry.AddComponent<CameraShake>("CameraShake");
+  registry.AddComponent<CatchFeedback>("CatchFeedback");
   registry.AddComponent<GameTypeTextChanger>("GameTypeTextChanger");
   registry.AddComponent<GuideLine>("GuideLine");
   registry.AddComponent<HapticManager>("HapticManager");
+  registry.AddComponent<LandmarkFeedback>("LandmarkFeedback");
   registry.AddComponent<MusicDirector>("MusicDirector");
   registry.AddComponent<SettingsPanel>("SettingsPanel");
   registry.AddComponent<UIManager>("UIManager");
   registry.AddComponent<UnlockController>("UnlockController");
+  registry.AddComponent<WaveBanner>("WaveBanner");
 }
 
 }  // namespace game

@@ -55,6 +55,7 @@ void UIManager::Describe(engine::Fields& f) {
   f("Building", Building);
   f("LandmarkSprites", LandmarkSprites);
   f("gradient", gradient);
+  f("losePanelDelay", losePanelDelay);
 }
 
 void UIManager::Validate(engine::FieldProblems& problems) const {
@@ -215,7 +216,11 @@ void UIManager::SetStartPanel(bool condition) {
 }
 
 void UIManager::SetLosePanel(bool condition) {
-  if (losePanelGameObject) losePanelGameObject->SetActive(condition);
+  // The landmark crumbles first (LandmarkFeedback); the panel follows once it has fallen.
+  if (condition && losePanelDelay > 0)
+    StartRoutine(OpenLosePanelAfterTheFall());
+  else if (losePanelGameObject)
+    losePanelGameObject->SetActive(condition);
   if (!condition) return;
   engine::Audio::Play(sounds::kLose);
   int level = LevelNumber();
@@ -233,6 +238,11 @@ void UIManager::SetWinPanel(bool condition) {
   if (confetiParticle) confetiParticle->Play();
   if (unlockController) unlockController->PlaceUnlockImages();
   engine::Tracking::TrackLevelComplete(LevelNumber(), "", "");
+}
+
+engine::Routine UIManager::OpenLosePanelAfterTheFall() {
+  co_await engine::Wait::Seconds(losePanelDelay);
+  if (losePanelGameObject) losePanelGameObject->SetActive(true);
 }
 
 engine::Routine UIManager::OpenWinPanelWithConfetti(bool condition) {

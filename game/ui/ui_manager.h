@@ -58,6 +58,8 @@ class UIManager : public engine::Component {
   std::vector<engine::Ref<engine::AnimationController>> ButonAnims;
   engine::ColorGradient gradient;
   bool StartedGame = false;
+  // Seconds between the loss and its panel, while the landmark falls.
+  float losePanelDelay = 0;
 
   void OnCreate() override;
   void OnEnable() override;
@@ -69,6 +71,7 @@ class UIManager : public engine::Component {
   void SetLosePanel(bool condition);
   void SetWinPanel(bool condition);
   engine::Routine OpenWinPanelWithConfetti(bool condition);
+  engine::Routine OpenLosePanelAfterTheFall();
   void RefreshLevelText();
 
   // Shows the durability CurrentHealth − damage on the gauge.

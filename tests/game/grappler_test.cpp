@@ -12,8 +12,10 @@
 #include "engine/input/input.h"
 #include "engine/motion/animation_controller.h"
 #include "engine/save/save_store.h"
+#include "engine/save/user_settings.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/grappler/block_throw_ability.h"
@@ -26,6 +28,8 @@
 #include "game/player/player_controller.h"
 #include "game/ui/aim_ring.h"
 #include "game/ui/button_manager.h"
+#include "game/ui/camera_shake.h"
+#include "game/ui/catch_feedback.h"
 #include "game/upgrades/claw_change_station.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/upgrade_station.h"
@@ -765,6 +769,70 @@ TEST(AimRing, ShowsOnlyWhileTheFingerIsDownAndTheClawHome) {
   s.arena.Frames(1);
   EXPECT_FALSE(aim.Ring().visible);
   game::GameManager::SetGameState(game::GameState::started);
+}
+
+// --- what a catch feels like
+
+TEST(CatchFeedback, SlowsTimeBrieflyCountsTheCatchAndShakesUnlessMotionIsReduced) {
+  for (bool reduce : {false, true}) {
+    engine::SettingsStore::Install(std::make_unique<engine::SettingsStore>());
+    engine::UserSettings settings;
+    settings.reduceMotion = reduce;
+    engine::SettingsStore::Current().Set(settings);
+    ClawScene s;
+    auto* impact = s.rig->transform().Find("Impact")->object().Get<game::CatchFeedback>();
+    auto* shake = s.rig->transform().Find("FollowCamera")->object().Get<game::CameraShake>();
+    ASSERT_NE(impact, nullptr);
+    ASSERT_NE(shake, nullptr);
+    s.SpawnInReach();
+    s.SpawnInReach();
+    s.Release();
+    bool stopped = false, shook = false, flashed = false;
+    float popupFirstY = -1, popupHighest = -1;
+    for (int i = 0; i < 120 && s.registry->GrabbedEnemies->empty(); ++i) s.arena.Frames(1);
+    ASSERT_EQ(s.registry->GrabbedEnemies->size(), 2u);
+    for (int frame = 0; frame < 20; ++frame) {
+      s.arena.Frames(1);
+      stopped |= engine::Time::Scale() == impact->hitStopScale;
+      shook |= shake->Offset() != Vec3(0);
+      flashed |= impact->FlashShown();
+      if (impact->PopupShown()) {
+        float y = impact->popup->object().Get<engine::UIRect>()->ScreenPosition().y;
+        if (popupFirstY < 0) popupFirstY = y;
+        popupHighest = std::max(popupHighest, y);
+      }
+    }
+    // The slowed time is a hit-stop for everyone, reduced motion or not: it moves nothing.
+    EXPECT_TRUE(stopped) << "reduce motion " << reduce;
+    EXPECT_EQ(engine::Time::Scale(), 1) << "and game time runs on after it";
+    EXPECT_EQ(impact->popup->Text(), "+2");
+    EXPECT_GE(popupFirstY, 0) << "the count shows either way";
+    EXPECT_EQ(shook, !reduce);
+    EXPECT_EQ(flashed, !reduce);
+    if (reduce)
+      EXPECT_NEAR(popupHighest, popupFirstY, 5) << "the count stays where it showed";
+    else
+      EXPECT_GT(popupHighest, popupFirstY + 20) << "the count rises";
+    s.arena.Run(1.5f);
+    EXPECT_FALSE(impact->PopupShown());
+    EXPECT_EQ(shake->Offset(), Vec3(0));
+    engine::SettingsStore::Install(nullptr);
+  }
+}
+
+TEST(CatchFeedback, AHitStopLeavesAPanelsTimeAlone) {
+  ClawScene s;
+  auto* impact = s.rig->transform().Find("Impact")->object().Get<game::CatchFeedback>();
+  impact->Caught(3, s.Reach());
+  EXPECT_EQ(engine::Time::Scale(), impact->hitStopScale);
+  // A station panel slows the game while the hit-stop runs: its time is kept after it.
+  engine::Time::SetScale(0.01f);
+  s.arena.Frames(10);
+  EXPECT_EQ(engine::Time::Scale(), 0.01f);
+  engine::Time::SetScale(0);
+  impact->Caught(1, s.Reach());
+  EXPECT_EQ(engine::Time::Scale(), 0) << "a stopped game is not started by a catch";
+  engine::Time::SetScale(1);
 }
 
 }  // namespace

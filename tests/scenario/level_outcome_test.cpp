@@ -12,6 +12,7 @@
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/enemies/enemy_state_machine.h"
+#include "game/ui/landmark_feedback.h"
 #include "game/ui/ui_manager.h"
 #include "game/waves/spawn_manager.h"
 #include "tests/support/test_world.h"
@@ -132,7 +133,13 @@ TEST(LevelOutcome, AnIdlePlayerLosesWithTheLosePanelAndTheFailureReported) {
 
   ASSERT_TRUE(run.tw.StepUntil(LevelRun::Over, 5 * kMinute));
   EXPECT_EQ(GameManager::GameState(), GameState::fail);
-  EXPECT_TRUE(run.LosePanelShown());
+  // The tower crumbles first, then the panel comes up over the ruin.
+  run.tw.Step(1);
+  auto* tower = run.tw.world().FindFirst<game::LandmarkFeedback>();
+  ASSERT_NE(tower, nullptr);
+  EXPECT_TRUE(tower->Crumbling());
+  EXPECT_FALSE(run.LosePanelShown());
+  EXPECT_TRUE(run.tw.StepUntil([&] { return run.LosePanelShown(); }, 3 * 60));
   EXPECT_FALSE(run.WinPanelShown());
 
   int spawned = run.spawner->currentWaveIndex;

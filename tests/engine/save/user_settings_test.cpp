@@ -36,6 +36,7 @@ TEST_F(SettingsTest, ChangesSurviveARestartInTheirOwnFile) {
   changed.vibration = false;
   changed.shadows = false;
   changed.frameTimeOverlay = true;
+  changed.reduceMotion = true;
   {
     SettingsStore store(dir.path(), fs);
     EXPECT_EQ(store.Get(), UserSettings{}) << "a first run has the defaults";
@@ -48,6 +49,7 @@ TEST_F(SettingsTest, ChangesSurviveARestartInTheirOwnFile) {
   EXPECT_EQ(doc["musicVolume"], 0);
   EXPECT_EQ(doc["effectsVolume"], 60);
   EXPECT_EQ(doc["frameTimeOverlay"], true);
+  EXPECT_EQ(doc["reduceMotion"], true);
   EXPECT_EQ(Warnings(), 0);
 }
 
