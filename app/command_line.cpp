@@ -107,6 +107,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "error: %s (see --help)\n", e.what());
     return 2;
   }
+  o.levelGiven = cli.count("--level") > 0;
   std::vector<std::string> extras = cli.remaining();
   if (o.screenshotEvery > 0 && o.screenshotDir.empty() && !extras.empty()) {
     o.screenshotDir = extras.front();
@@ -137,6 +138,12 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     // A headless run makes no sound at all: nothing is mixed to record.
     std::fprintf(stderr,
                  "error: --record-audio records what is heard: use --offscreen or the window\n");
+    return 2;
+  }
+  if ((!o.screenshot.empty() || o.screenshotEvery > 0) && o.headless) {
+    // Headless nothing is drawn: there is no picture to write.
+    std::fprintf(stderr,
+                 "error: --screenshot pictures what is drawn: use --offscreen or the window\n");
     return 2;
   }
   if (o.screenshotEvery > 0 && o.screenshotDir.empty()) {

@@ -13,6 +13,7 @@
 #include "app/last_catch.h"
 #include "app/level_start.h"
 #include "app/options.h"
+#include "app/output_paths.h"
 #include "app/player_setup.h"
 #include "app/replay.h"
 #include "app/run_report.h"
@@ -128,6 +129,14 @@ int OpenContent(const app::Options& options, RunStart& start) {
     return 0;
   }
   app::LoadSounds(content, options.contentDir);
+  // Levels are the build's scenes after the loading scene. One past the last is an error as 0 is
+  // (the command line refuses that one), not a quiet move to the last level.
+  const int lastLevel = content.SceneCount() - 1;
+  if (options.levelGiven && (options.level < 1 || options.level > lastLevel)) {
+    std::fprintf(stderr, "error: --level %d is not a level of this build: give 1 to %d\n",
+                 options.level, lastLevel);
+    return 2;
+  }
   if (options.scene.empty()) return -1;
   start.sceneIndex = content.NamedSceneIndex(options.scene);
   if (start.sceneIndex >= 0) return -1;
@@ -297,6 +306,11 @@ int RunWindowGame(const app::Options& options, engine::World& world, RunWatchers
 int Run(int argc, char** argv) {
   app::Options options;
   if (int code = app::ParseCommandLine(argc, argv, options); code >= 0) return code;
+  if (std::string error = app::OutputOverPlayerFile(options, app::PlayerFilesOf(options));
+      !error.empty()) {
+    std::fprintf(stderr, "error: %s\n", error.c_str());
+    return 2;
+  }
   engine::Log::SetVerbose(options.verbose);
   app::RegisterAllTypes();
   if (options.contentDir.empty()) options.contentDir = app::FindContentDir(app::OwnExecutable());

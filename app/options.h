@@ -23,6 +23,7 @@ struct Options {
   bool campaign = false;            // ... on through the next-level button to the last level
   int frames = -1;                  // -1: until the game ends (windowed) or forever
   int level = 0;                    // 0: the saved level
+  bool levelGiven = false;          // --level was on the command line (checked against the build)
   std::string scene;  // a named scene outside the level order ("practice"); empty: a level
   int width = 540;
   int height = 960;

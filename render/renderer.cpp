@@ -3,8 +3,11 @@
 #include "render/gl_api.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -695,8 +698,28 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
       dst[x] = src[x], dst[x + 1] = src[x + 1], dst[x + 2] = src[x + 2], dst[x + 3] = 255;
     }
   }
-  if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), stride)) {
-    *error = "cannot write the picture " + path;
+  // Encoded in memory, then written and checked to its close: stb's own file writer reports
+  // nothing of a full disk, which left an empty picture behind a "wrote".
+  std::string png;
+  auto collect = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(collect, &png, width, height, 4, flipped.data(), stride)) {
+    *error = "cannot encode the picture " + path;
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    *error = "cannot write the picture " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  written = std::fflush(file) == 0 && written;
+  const int why = errno;
+  written = std::fclose(file) == 0 && written;
+  if (!written) {
+    *error = "cannot write the picture " + path + ": " + std::strerror(why ? why : errno);
     return false;
   }
   return true;

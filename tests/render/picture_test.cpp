@@ -205,6 +205,23 @@ TEST_F(PictureTest, AClippingParentHidesWhatLiesOutsideIt) {
   EXPECT_NEAR(f.CountAll(Green), area / 2, area * 0.05);
 }
 
+// A picture that does not reach the disk whole is a failure with its reason: a full disk
+// fails at the flush or the close, after every write was taken into the buffer.
+TEST(PngWriting, AWriteThatFailsBeforeItsCloseIsAFailureWithItsReason) {
+  std::vector<uint8_t> rgba(16 * 16 * 4, 128);
+  struct Case {
+    const char* path;
+    const char* reason;
+  } cases[] = {{"/dev/full", "No space left on device"},
+               {"/proc/no/such/folder/shot.png", "No such file or directory"}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(render::WritePng(c.path, 16, 16, rgba, &error)) << c.path;
+    EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
 TEST_F(PictureTest, APngPictureIsDrawnFromTheContentFolder) {
   // A 2 x 2 picture, red on top and blue below, written and read back through the same code.
   std::string dir = ::testing::TempDir();

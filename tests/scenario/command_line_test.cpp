@@ -84,7 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"--no-such-flag", "--help"},
                     BadCase{"--content /nonexistent/clawward --headless --frames 1", "--content"},
                     BadCase{"--headless --frames 1 --content /proc", "--content"},
-                    BadCase{"--headless --record-audio x.wav", "--offscreen"}));
+                    BadCase{"--headless --record-audio x.wav", "--offscreen"},
+                    BadCase{"--headless --screenshot h.png", "--offscreen"},
+                    BadCase{"--headless --screenshot-every 30 shots", "--offscreen"},
+                    BadCase{"--headless --frames 1 --level 11 --content " CLAWWARD_SOURCE_DIR
+                            "/content",
+                            "give 1 to 10"}));
 
 TEST(CommandLine, HelpShowsTheScreenshotFolder) {
   RunResult r = Clawward("--help");
@@ -168,6 +173,59 @@ TEST(CommandLine, APictureThatCannotBeWrittenIsNotASuccess) {
       Clawward("--offscreen --frames 10 --screenshot /proc/clawward.png --data-dir " +
                data.string() + Content());
   EXPECT_NE(picture.code, 0) << picture.output;
+  std::filesystem::remove_all(data);
+}
+
+// An output flag pointed at one of the player's own files, by any spelling, is refused before
+// anything runs: the file keeps its bytes.
+TEST(CommandLine, AnOutputOverThePlayersOwnFilesIsRefusedAndNothingIsWritten) {
+  std::filesystem::path home = Scratch("clawward_cli_own_files");
+  std::filesystem::path data = home / "data", config = home / "config";
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directories(config);
+  const std::string save = R"({"values": {"Coin": 70, "level": 4}, "version": 1})";
+  std::ofstream(data / "save.json") << save;
+  std::ofstream(data / "analytics.jsonl") << "{}\n";
+  std::ofstream(config / "settings.json") << "{}";
+  std::filesystem::create_symlink(data / "save.json", home / "link.json");
+  const std::string dirs = " --data-dir " + data.string() + " --config-dir " + config.string();
+  struct Case {
+    std::string args;
+    std::filesystem::path target;
+  };
+  const Case cases[] = {
+      {"--headless --state-out " + (data / "." / "save.json").string(), data / "save.json"},
+      {"--headless --report " + (home / "link.json").string(), data / "save.json"},
+      {"--headless --record " + (data / ".." / "data" / "save.json").string(), data / "save.json"},
+      {"--offscreen --screenshot " + (data / "analytics.jsonl").string(), data / "analytics.jsonl"},
+      {"--headless --state-out " + (config / "settings.json").string(), config / "settings.json"},
+      // The user's own data folder, found from the environment, when none is given.
+      {"--headless --campaign --state-out " + (home / "xdg" / "clawward" / "save.json").string(),
+       home / "xdg" / "clawward" / "save.json"},
+  };
+  std::filesystem::create_directories(home / "xdg" / "clawward");
+  std::ofstream(home / "xdg" / "clawward" / "save.json") << save;
+  for (const Case& c : cases) {
+    const std::string before = FileText(c.target);
+    const bool ownFolder = c.args.find("--campaign") != std::string::npos;
+    RunResult r = Clawward("--frames 5 " + c.args + (ownFolder ? "" : dirs) + Content(),
+                           "XDG_DATA_HOME=" + (home / "xdg").string() + " ");
+    EXPECT_EQ(r.code, 2) << c.args << ": " << r.output;
+    EXPECT_EQ(Lines(r.output), 1) << r.output;
+    EXPECT_NE(r.output.find(c.target.filename().string()), std::string::npos) << r.output;
+    EXPECT_EQ(FileText(c.target), before) << c.args;
+  }
+  std::filesystem::remove_all(home);
+}
+
+// A picture that could not be written whole is not reported as written.
+TEST(CommandLine, AScreenshotOntoAFullDiskIsAFailure) {
+  std::filesystem::path data = Scratch("clawward_cli_full");
+  RunResult r = Clawward("--offscreen --frames 3 --screenshot /dev/full --data-dir " +
+                         data.string() + Content());
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_EQ(r.output.find("wrote"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("No space left on device"), std::string::npos) << r.output;
   std::filesystem::remove_all(data);
 }
 
