@@ -95,6 +95,7 @@ bool ParseNotes(const std::string& text, std::vector<MusicStep>& steps, std::str
   std::istringstream in(text);
   std::string token;
   while (in >> token) {
+    if (token == "|") continue;  // a bar line, for the reader
     MusicStep step;
     if (token == ".") {
       step.note = MusicStep::kRest;

@@ -9,7 +9,8 @@
 //     "stings": [{"name": "win", "patterns": [...]}] }
 //
 // A pattern's notes are one token per step: a note name ("C2", "F#3", "Bb4"), "x" for the
-// instrument's own pitch (drums), "-" to hold the note before, "." for a rest. An instrument is a
+// instrument's own pitch (drums), "-" to hold the note before, "." for a rest; a "|" between
+// steps is a bar line that only helps the reader. An instrument is a
 // sound (engine/audio/sound.h) whose pitch comes from the note; it holds for the note's length
 // (at most its own `sustain`) and then dies away over its `decay`.
 //

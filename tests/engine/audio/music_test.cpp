@@ -70,7 +70,7 @@ void Skip(Mixer& mixer, float seconds) {
 
 TEST(MusicNotes, ParseIntoStepsOrNameTheBadOne) {
   std::vector<MusicStep> steps;
-  ASSERT_TRUE(engine::ParseNotes("A4 - . x C-1 F#3 Bb2 g9", steps, nullptr));
+  ASSERT_TRUE(engine::ParseNotes("A4 - . x | C-1 F#3 Bb2 g9 |", steps, nullptr));
   std::vector<int> notes;
   for (const MusicStep& s : steps) notes.push_back(s.note);
   EXPECT_EQ(notes, (std::vector<int>{69, MusicStep::kHold, MusicStep::kRest, MusicStep::kOwnPitch,
