@@ -48,12 +48,17 @@ void BaseStructure::GetDamage(float damage) {
 void BaseStructure::GetHeal(float healAmount) {
   if (currentHealth >= kFullDurability) return;
   FindCollaborators();
+  // A heal fills the landmark up to full and no further: past it the bar could not show the
+  // extra, and the gauge and the bar would tell two different durabilities from then on.
+  float amount = std::min(healAmount, kFullDurability - currentHealth);
   if (HealthBarController* bar = healthBarController.Get()) {
-    bar->IncreaseHealhtBar(currentHealth, healAmount);
+    bar->IncreaseHealhtBar(currentHealth, amount);
     currentHealth = bar->CurrentHealth();
   } else {
-    currentHealth += healAmount;
+    currentHealth += amount;
   }
+  // The gauge follows heals as it follows hits.
+  if (UIManager* ui = _UIManager.Get()) ui->GetDamageDurability(0, currentHealth);
 }
 
 }  // namespace game

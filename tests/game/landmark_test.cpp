@@ -51,6 +51,8 @@ TEST_P(LandmarkDurability, HitsAndHealsMoveDurabilityBarAndGauge) {
   EXPECT_FLOAT_EQ(landmark.CurrentHealth(), c.health);
   EXPECT_NEAR(bar->TargetFill(), c.barFill, 1e-5f);
   EXPECT_EQ(test::Parts(root).ui->DurabilityText->Text(), c.gauge);
+  // The gauge's bar and the world's bar show one durability, whatever came before.
+  EXPECT_NEAR(test::Parts(root).ui->DurabiltyImage->FillAmount(), bar->TargetFill(), 1e-5f);
   EXPECT_EQ(static_cast<int>(engine::Haptics::Plays().size()), c.mediumHaptics);
   for (const auto& play : engine::Haptics::Plays()) EXPECT_EQ(play.object, "Medium");
   EXPECT_EQ(losePanels, c.losePanels);
@@ -71,16 +73,24 @@ INSTANTIATE_TEST_SUITE_P(
                      1},
         LandmarkCase{"AHitLargerThanTheBarEmptiesIt", 20, {{false, 30}}, -10, 0, "0/100", 1, 1},
         LandmarkCase{"AHealWhenFullIsRefused", 100, {{true, 20}}, 100, 1, "100/100", 0, 0},
-        LandmarkCase{"AHealMayGoPastFullButTheBarStopsThere",
-                     99.5f,
-                     {{true, 20}, {true, 20}},
-                     119.5f,
+        LandmarkCase{"AHealStopsAtFull", 99.5f, {{true, 20}, {true, 20}}, 100, 1, "100/100", 0, 0},
+        LandmarkCase{"AHealMovesTheGauge", 50, {{true, 20}}, 70, 0.7f, "70/100", 0, 0},
+        LandmarkCase{"AHitAfterAHealPastFullCountsFromFull",
+                     95,
+                     {{true, 20}, {false, 5}},
+                     95,
+                     0.95f,
+                     "95/100",
                      1,
-                     "100/100",
-                     0,
                      0},
-        LandmarkCase{
-            "HealsDoNotMoveTheGauge", 100, {{false, 10}, {true, 5}}, 95, 0.95f, "90/100", 1, 0}),
+        LandmarkCase{"HealsAndHitsMoveTheGaugeAlike",
+                     100,
+                     {{false, 10}, {true, 5}},
+                     95,
+                     0.95f,
+                     "95/100",
+                     1,
+                     0}),
     [](const testing::TestParamInfo<LandmarkCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
