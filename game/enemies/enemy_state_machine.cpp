@@ -108,8 +108,9 @@ engine::SceneObject* EnemyStateMachine::OtherObject(const engine::Collision& col
 void EnemyStateMachine::OnEnable() {
   iceEffectHandler = object().Get<EnemyIceEffect>();
   bodyHandler = object().Get<RigidbodyController>();
-  // Out of the pool nothing holds it any more.
+  // Out of the pool nothing holds it any more, and no queue waits for it.
   ClawBase = nullptr;
+  patient = false;
   ChangeState(walking);
 }
 

@@ -51,6 +51,9 @@ class EnemyStateMachine : public engine::Component {
   engine::Ref<engine::SceneObject> ClawBase;
   engine::Ref<RigidbodyController> bodyHandler;
   bool isZombie = false;
+  // Waiting in the hospital's queue to be healed: still a walking zombie, but no longer the
+  // claw's or its effects' to take (the hospital sets and clears it).
+  bool patient = false;
   engine::Ref<engine::ParticleEffect> normalToZombieParticle;
   engine::Ref<engine::MeshRenderer> rend;
   // The figure's other parts (head, arms): they take the role's colour too, each darker by its

@@ -29,7 +29,8 @@ void ElectricBall::OnTriggerEnter(engine::Collider& other) {
   engine::SceneObject& o = other.object();
   if (o.layer() != kZombieLayer) return;
   EnemyStateMachine* enemy = o.Get<EnemyStateMachine>();
-  if (!enemy) return;
+  // A patient in the hospital's yard is not pulled out of it.
+  if (!enemy || enemy->patient) return;
   pulledEnemies.push_back(enemy);
   enemy->ClawBase = object();
   enemy->ChangeState(enemy->magnetizing);

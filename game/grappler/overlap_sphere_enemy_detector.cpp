@@ -36,8 +36,11 @@ void OverlapSphereEnemyDetector::GetEnemies(float radius, engine::Vec3 position,
   if (state.enemyLayer == 0) state.enemyLayer = engine::Layers::Mask({kZombieLayerName});
   if (state.enemyLayer == 0) return;
   engine::Physics::OverlapSphere(position, radius, state.enemyLayer, state.colliders);
+  // Patients waiting in the hospital's yard are still on the zombie layer, but the claw and its
+  // effects leave them alone: they are the hospital's now.
   for (engine::Collider* c : state.colliders)
-    if (EnemyStateMachine* enemy = c->object().Get<EnemyStateMachine>()) out.push_back(enemy);
+    if (EnemyStateMachine* enemy = c->object().Get<EnemyStateMachine>(); enemy && !enemy->patient)
+      out.push_back(enemy);
 }
 
 }  // namespace game

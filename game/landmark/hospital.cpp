@@ -40,7 +40,8 @@ void Hospital::OnOtherEnter(engine::Collider& other) {
   GameManager* game = GameManager::Instance();
   if (o.layer() != kZombieLayer || !game || game->GameType != GameType::GrabDisabled) return;
   EnemyStateMachine* enemy = o.Get<EnemyStateMachine>();
-  if (!enemy) return;
+  // A patient walking about in the yard has been taken in already.
+  if (!enemy || enemy->patient) return;
   if (engine::ParticleEffect* effect = zombieCollectedParticle.Get()) effect->Play();
   // The haptics may sit on the UI root, made after this in the scene file.
   if (!hapticManager) hapticManager = engine::Scene::FindFirst<HapticManager>();
@@ -66,7 +67,9 @@ void Hospital::TriggerEntered() {
 }
 
 void Hospital::Admit(EnemyStateMachine& enemy) {
-  enemyHealQueue.emplace_back(enemy);
+  // A patient is queued once, so it is healed and paid once, however often it comes in.
+  if (!Queued(enemy)) enemyHealQueue.emplace_back(enemy);
+  enemy.patient = true;
   enemy.transform().SetParent(nullptr, true);
   if (engine::SceneObject* area = healingArea.Get())
     enemy.transform().SetPosition(area->transform().Position());
@@ -95,10 +98,20 @@ void Hospital::OnFrameUpdate() {
   if (EnemyStateMachine* enemy = next.Get(); enemy && StillWaiting(*enemy)) HealEnemy(*enemy);
 }
 
+bool Hospital::Queued(const EnemyStateMachine& enemy) const {
+  for (const auto& queued : enemyHealQueue)
+    if (queued.Get() == &enemy) return true;
+  return false;
+}
+
 bool Hospital::StillWaiting(const EnemyStateMachine& enemy) const {
   // A patient that died while it waited went back to the pool, and may since have come out
-  // again as a zombie of a new wave: neither is healed.
-  if (!enemy.object().ActiveInHierarchy()) return false;
+  // again as a zombie of a new wave (which left it no patient): neither is healed. Nor is one
+  // that is not waiting as a zombie any more (an ally already, or hanging on a claw).
+  if (!enemy.object().ActiveInHierarchy() || !enemy.patient) return false;
+  if (enemy.currentState == &enemy.healed || enemy.currentState == &enemy.grabbed ||
+      enemy.currentState == &enemy.died)
+    return false;
   SpawnManager* spawner = SpawnManager::Instance();
   if (!spawner) return true;
   for (const auto& listed : spawner->WaveEnemies())
@@ -107,6 +120,7 @@ bool Hospital::StillWaiting(const EnemyStateMachine& enemy) const {
 }
 
 void Hospital::HealEnemy(EnemyStateMachine& enemy) {
+  enemy.patient = false;
   engine::Vec3 r = engine::Random::InSphere();
   if (engine::SceneObject* spawn = allySpawnPoint.Get()) {
     engine::Vec3 at = spawn->transform().Position();
@@ -124,6 +138,8 @@ void Hospital::HealEnemy(EnemyStateMachine& enemy) {
 }
 
 void Hospital::ResetQueue() {
+  for (const auto& queued : enemyHealQueue)
+    if (EnemyStateMachine* enemy = queued.Get()) enemy->patient = false;
   enemyHealQueue.clear();
   passedDuration = 0;
 }

@@ -65,6 +65,7 @@ class Hospital : public HeroZone {
   // One patient: into the queue, into the healing area, out of the wave.
   void Admit(EnemyStateMachine& enemy);
   void CloseGrabHint();
+  bool Queued(const EnemyStateMachine& enemy) const;
   bool StillWaiting(const EnemyStateMachine& enemy) const;
 
   engine::Ref<HapticManager> hapticManager;

@@ -292,6 +292,34 @@ TEST(Hospital, APatientThatDiedWhileWaitingIsNotHealedLaterInANewLife) {
   EXPECT_TRUE(arena.log.lines.empty());
 }
 
+// However a patient comes back in (brought on a claw, or walking in again where the claw grabs
+// nobody), it is queued once, healed once and paid once; and its turn, come while it hangs on a
+// claw, does not pull it off the claw.
+TEST(Hospital, APatientBroughtInTwiceIsQueuedHealedAndPaidOnce) {
+  for (game::GameType type : {game::GameType::GrabEnabled, game::GameType::GrabDisabled}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    HospitalArena arena(type);
+    arena.Spawn({-9, 0, -9});
+    game::EnemyStateMachine& z = arena.Grabbed();
+    arena.Frames(1);
+    arena.HeroWalksIn();
+    EXPECT_TRUE(z.patient);
+    if (type == game::GameType::GrabEnabled) {
+      arena.grabs->GrabEnemy(z);  // hung on the claw again while it waits
+      arena.Run(0.7f);
+      EXPECT_EQ(z.currentState, &z.grabbed) << "its turn took it off the claw";
+      arena.HeroWalksIn();
+    } else {
+      arena.WalksIn(z);
+    }
+    EXPECT_EQ(arena.hospital->Waiting(), 1u);
+    arena.Run(2);
+    EXPECT_TRUE(HospitalArena::IsAlly(z));
+    EXPECT_FALSE(z.patient);
+    EXPECT_EQ(arena.log.lines, (Lines{"screen coin 5", "progress"}));
+  }
+}
+
 // ---- the ally ----
 
 TEST(Ally, ChasesTheNearestZombieAndTiesGoToTheFirstInTheWaveList) {

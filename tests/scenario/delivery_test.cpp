@@ -13,9 +13,13 @@
 #include "game/core/event_manager.h"
 #include "game/core/game_events.h"
 #include "game/enemies/enemy_state_machine.h"
+#include "game/grappler/grab_manager.h"
+#include "game/grappler/grappler_controller.h"
+#include "game/grappler/i_grappler.h"
 #include "game/landmark/hospital.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/upgrades/coin_movement.h"
+#include "game/waves/spawn_manager.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -116,6 +120,49 @@ TEST(Delivery, AZombieInTheHealingYardCannotWalkOut) {
     // The yard is 8.2 wide and 6.2 deep: its far corner is within 5.2 of its middle.
     EXPECT_LT(farthest, 5.3f) << "side " << side;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Patients wait in the yard as walking zombies, within reach of a claw that closes over it. The
+// claw leaves them to the hospital, and each is healed and paid once: one screen coin and one
+// step of progress, however the claw was thrown meanwhile.
+TEST(Delivery, APatientIsLeftByTheClawAndHealedAndPaidOnce) {
+  test::TestWorld tw(test::RepoContent());
+  ASSERT_TRUE(app::StartLevel(tw.world(), 3));
+  auto* hospital = tw.world().FindFirst<game::Hospital>();
+  auto* claw = tw.world().FindFirst<game::GrapplerController>();
+  ASSERT_TRUE(hospital && claw && claw->Grappler() && claw->Grappler()->Detector());
+  // Two zombies of a wave that has more, so their delivery does not clear it.
+  std::vector<game::EnemyStateMachine*> patients;
+  ASSERT_TRUE(tw.StepUntil([&] {
+    auto* spawner = game::SpawnManager::Instance();
+    return spawner && spawner->WaveEnemies().size() >= 4;
+  }));
+  for (const auto& listed : game::SpawnManager::Instance()->WaveEnemies())
+    if (patients.size() < 2) patients.push_back(listed.Get());
+  auto* registry = game::GrabManager::Instance();
+  for (auto* p : patients) registry->GrabEnemy(*p);
+  Tally tally;
+  hospital->TriggerEntered();
+  ASSERT_EQ(hospital->Waiting(), 2u);
+  tw.Step(3);
+
+  // The claw closes over the yard where they wait.
+  claw->Grappler()->Detector()->SetPosition(hospital->healingArea->transform().Position());
+  claw->GrabEnemiesInReach();
+  for (auto* p : patients) EXPECT_FALSE(registry->Holds(*p)) << "a patient hangs on the claw";
+  tw.StepSeconds(1.5f);
+  // The hero comes in again with whatever the claw holds.
+  hospital->TriggerEntered();
+  tw.StepSeconds(2.5f);
+
+  EXPECT_EQ(hospital->Waiting(), 0u);
+  // Healing pays screen coins; an ally's takedown pays a world coin and a step of its own.
+  EXPECT_EQ(tally.screenCoins, 2);
+  EXPECT_EQ(tally.progress, tally.screenCoins + tally.worldCoins);
 }
 
 }  // namespace
