@@ -48,11 +48,13 @@ void ButtonManager::OnCreate() {
 void ButtonManager::OnEnable() {
   GameEvents::Current().OnWaveCleared.Subscribe(this, &ButtonManager::FirstWaveCleared);
   GameEvents::Current().OnChangeWinPanelCondition.Subscribe(this, &ButtonManager::StoreWin);
+  GameEvents::Current().OnGameStateChange.Subscribe(this, &ButtonManager::EndOnboarding);
 }
 
 void ButtonManager::OnDisable() {
   GameEvents::Current().OnWaveCleared.Unsubscribe(this, &ButtonManager::FirstWaveCleared);
   GameEvents::Current().OnChangeWinPanelCondition.Unsubscribe(this, &ButtonManager::StoreWin);
+  GameEvents::Current().OnGameStateChange.Unsubscribe(this, &ButtonManager::EndOnboarding);
 }
 
 void ButtonManager::OnStart() {
@@ -87,7 +89,15 @@ bool ButtonManager::HintShown(size_t index) const {
 }
 
 void ButtonManager::SetHint(size_t index, bool shown) {
+  if (shown && onboardingOver_) return;
   if (engine::SceneObject* hint = Hint(index)) hint->SetActive(shown);
+}
+
+void ButtonManager::EndOnboarding(GameState state) {
+  if (state != GameState::win && state != GameState::fail) return;
+  onboardingOver_ = true;
+  for (size_t i = 0; i < kHintCount; ++i) SetHint(i, false);
+  if (ArrowController* arrow = arrowController.Get()) arrow->CloseArrow();
 }
 
 // ---- buttons ----
@@ -199,6 +209,7 @@ engine::Routine ButtonManager::RemoveGrabText() {
   if (isUpgrading) co_return;
   SetHint(kGrabHint, false);
   co_await engine::Wait::Seconds(0.2f);
+  if (onboardingOver_) co_return;
   if (ArrowController* arrow = arrowController.Get()) arrow->LookAtHospital();
   SetHint(kHospitalHint, true);
 }
@@ -234,7 +245,7 @@ void ButtonManager::FirstWaveCleared() {
 }
 
 void ButtonManager::OpenUpgradeText() {
-  if (!InScene(kFirstLevelScene)) return;
+  if (!InScene(kFirstLevelScene) || onboardingOver_) return;
   isUpgrading = true;
   if (ArrowController* arrow = arrowController.Get()) arrow->LookAtUpgrade();
   SetHint(kUpgradeHint, true);
@@ -249,7 +260,7 @@ void ButtonManager::CloseUpgradeText() {
 }
 
 void ButtonManager::OpenChangeText() {
-  if (!InScene(kClawChangeLevelScene)) return;
+  if (!InScene(kClawChangeLevelScene) || onboardingOver_) return;
   if (ArrowController* arrow = arrowController.Get()) arrow->LookAtClawChange();
   SetHint(kChangeHint, true);
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "engine/core/engine.h"
+#include "game/core/game_state.h"
 
 namespace game {
 
@@ -60,6 +61,8 @@ class ButtonManager : public engine::Component {
   void CloseChangeText();
   void FirstWaveCleared();
   void SecondLevelLoaded();
+  // A won or lost level closes every hint and the guide line: the end panels say what is next.
+  void EndOnboarding(GameState state);
 
   engine::Routine RemoveSlideText();
   engine::Routine RemoveGrabText();
@@ -76,6 +79,9 @@ class ButtonManager : public engine::Component {
   // a phone closed on the win panel keeps the win.
   void StoreWin(bool winPanelShown);
 
+  // The level was won or lost: no hint and no guide line comes up again (a routine that waits
+  // to show one may still be running).
+  bool onboardingOver_ = false;
   // A next or restart press already asked for a load: the level goes away at the end of this
   // frame, and a second press must neither store nor load again (two loads skip a level).
   bool loadRequested_ = false;

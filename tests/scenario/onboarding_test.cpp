@@ -16,9 +16,12 @@
 #include "engine/ui/ui_button.h"
 #include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
+#include "game/enemies/enemy_state_machine.h"
+#include "game/landmark/base_structure.h"
 #include "game/landmark/hospital.h"
 #include "game/ui/arrow_controller.h"
 #include "game/ui/button_manager.h"
+#include "game/ui/ui_manager.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/upgrades/upgrade_station.h"
@@ -108,6 +111,56 @@ TEST(OnboardingScenario, AFirstTimePlayerMeetsTheHintsInOrderWinsAndCarriesOnToL
   EXPECT_FLOAT_EQ(game::CoinManager::Instance()->mainCurrentCoin, balance);
   engine::SaveStore::Install(nullptr);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A hint still up when the level ends (the upgrade hint of level 1 with the price out of reach,
+// the claw change hint of level 2 after the panel was closed without a choice) closes with its
+// guide line: the win or lose panel is drawn over no card.
+TEST(OnboardingScenario, TheEndOfALevelClosesEveryHintAndTheGuideLine) {
+  for (int level : {1, 2}) {
+    for (bool won : {true, false}) {
+      SCOPED_TRACE("level " + std::to_string(level) + (won ? ", won" : ", lost"));
+      test::TestWorld tw(test::RepoContent());
+      ASSERT_TRUE(app::StartLevel(tw.world(), level));
+      auto* buttons = tw.world().FindFirst<game::ButtonManager>();
+      auto* hud = tw.world().FindFirst<game::UIManager>();
+      auto* spawner = game::SpawnManager::Instance();
+      ASSERT_TRUE(buttons && hud && spawner);
+      size_t hint = game::ButtonManager::kChangeHint;
+      if (level == 1) {
+        // As the clear of the second wave shows it.
+        hint = game::ButtonManager::kUpgradeHint;
+        buttons->OpenUpgradeText();
+      } else {
+        hud->CloseClawChangePanel();  // CLOSE, without a choice: the first wave comes
+      }
+      ASSERT_TRUE(buttons->HintShown(hint));
+      engine::SceneObject* line = engine::Scene::FindWithTag(game::ArrowController::kArrowLineTag);
+      ASSERT_TRUE(line && line->ActiveSelf());
+      if (won) {
+        // The first wave, made the last one, cleared.
+        ASSERT_TRUE(tw.StepUntil([&] { return !spawner->WaveEnemies().empty(); }, 60 * 20));
+        tw.StepSeconds(1);
+        spawner->currentWaveIndex = spawner->GetLevelWaveCount();
+        std::vector<engine::Ref<game::EnemyStateMachine>> wave = spawner->WaveEnemies();
+        for (auto& z : wave)
+          if (z) z->ChangeState(z->died);
+      } else {
+        tw.world().FindFirst<game::BaseStructure>()->GetDamage(100);
+      }
+      tw.StepSeconds(4);
+      ASSERT_EQ(game::GameManager::GameState(), won ? game::GameState::win : game::GameState::fail);
+      engine::SceneObject* panel = (won ? hud->winPanelGameObject : hud->losePanelGameObject).Get();
+      EXPECT_TRUE(panel && panel->ActiveSelf());
+      for (size_t h = 0; h < game::ButtonManager::kHintCount; ++h)
+        EXPECT_FALSE(buttons->HintShown(h)) << "hint " << h;
+      EXPECT_FALSE(line->ActiveSelf()) << "the guide line";
+    }
+  }
 }
 
 }  // namespace
