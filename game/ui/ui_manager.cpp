@@ -286,6 +286,11 @@ void UIManager::OpenUpgradePanel() {
 }
 
 void UIManager::CloseUpgradePanel() {
+  // Leaving the panel without a choice buys nothing: the price goes back as with BACK, rather
+  // than staying in the pad as a paid "0" that no later choice may ever take.
+  if (!upgradeStation) upgradeStation = engine::Scene::FindFirst<UpgradeStation>();
+  if (UpgradeStation* station = upgradeStation.Get(); station && station->AwaitingChoice())
+    GivePriceBack();
   StartRoutine(DelayUpgradeClosing());
 }
 
@@ -308,8 +313,12 @@ void UIManager::CloseButtonUpgrade() {
   SlidePanel(upgradePanelGameObject.Get(), kUpgradePanelParkedY, true, -1);
   // The price just paid comes back: closing this way buys nothing, so no button may take a tap
   // while the panel is still sliding away.
+  if (ClawUpgradeManager* claws = ClawUpgradeManager::Instance()) claws->CloseAllButtons();
+  GivePriceBack();
+}
+
+void UIManager::GivePriceBack() {
   ClawUpgradeManager* claws = ClawUpgradeManager::Instance();
-  if (claws) claws->CloseAllButtons();
   CoinManager* coins = CoinManager::Instance();
   if (claws && coins) coins->mainCurrentCoin += static_cast<float>(claws->GetUpgradeCost());
   if (!upgradeStation) upgradeStation = engine::Scene::FindFirst<UpgradeStation>();

@@ -96,6 +96,8 @@ class UIManager : public engine::Component {
   static void Operations(engine::OperationList& ops);
 
  private:
+  // The price just paid back to the balance and the pad reset to it, the top bar shown again.
+  void GivePriceBack();
   void SetPanelCatchesPointer(engine::SceneObject* panel, bool catches);
   void StopSlide(engine::SceneObject* panel);
   void SlidePanel(engine::SceneObject* panel, float y, bool deactivateAtEnd, float timeScaleAtEnd);

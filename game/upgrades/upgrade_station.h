@@ -64,6 +64,8 @@ class UpgradeStation : public HeroZone {
   // The upgrade panel closed with the price given back: nothing was bought, so the payment that
   // opened the panel ends instead of waiting on for a choice.
   void PriceGivenBack();
+  // A paid price waits on the open panel and no upgrade has been chosen for it yet.
+  bool AwaitingChoice() const { return waitingForChoice_ && !canContinue; }
 
   void DefaultSizeUpgrade();
   void IceSizeUpgrade();
