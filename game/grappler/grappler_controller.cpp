@@ -111,6 +111,10 @@ void GrapplerController::ChangeLength() {
 void GrapplerController::ChangeSize() {
   if (!upgradeRespond) return;
   scaleLevel = upgradeRespond->GetSize();
+  ShowSize();
+}
+
+void GrapplerController::ShowSize() {
   if (!grappler) return;
   engine::SceneObject* head = grappler->Claw();
   engine::Transform* mount = head ? head->transform().Parent() : nullptr;
@@ -138,6 +142,9 @@ void GrapplerController::OnCreate() {
 }
 
 void GrapplerController::OnEnable() {
+  // A claw that was put away when its size was set (a claw switched to in mid-level, whose
+  // object had never been active) shows that size from the moment it is in the hero's hand.
+  ShowSize();
   GameEvents::Current().OnClawChangeStation.Subscribe(this, &GrapplerController::ThrowAbility);
   GameEvents::Current().OnUpgradeStation.Subscribe(this, &GrapplerController::ThrowAbility);
   GameEvents::Current().OnGameStateChange.Subscribe(this, &GrapplerController::StateHandler);

@@ -53,6 +53,9 @@ class GrapplerController : public engine::Component {
   static void Operations(engine::OperationList& ops);
 
  private:
+  // The claw head's mount takes scaleLevel in width and depth.
+  void ShowSize();
+
   IGrappler* grappler = nullptr;  // on this same object, so it lives as long
   bool canThrow = true;
   static constexpr size_t kCatchRoom = 64;
