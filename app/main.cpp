@@ -169,7 +169,8 @@ int OpenPlayerData(const app::Options& options, const RunStart& start) {
                      options.headless    ? "headless"
                      : options.offscreen ? "offscreen"
                                          : "window");
-  app::OpenSettings(options.configDir, options.mute);
+  // A replay leaves the player's files alone, settings included: its taps may reach the panel.
+  app::OpenSettings(options.configDir, options.mute, start.replay.has_value());
   return -1;
 }
 

@@ -56,9 +56,14 @@ void LoadSounds(engine::ContentLibrary& content, const std::string& contentDir) 
     engine::Audio::LoadMusic(content.LoadAsset<engine::MusicTrack>(kMusic));
 }
 
-void OpenSettings(const std::string& configDir, bool mute) {
+void OpenSettings(const std::string& configDir, bool mute, bool readOnly) {
   engine::DataDirectoryResult dir = engine::ConfigDirectory(configDir);
-  if (dir.ok()) {
+  if (dir.ok() && readOnly) {
+    // The player's settings as they are, in a store that keeps changes in memory.
+    auto kept = std::make_unique<engine::SettingsStore>();
+    kept->Set(engine::SettingsStore(dir.path).Get());
+    engine::SettingsStore::Install(std::move(kept));
+  } else if (dir.ok()) {
     engine::SettingsStore::Install(std::make_unique<engine::SettingsStore>(dir.path));
   } else {
     engine::Log::Warning(dir.error, "; settings are kept for this run only");

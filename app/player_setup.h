@@ -22,8 +22,9 @@ void LoadSounds(engine::ContentLibrary& content, const std::string& contentDir);
 
 // Opens the settings file in the config directory (`configDir`, or the user's) and applies it
 // to the sound now and on every change; `mute` keeps the sound off for this run whatever the
-// settings say. A directory that cannot be used gives the defaults and a warning.
-void OpenSettings(const std::string& configDir, bool mute);
+// settings say. A directory that cannot be used gives the defaults and a warning. With
+// `readOnly` (a replay) the file is read and never written: changes last for the run only.
+void OpenSettings(const std::string& configDir, bool mute, bool readOnly = false);
 
 // --record-audio: keeps what the mixer makes and writes it as a WAV at the end of the run. In
 // runs without a sound card the mixer is pulled by hand, one frame's worth per frame.

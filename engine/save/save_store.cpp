@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -111,8 +112,22 @@ void SaveStore::Load() {
   }
 
   json doc;
+  // The parser keeps the last of a key given twice; which one the player meant cannot be known,
+  // so such a key is damage, not a value.
+  std::vector<std::set<std::string>> keysAtDepth;
+  std::set<std::string> givenTwice;
+  auto noteKeys = [&](int depth, json::parse_event_t event, json& parsed) {
+    const size_t d = static_cast<size_t>(depth);
+    if (event == json::parse_event_t::object_start && keysAtDepth.size() <= d)
+      keysAtDepth.resize(d + 1);
+    if (event == json::parse_event_t::object_start) keysAtDepth[d].clear();
+    if (event == json::parse_event_t::key && d >= 1 && d <= keysAtDepth.size() &&
+        !keysAtDepth[d - 1].insert(parsed.get<std::string>()).second)
+      givenTwice.insert(parsed.get<std::string>());
+    return true;
+  };
   try {
-    doc = json::parse(text);
+    doc = json::parse(text, noteKeys);
   } catch (const json::exception& e) {
     return KeepAside(std::string("not valid JSON: ") + e.what(), text);
   }
@@ -138,13 +153,18 @@ void SaveStore::Load() {
   std::string unreadable;
   for (auto& [key, value] : values->items()) {
     int v;
+    if (givenTwice.count(key)) continue;
     if (ReadInt(value, v)) {
       values_[key] = v;
     } else {
       unreadable += (unreadable.empty() ? "" : ", ") + key;
     }
   }
-  if (!unreadable.empty()) KeepAside("not whole numbers in the int range: " + unreadable, text);
+  std::string reason;
+  if (!unreadable.empty()) reason = "not whole numbers in the int range: " + unreadable;
+  for (const std::string& key : givenTwice)
+    reason += (reason.empty() ? "given twice: " : "; given twice: ") + key;
+  if (!reason.empty()) KeepAside(reason, text);
 }
 
 void SaveStore::KeepAside(const std::string& reason, const std::string& text) {

@@ -1,9 +1,11 @@
 #include "game/upgrades/coin_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/save/save_store.h"
 #include "engine/ui/ui_text.h"
 #include "game/ui/ui_manager.h"
@@ -27,7 +29,12 @@ void CoinManager::OnStart() {
 }
 
 void CoinManager::LoadGold() {
-  mainCurrentCoin = static_cast<float>(engine::SaveStore::Current().GetInt(kSaveKey, 0));
+  const int saved = engine::SaveStore::Current().GetInt(kSaveKey, 0);
+  mainCurrentCoin = std::clamp(static_cast<float>(saved), 0.f, kMaxBalance);
+  if (mainCurrentCoin != static_cast<float>(saved))
+    engine::Log::Warning("the saved coin balance ", saved, " is outside 0 to ",
+                         static_cast<int>(kMaxBalance), "; playing with ",
+                         static_cast<int>(mainCurrentCoin));
 }
 
 void CoinManager::SaveGold() const {
@@ -35,7 +42,7 @@ void CoinManager::SaveGold() const {
 }
 
 void CoinManager::AddCoin() {
-  mainCurrentCoin += increaseAmount;
+  mainCurrentCoin = std::min(mainCurrentCoin + increaseAmount, kMaxBalance);
   ShowBalance();
 }
 

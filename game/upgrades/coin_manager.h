@@ -14,6 +14,10 @@ namespace game {
 class CoinManager : public MonoSingleton<CoinManager> {
  public:
   static constexpr const char* kSaveKey = "Coin";
+  // The balance is a float, which holds every whole number up to 2^24 and rounds coins away
+  // beyond it. A campaign earns under a thousand coins, so this is some twenty thousand
+  // campaigns: the balance stops here rather than losing coins silently.
+  static constexpr float kMaxBalance = 16777216.f;
   // Where the coin counter sits under the UI root, child by child.
   static constexpr size_t kCounterPath[] = {2, 1, 1};
 

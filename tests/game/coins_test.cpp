@@ -305,4 +305,39 @@ TEST(WorldCoins, PooledCoinsGoBackToThePoolAndDropAgain) {
   }
 }
 
+// A saved balance outside what the game keeps exactly is brought back into it with one warning:
+// below 0 it is 0, above 2^24 a float would round coins away, so it stops there; and earnings
+// at the top are kept to the coin until it.
+TEST(CoinBalance, ASavedBalanceOutsideTheKeptRangeIsClampedWithOneWarning) {
+  struct Case {
+    int saved;
+    float loaded;
+    bool warned;
+  } cases[] = {{123, 123, false},
+               {-40, 0, true},
+               {16777216, 16777216, false},
+               {2147483647, game::CoinManager::kMaxBalance, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    test::TestWorld tw;
+    engine::SaveStore::Current().SetInt(game::CoinManager::kSaveKey, c.saved);
+    auto& coins = tw.world().CreateObject("Coins").Add<game::CoinManager>();
+    tw.Step();
+    EXPECT_EQ(coins.mainCurrentCoin, c.loaded);
+    int warnings = 0;
+    for (const std::string& line : tw.LogLines())
+      warnings += line.find("coin balance") != std::string::npos;
+    EXPECT_EQ(warnings, c.warned ? 1 : 0);
+  }
+  test::TestWorld tw;
+  engine::SaveStore::Current().SetInt(game::CoinManager::kSaveKey, 16777200);
+  auto& coins = tw.world().CreateObject("Coins").Add<game::CoinManager>();
+  tw.Step();
+  coins.increaseAmount = 10;
+  coins.AddCoin();
+  EXPECT_EQ(coins.TruncatedBalance(), 16777210);
+  coins.AddCoin();
+  EXPECT_EQ(coins.TruncatedBalance(), 16777216);
+}
+
 }  // namespace

@@ -203,6 +203,15 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"version": 1, "values": {"level": 3, "Coin": "lots", "a": 1.5,
                      "b": true, "c": 4294967296, "d": null}})",
                  {{"level", 3}},
+                 true},
+        // Which of the two the player meant cannot be known: neither is taken.
+        LoadCase{"AKeyGivenTwice",
+                 R"({"version": 1, "values": {"level": 3, "Coin": 50, "Coin": 900}})",
+                 {{"level", 3}},
+                 true},
+        LoadCase{"TheVersionGivenTwice",
+                 R"({"version": 1, "values": {"level": 3}, "version": 1})",
+                 {{"level", 3}},
                  true}),
     [](const auto& p) { return std::string(p.param.name); });
 
