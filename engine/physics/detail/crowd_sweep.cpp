@@ -30,8 +30,8 @@ btBroadphaseProxy* CrowdSweep::createProxy(const btVector3& aabbMin, const btVec
   btBroadphaseProxy* proxy = btAxisSweep3::createProxy(
       aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher);
   kind_[static_cast<size_t>(proxy->m_uniqueId)] = walker ? kSweptWalker : kOther;
-  // Bullet's sweep keeps a box only once it is moved, and a static one never is: gridded
-  // walkers are looked up by it from the start.
+  // Bullet's sweep keeps a box only once it is moved, and a static one never is: sphere
+  // queries and the gridded walkers' pairs read it from the start.
   proxy->m_aabbMin = aabbMin;
   proxy->m_aabbMax = aabbMax;
   return proxy;

@@ -319,6 +319,27 @@ TEST_F(PhysicsTest, OverlapSphereFiltersByLayerMaskInJoiningOrderWithTriggers) {
   EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 1, enemies)), IsEmpty());
 }
 
+// Under the sweep a static collider that never moved is found where it stands, as under the
+// tree: the sweep kept no box for it until something moved it.
+TEST_F(PhysicsTest, OverlapSphereFindsStaticCollidersUnderTheSweep) {
+  PhysicsSettings settings;
+  settings.sweepBroadphase = true;
+  world.GetService<PhysicsWorld>().Configure(settings);
+  SceneObject& post = Object("post", {6, 0, -4});
+  Box(post, {1, 2, 1});
+  SceneObject& zone = Object("zone", {-3, 0, 7});
+  Ball(zone, 1, true);
+  Step(2);
+  auto found = [](Vec3 at) {
+    std::vector<std::string> out;
+    for (Collider* c : Physics::OverlapSphere(at, 0.5f)) out.push_back(c->object().name);
+    return out;
+  };
+  EXPECT_THAT(found({6, 0, -4}), ElementsAre("post"));
+  EXPECT_THAT(found({-3, 0, 7}), ElementsAre("zone"));
+  EXPECT_THAT(found({0, 0, 0}), IsEmpty());
+}
+
 // A shape is found when it reaches into the sphere itself, not only into the box round the
 // sphere: each kind of shape just inside the sphere, and just outside it toward a corner of
 // that box, where its own box still overlaps the sphere's.
