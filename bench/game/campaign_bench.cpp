@@ -1,17 +1,22 @@
 // The whole campaign as `clawward --headless --campaign` plays it: the autoplayer through the
 // ten levels, reported as how many times faster than real time it runs (the game is one thread,
 // so this is one core); and the start of the largest level (level 10, the most pooled zombies):
-// its time and the process's peak memory.
+// its time and the process's peak memory; and the heap allocations of the second half of each
+// level of the campaign.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "app/autoplayer.h"
 #include "app/level_start.h"
 #include "app/run_report.h"
 #include "bench/game/level_setup.h"
+#include "bench/support/alloc_counter.h"
 #include "engine/core/engine.h"
 #include "engine/motion/animation_controller.h"
 #include "engine/ui/ui_service.h"
@@ -62,6 +67,70 @@ void BM_Campaign(benchmark::State& state) {
   state.counters["levels_won"] = won;
 }
 BENCHMARK(BM_Campaign)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Heap allocations in the second half of each level of the campaign (by then a level's pools
+// and lists have their room; one-off moments such as the win panel, a claw's first effect or a
+// claw change must have had theirs made at the level's start). The run is played twice, the
+// same way: once to count each level's frames and their allocations, and, with
+// CLAWWARD_ALLOC_TRACE set, once more tracing the second halves, whose call stacks are printed.
+void BM_CampaignLateAllocations(benchmark::State& state) {
+  engine::ContentLibrary& library = bench::GameContent();
+  const bool trace = std::getenv("CLAWWARD_ALLOC_TRACE") != nullptr;
+  // Each frame's allocations and the levels finished before it.
+  std::vector<uint32_t> allocs, level;
+  allocs.reserve(36000ull * kLargestLevel);
+  level.reserve(36000ull * kLargestLevel);
+  auto play = [&](bool tracing) {
+    engine::Random::Seed(1);
+    engine::SaveStore::Install(nullptr);
+    engine::World world;
+    world.SetSceneSource(&library);
+    world.GetService<engine::AnimationService>().SetDrawing(false);
+    world.GetService<engine::UiService>().SetScreenSize({540, 960});
+    app::EnterLevel(world, 1);
+    app::AutoplayOptions options;
+    options.campaign = true;
+    app::Autoplayer player(world, options);
+    app::RunReport report(world);
+    for (uint64_t frame = 0; frame < 36000ull * kLargestLevel && !player.Finished(); ++frame) {
+      const bool late = tracing && frame < allocs.size() && allocs[frame] == ~0u;
+      if (late) bench::AllocCounter::StartTrace();
+      const uint64_t before = bench::AllocCounter::Count();
+      player.BeforeFrame();
+      world.Frame(kFrame);
+      report.AfterFrame();
+      if (late) bench::AllocCounter::StopTrace();
+      if (!tracing) {
+        allocs.push_back(static_cast<uint32_t>(bench::AllocCounter::Count() - before));
+        level.push_back(static_cast<uint32_t>(report.Levels().size()));
+      }
+    }
+    game::LevelManager::SetLevelOverride(0);
+  };
+  uint64_t lateAllocs = 0, lateFrames = 0;
+  for (auto _ : state) {
+    allocs.clear();
+    level.clear();
+    play(false);
+    lateAllocs = lateFrames = 0;
+    for (size_t begin = 0; begin < allocs.size();) {
+      size_t end = begin;
+      while (end < allocs.size() && level[end] == level[begin]) ++end;
+      for (size_t f = begin + (end - begin) / 2; f < end; ++f) {
+        lateAllocs += allocs[f], ++lateFrames;
+        if (trace && allocs[f] > 0) allocs[f] = ~0u;  // marked for the traced run
+      }
+      begin = end;
+    }
+  }
+  if (trace) {
+    play(true);
+    bench::AllocCounter::PrintTrace();
+  }
+  state.counters["late_frames"] = static_cast<double>(lateFrames);
+  state.counters["late_allocs"] = static_cast<double>(lateAllocs);
+}
+BENCHMARK(BM_CampaignLateAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LargestLevelStart(benchmark::State& state) {
   engine::ContentLibrary& library = bench::GameContent();
