@@ -213,7 +213,7 @@ TEST_F(MusicContentTest, TheShippedTrackHasItsLayersAndStingsAndMixesUnderTheCei
   EXPECT_LT(longestSilence, kRate / 10);
 }
 
-TEST(MixerMusic, ALayerFadesInOverTheFadeTimeAndKeepsTheLoopsTime) {
+TEST(MixerMusic, ALayerFadesInOverTheFadeTime) {
   Mixer mixer;
   mixer.LoadMusic(SmallTrack());
   mixer.SetVolume(1);
@@ -229,16 +229,23 @@ TEST(MixerMusic, ALayerFadesInOverTheFadeTimeAndKeepsTheLoopsTime) {
   Skip(mixer, 0.3f);
   EXPECT_EQ(mixer.LayerGain(calm), 1.f);
   EXPECT_NEAR(PeakOf(mixer, 512), 0.5f, 0.01f);
+}
 
-  // The wave layer sounds on the first half of the loop only: brought in late, it still comes
-  // in on the loop's beat (the loop kept time while it was silent).
-  mixer.SetLayerGain(calm, 0);
-  mixer.SetLayerGain(mixer.FindLayer("wave"), 1);
-  Skip(mixer, 2.f - 0.55f - 512.f / kRate);  // to the loop's end
+TEST(MixerMusic, ALayerBroughtInLateComesInOnTheLoopsBeat) {
+  Mixer mixer;
+  mixer.LoadMusic(SmallTrack());
+  mixer.SetVolume(1);
+  // Half a second with every layer silent, then the wave layer, which sounds on the first second
+  // of the two-second loop only. The loop kept time meanwhile: a quarter second after its
+  // first second ends the layer is silent, as it would not be had it started from its top.
   Skip(mixer, 0.5f);
-  EXPECT_GT(PeakOf(mixer, 512), 0.3f) << "the first half of the next loop";
-  Skip(mixer, 0.6f);
-  EXPECT_LT(PeakOf(mixer, 512), 0.01f) << "the silent second half";
+  mixer.SetLayerGain(mixer.FindLayer("wave"), 1);
+  Skip(mixer, 0.3f);
+  EXPECT_GT(PeakOf(mixer, 512), 0.1f) << "fading in during the loop's first second";
+  Skip(mixer, 0.45f - 512.f / kRate);
+  EXPECT_LT(PeakOf(mixer, 512), 1e-3f) << "the loop's silent second half";
+  Skip(mixer, 0.75f - 512.f / kRate);
+  EXPECT_NEAR(PeakOf(mixer, 512), 0.5f, 0.01f) << "the next loop, at full level";
 }
 
 TEST(MixerMusic, StingsAndLoudSoundsDuckTheLayersForAMoment) {
