@@ -31,6 +31,7 @@
 #include "engine/save/user_settings.h"
 #include "engine/ui/pictures.h"
 #include "engine/ui/ui_service.h"
+#include "game/grappler/default_grappler.h"
 #include "game/ui/button_manager.h"
 #include "render/gl_context.h"
 #include "render/renderer.h"
@@ -43,7 +44,8 @@ constexpr const char* kDataDir = "/data";
 
 struct PageArguments {
   bool autoplay = false;
-  bool saving = true;  // false: another tab holds the save
+  bool campaign = false;  // ... on through the next-level button
+  bool saving = true;     // false: another tab holds the save
   int level = 0;
   uint32_t seed = 1;
   std::string bench;  // a benchmark to run instead of the game
@@ -56,6 +58,8 @@ PageArguments ReadArguments(int argc, char** argv) {
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
     if (arg == "--autoplay")
       a.autoplay = true;
+    else if (arg == "--campaign")
+      a.autoplay = a.campaign = true;
     else if (arg == "--no-save")
       a.saving = false;
     else if (arg == "--level")
@@ -82,6 +86,9 @@ struct WebGame {
   double lastMs = 0;
   int pixelWidth = 0, pixelHeight = 0;
   uint64_t frame = 0;
+  // Throws seen so far (the claw leaving), for the page's tests.
+  int throws = 0;
+  bool clawOut = false;
 };
 
 WebGame* webGame = nullptr;
@@ -139,6 +146,10 @@ void Frame() {
   g.renderer->SetShadows(Settings().shadows);
   g.world.Frame(dt);
   g.renderer->Present(g.pixelWidth, g.pixelHeight);
+  auto* claw = engine::Scene::FindFirst<game::DefaultGrappler>();
+  bool out = claw && claw->throwed;
+  if (out && !g.clawOut) ++g.throws;
+  g.clawOut = out;
   app::WebFrameTimed(now, emscripten_get_now(),
                      g.world.GetService<render::RenderStep>().LastMilliseconds());
   ++g.frame;
@@ -189,10 +200,14 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
-// The game's state as the desktop's --state-out writes it, for the page's tests.
+// The game's state as the desktop's --state-out writes it, for the page's tests, and under "page"
+// what only a live page has: the throws so far and whether the pause panel is open.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* clawward_state_json() {
   if (!webGame) return "{}";
-  stateText = app::StateSnapshot(webGame->world).dump();
+  nlohmann::json state = app::StateSnapshot(webGame->world);
+  auto* buttons = engine::Scene::FindFirst<game::ButtonManager>();
+  state["page"] = {{"throws", webGame->throws}, {"paused", buttons && buttons->Paused()}};
+  stateText = state.dump();
   return stateText.c_str();
 }
 
@@ -246,7 +261,9 @@ int main(int argc, char** argv) {
   } catch (const engine::ContentError& e) {
     return Fail(e.what());
   }
-  if (args.autoplay) g.autoplayer.emplace(g.world, app::AutoplayOptions{});
+  app::AutoplayOptions autoplay;
+  autoplay.campaign = args.campaign;
+  if (args.autoplay) g.autoplayer.emplace(g.world, autoplay);
   // clang-format off
   EM_ASM({ if (Module.clawwardStarted) Module.clawwardStarted(); });
   // clang-format on

@@ -1,0 +1,150 @@
+// The web build played in a real browser as a phone plays it: Debian's Chromium, headless with
+// its software WebGL 2, a 390 x 844 screen at three device pixels per CSS pixel, touch. Input
+// goes through the browser's touch events, never through calls into the game; the game's state
+// is read back as JSON. Every step fails on an error in the page's console, and the pictures of
+// the start, a throw and the win are kept in build/web-test/ to look at.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { gameState, launchBrowser, openPhonePage, phone, projectRoot, startServer } from './browser.js';
+
+const shots = path.join(projectRoot, 'build', 'web-test');
+mkdirSync(shots, { recursive: true });
+
+// Waits until `check(state)` holds, polling the game's state; fails naming what was awaited and
+// the last state seen.
+async function waitForState(page, what, check, timeoutMs = 60000) {
+  const end = Date.now() + timeoutMs;
+  let last = null;
+  while (Date.now() < end) {
+    last = await gameState(page).catch(() => null);
+    if (last && check(last)) return last;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last)}`);
+}
+
+// A level's start panel is up (level 0 is the loading scene).
+const started = (s) => s.gameState === 'loaded' && s.level >= 1;
+
+// The start panel takes taps once it has settled in, as a person sees it come up.
+const settle = () => new Promise((r) => setTimeout(r, 1000));
+
+function distance(a, b) {
+  return Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+// A finger on the glass for a tenth of a second, as a person taps.
+async function tap(page, x, y) {
+  await page.touchscreen.touchStart(x, y);
+  await new Promise((r) => setTimeout(r, 100));
+  await page.touchscreen.touchEnd();
+}
+
+// Drags a finger from `from` by steps along `by` (CSS pixels), holding it there `holdMs`.
+async function drag(page, from, by, holdMs) {
+  await page.touchscreen.touchStart(from[0], from[1]);
+  const steps = 10;
+  for (let i = 1; i <= steps; ++i)
+    await page.touchscreen.touchMove(from[0] + (by[0] * i) / steps, from[1] + (by[1] * i) / steps);
+  await new Promise((r) => setTimeout(r, holdMs));
+}
+
+describe('the game on a phone', () => {
+  let server, browser, page, errors, url;
+
+  before(async () => {
+    server = await startServer();
+    url = server.url;
+    browser = await launchBrowser();
+    ({ page, errors } = await openPhonePage(browser.browser, url));
+  });
+
+  after(async () => {
+    await browser?.close();
+    server?.stop();
+  });
+
+  it('opens on the start panel with the canvas filling the screen at full density', async () => {
+    const opened = Date.now();
+    await waitForState(page, 'the start panel', started);
+    console.log(`figure: page open to start panel ${Date.now() - opened} ms`);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height,
+        scrollable: document.documentElement.scrollHeight > innerHeight };
+    });
+    assert.deepEqual(canvas, { width: phone.width * 3, height: phone.height * 3,
+      cssWidth: phone.width, cssHeight: phone.height, scrollable: false });
+    await page.screenshot({ path: path.join(shots, 'start.png') });
+    assert.deepEqual(errors, []);
+  });
+
+  it('starts on a tap, steers with a drag and throws on the lift', async () => {
+    await settle();
+    await tap(page, phone.width / 2, phone.height * 0.6);
+    const playing = await waitForState(page, 'the level to start', (s) => s.gameState === 'started');
+    // Toward the top of the screen, held long enough to walk, then lifted.
+    await drag(page, [phone.width / 2, phone.height * 0.7], [0, -90], 1200);
+    const walked = await gameState(page);
+    assert.ok(distance(walked.heroPosition, playing.heroPosition) > 0.5,
+      `the hero did not move: ${playing.heroPosition} -> ${walked.heroPosition}`);
+    assert.equal(walked.page.throws, 0, 'a throw before the lift');
+    await page.touchscreen.touchEnd();
+    await waitForState(page, 'the claw to be thrown', (s) => s.page.throws === 1, 5000);
+    await page.screenshot({ path: path.join(shots, 'throw.png') });
+    assert.deepEqual(errors, []);
+  });
+
+  it('plays level 1 to its win with the autoplayer, and saves it on the next-level button', async () => {
+    // The campaign's autoplayer taps the next-level button after the win, as a player does.
+    await page.goto(`${url}?autoplay=campaign`, { waitUntil: 'load' });
+    const won = await waitForState(page, 'the win', (s) => s.gameState === 'win' || s.gameState === 'fail',
+      300000);
+    assert.equal(won.gameState, 'win');
+    assert.equal(won.level, 1);
+    // The win panel opens over the arena.
+    await new Promise((r) => setTimeout(r, 1000));
+    await page.screenshot({ path: path.join(shots, 'win.png') });
+    const next = await waitForState(page, 'level 2', (s) => s.level === 2, 30000);
+    assert.equal(next.save.level, 2, `the next level is not saved: ${JSON.stringify(next.save)}`);
+    assert.ok(next.save.Coin > 0, `no coins saved: ${JSON.stringify(next.save)}`);
+    assert.deepEqual(errors, []);
+  });
+
+  it('keeps the saved level and coins across a reload', async () => {
+    const before = (await gameState(page)).save;
+    // The copy into the browser's storage runs after the write; give it its moment.
+    await page.waitForFunction(() => !window.clawwardPersisting?.(), { timeout: 10000 });
+    await page.goto(url, { waitUntil: 'load' });
+    const back = await waitForState(page, 'the start panel after the reload',
+      (s) => started(s) && s.level === before.level);
+    assert.equal(back.save.level, before.level);
+    assert.equal(back.save.Coin, before.Coin);
+    assert.equal(back.level, before.level);
+    assert.deepEqual(errors, []);
+  });
+
+  it('pauses with the pause panel when the page is hidden, and stays paused when shown', async () => {
+    await settle();
+    await tap(page, phone.width / 2, phone.height * 0.6);
+    await waitForState(page, 'the level to start', (s) => s.gameState === 'started');
+    assert.equal((await gameState(page)).page.paused, false);
+    const other = await browser.browser.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.hidden, { timeout: 5000 });
+    await page.bringToFront();
+    await page.waitForFunction(() => !document.hidden, { timeout: 5000 });
+    const shown = await waitForState(page, 'the pause panel', (s) => s.page.paused, 5000);
+    const frames = shown.frames;
+    await new Promise((r) => setTimeout(r, 500));
+    const later = await gameState(page);
+    assert.equal(later.page.paused, true);
+    assert.equal(later.gameState, 'started');
+    assert.ok(later.frames >= frames);
+    await other.close();
+    assert.deepEqual(errors, []);
+  });
+});
