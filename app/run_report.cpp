@@ -67,9 +67,12 @@ void RunReport::AfterFrame() {
   bool playing = state == game::GameState::started;
   if (playing) begun_ = true;
   if (!begun_) return;
+  // The frame that decides the level is part of it: its last hit on the landmark counts.
+  const bool endingNow = f.outcome == "unfinished" && !playing &&
+                         std::string(game::OutcomeName(state)) != "unfinished";
   if (f.outcome == "unfinished") f.outcome = game::OutcomeName(state);
   // Figures count while the level is played; a finished level's figures stay as they ended.
-  if (!playing && f.outcome != "unfinished") return;
+  if (!playing && !endingNow && f.outcome != "unfinished") return;
   if (playing) {
     f.gameTime += world_.time().frameTime;
     f.wavesCleared += cleared;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "tests/support/scratch_path.h"
@@ -227,6 +228,29 @@ TEST(CommandLine, AScreenshotOntoAFullDiskIsAFailure) {
   EXPECT_EQ(r.output.find("wrote"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("No space left on device"), std::string::npos) << r.output;
   std::filesystem::remove_all(data);
+}
+
+// The README's table of flags is the one a new user reads first: every flag --help lists has
+// its row there, and every row names a flag the game has.
+TEST(CommandLine, TheReadmeTableListsEveryFlagOfTheHelp) {
+  const std::string help = Clawward("--help").output;
+  const std::regex flag("--[a-z][a-z-]*");
+  std::set<std::string> helped, tabled;
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), flag); it != std::sregex_iterator();
+       ++it)
+    helped.insert(it->str());
+  std::ifstream readme(std::string(CLAWWARD_SOURCE_DIR) + "/README.md");
+  bool inTable = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("| flag | meaning |", 0) == 0) inTable = true;
+    if (!inTable) continue;
+    if (line.rfind("|", 0) != 0) break;
+    const std::string first = line.substr(0, line.find('|', 1));
+    for (auto it = std::sregex_iterator(first.begin(), first.end(), flag);
+         it != std::sregex_iterator(); ++it)
+      tabled.insert(it->str());
+  }
+  EXPECT_EQ(tabled, helped);
 }
 
 }  // namespace

@@ -51,4 +51,22 @@ TEST(RunReport, CountsALevelPlayedToItsEnd) {
   EXPECT_EQ(app::StateHash(t.world()), app::StateHash(t.world()));
 }
 
+// A lost level: the report and the snapshot describe the same end, the last hit included.
+TEST(RunReport, ALostLevelEndsWithTheSameLandmarkAsTheSnapshot) {
+  test::TestWorld t(test::RepoContent());
+  app::EnterLevel(t.world(), 3);
+  app::RunReport report(t.world());
+  app::RunHooks hooks;
+  hooks.report = &report;
+  app::RunHeadless(app::Options{}, t.world(), hooks);
+
+  ASSERT_EQ(report.Levels().size(), 1u);
+  const app::LevelFigures& f = report.Levels()[0];
+  EXPECT_EQ(f.outcome, "fail");
+  nlohmann::json s = app::StateSnapshot(t.world());
+  EXPECT_EQ(s["gameState"], "fail");
+  EXPECT_EQ(s["landmarkDurability"].get<double>(), 0);
+  EXPECT_EQ(std::round(f.durability * 100) / 100, s["landmarkDurability"].get<double>());
+}
+
 }  // namespace
