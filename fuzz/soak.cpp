@@ -32,7 +32,7 @@
 #include "game/core/layers.h"
 #include "game/core/level_manager.h"
 #include "game/enemies/enemy_state_machine.h"
-#include "game/grappler/grab_manager.h"
+#include "game/enemies/grab_manager.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/waves/spawn_manager.h"
 

@@ -7,8 +7,8 @@
 #include "game/core/game_events.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_state_machine.h"
+#include "game/enemies/grab_manager.h"
 #include "game/enemies/rigidbody_controller.h"
-#include "game/grappler/grab_manager.h"
 #include "game/waves/spawn_manager.h"
 
 namespace game {

@@ -14,8 +14,8 @@
 #include "game/core/tuning.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_state_machine.h"
+#include "game/enemies/grab_manager.h"
 #include "game/enemies/rigidbody_controller.h"
-#include "game/grappler/grab_manager.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/waves/spawn_manager.h"
 

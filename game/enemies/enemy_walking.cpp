@@ -3,10 +3,10 @@
 
 #include "game/core/event_manager.h"
 #include "game/core/game_events.h"
+#include "game/core/i_base_structure.h"
 #include "game/core/tuning.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_state_machine.h"
-#include "game/landmark/i_base_structure.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/waves/spawn_manager.h"
 

@@ -8,7 +8,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/sound_names.h"
 #include "game/enemies/enemy_state_machine.h"
-#include "game/grappler/grab_manager.h"
+#include "game/enemies/grab_manager.h"
 #include "game/grappler/grappler_controller.h"
 #include "game/grappler/grappler_cool_down_handler.h"
 #include "game/grappler/overlap_sphere_enemy_detector.h"

@@ -4,17 +4,17 @@
 #include "engine/physics/physics.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
+#include "game/core/haptic_manager.h"
 #include "game/enemies/enemy_state_machine.h"
-#include "game/grappler/grab_manager.h"
+#include "game/enemies/grab_manager.h"
 #include "game/grappler/grappler_cool_down_handler.h"
 #include "game/grappler/i_grappler.h"
+#include "game/grappler/upgradeable_object.h"
 #include "game/landmark/hospital.h"
-#include "game/ui/haptic_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/upgrades/claw_change_station.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/upgrade_station.h"
-#include "game/upgrades/upgradeable_object.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 // game state, the stations and the hospital say whether it may, the upgrades set its reach and
 // size, and the animations call into the cycle through it.
 #include "engine/core/engine.h"
+#include "game/core/enemy_list.h"
 #include "game/core/game_state.h"
-#include "game/enemies/enemy_list.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The claw's cycle as the controller, the animations and the hospital see it.
 #include "engine/core/engine.h"
-#include "game/enemies/enemy_list.h"
+#include "game/core/enemy_list.h"
 
 namespace game {
 

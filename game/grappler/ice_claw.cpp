@@ -3,7 +3,7 @@
 #include "engine/audio/audio.h"
 #include "game/core/sound_names.h"
 #include "game/enemies/enemy_state_machine.h"
-#include "game/grappler/grab_manager.h"
+#include "game/enemies/grab_manager.h"
 #include "game/grappler/overlap_sphere_enemy_detector.h"
 
 namespace game {

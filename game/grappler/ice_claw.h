@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "game/upgrades/upgradeable_object.h"
+#include "game/grappler/upgradeable_object.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Magnet claw: where it closes it drops an electric ball from the pool on the ground, as
 // wide as the effect radius of its size level; zombies that touch the ball are pulled to it.
-#include "game/upgrades/upgradeable_object.h"
+#include "game/grappler/upgradeable_object.h"
 
 namespace game {
 

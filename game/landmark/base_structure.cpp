@@ -5,9 +5,9 @@
 #include "engine/audio/audio.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
+#include "game/core/haptic_manager.h"
 #include "game/core/sound_names.h"
 #include "game/landmark/health_bar_controller.h"
-#include "game/ui/haptic_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {

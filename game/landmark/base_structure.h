@@ -2,8 +2,8 @@
 // The landmark in the middle of the arena. Zombies wear its durability down; at 0 the level is
 // lost. Its health bar and the HUD gauge show the durability.
 #include "engine/core/engine.h"
+#include "game/core/i_base_structure.h"
 #include "game/landmark/durability.h"
-#include "game/landmark/i_base_structure.h"
 
 namespace game {
 

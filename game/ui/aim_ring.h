@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "game/enemies/enemy_list.h"
+#include "game/core/enemy_list.h"
 
 namespace engine {
 class AnimationClip;

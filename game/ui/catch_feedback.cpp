@@ -9,7 +9,7 @@
 #include "engine/ui/ui_text.h"
 #include "engine/view/camera.h"
 #include "game/enemies/enemy_state_machine.h"
-#include "game/grappler/grab_manager.h"
+#include "game/enemies/grab_manager.h"
 #include "game/ui/camera_shake.h"
 #include "game/ui/reduce_motion.h"
 

@@ -1,6 +1,7 @@
 #include "game/ui/register_ui_types.h"
 
 #include "engine/core/registry.h"
+#include "game/core/haptic_manager.h"
 #include "game/ui/aim_ring.h"
 #include "game/ui/arrow_controller.h"
 #include "game/ui/button_manager.h"
@@ -8,7 +9,6 @@
 #include "game/ui/catch_feedback.h"
 #include "game/ui/game_type_text_changer.h"
 #include "game/ui/guide_line.h"
-#include "game/ui/haptic_manager.h"
 #include "game/ui/landmark_feedback.h"
 #include "game/ui/music_director.h"
 #include "game/ui/settings_panel.h"

@@ -4,8 +4,8 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_image.h"
 #include "game/core/game_events.h"
+#include "game/core/haptic_manager.h"
 #include "game/ui/button_manager.h"
-#include "game/ui/haptic_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 

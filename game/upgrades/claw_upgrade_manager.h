@@ -10,7 +10,7 @@
 #include "game/core/claw_type.h"
 #include "game/core/game_events.h"
 #include "game/core/mono_singleton.h"
-#include "game/upgrades/upgradeable_object.h"
+#include "game/grappler/upgradeable_object.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "game/upgrades/register_upgrade_types.h"
 
 #include "engine/core/registry.h"
+#include "game/grappler/upgradeable_object.h"
 #include "game/upgrades/claw_change_station.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/coin_manager.h"
@@ -9,7 +10,6 @@
 #include "game/upgrades/generate_world_money.h"
 #include "game/upgrades/money_ui_feedback.h"
 #include "game/upgrades/upgrade_station.h"
-#include "game/upgrades/upgradeable_object.h"
 
 namespace game {
 

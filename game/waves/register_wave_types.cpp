@@ -1,9 +1,9 @@
 #include "game/waves/register_wave_types.h"
 
 #include "engine/core/registry.h"
+#include "game/ui/next_level_button.h"
 #include "game/waves/auto_enqueue.h"
 #include "game/waves/level_enemies.h"
-#include "game/waves/next_level_button.h"
 #include "game/waves/object_pool.h"
 #include "game/waves/pool_manager.h"
 #include "game/waves/spawn_manager.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/core/enemy_list.h"
 #include "game/core/game_events.h"
 #include "game/core/mono_singleton.h"
-#include "game/enemies/enemy_list.h"
 #include "game/waves/level_enemies.h"
 
 namespace game {

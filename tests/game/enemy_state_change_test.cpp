@@ -2,7 +2,7 @@
 
 #include "enemy_scene.h"
 #include "game/core/game_events.h"
-#include "game/grappler/grab_manager.h"
+#include "game/enemies/grab_manager.h"
 
 namespace {
 

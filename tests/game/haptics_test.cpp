@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/effects/haptic_feedback.h"
-#include "game/ui/haptic_manager.h"
+#include "game/core/haptic_manager.h"
 
 namespace {
 

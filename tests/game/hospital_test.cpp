@@ -9,9 +9,9 @@
 #include "engine/motion/animation_graph.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
-#include "game/grappler/grab_manager.h"
+#include "game/core/haptic_manager.h"
+#include "game/enemies/grab_manager.h"
 #include "game/landmark/hospital.h"
-#include "game/ui/haptic_manager.h"
 #include "hud_scene.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/haptic_manager.h"
 #include "game/landmark/base_structure.h"
 #include "game/landmark/health_bar_controller.h"
 #include "game/ui/button_manager.h"
-#include "game/ui/haptic_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/unlock_controller.h"
 

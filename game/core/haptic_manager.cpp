@@ -1,4 +1,4 @@
-#include "game/ui/haptic_manager.h"
+#include "game/core/haptic_manager.h"
 
 #include "engine/effects/haptic_feedback.h"
 

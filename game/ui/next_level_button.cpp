@@ -1,4 +1,4 @@
-#include "game/waves/next_level_button.h"
+#include "game/ui/next_level_button.h"
 
 #include "engine/save/save_store.h"
 #include "game/core/level_manager.h"

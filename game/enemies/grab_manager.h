@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/core/enemy_list.h"
 #include "game/core/mono_singleton.h"
-#include "game/enemies/enemy_list.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
-#include "game/upgrades/upgradeable_object.h"
+#include "game/grappler/upgradeable_object.h"
 
 #include "game/core/game_manager.h"
-#include "game/grappler/grab_manager.h"
+#include "game/enemies/grab_manager.h"
 #include "game/grappler/overlap_sphere_enemy_detector.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 

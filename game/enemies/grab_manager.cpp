@@ -1,4 +1,4 @@
-#include "game/grappler/grab_manager.h"
+#include "game/enemies/grab_manager.h"
 
 #include <algorithm>
 
