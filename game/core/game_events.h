@@ -54,6 +54,17 @@ class GameEvents : public engine::Service {
 
   // The claw in the hero's hand changed type.
   engine::Event<ClawType> OnClawChanged;
+
+  // What gameplay tells the HUD (UIManager) and its hint buttons (ButtonManager) in game/ui:
+  // the landmark took `damage` with `durabilityBefore` left before the hit; a station's panel
+  // is to open; the first level's hints: the grab hint shows (true, at the first grab) or goes
+  // (false, at the first delivery), the upgrade hint and the claw change hint are done.
+  engine::Event<float, float> OnLandmarkDamaged;
+  engine::Event<> OnOpenUpgradePanel;
+  engine::Event<> OnOpenClawChangePanel;
+  engine::Event<bool> OnGrabHint;
+  engine::Event<> OnCloseUpgradeHint;
+  engine::Event<> OnCloseChangeHint;
 };
 
 }  // namespace game

@@ -9,8 +9,6 @@
 // the loaded scenes again, so a manager of the new level is found without any reset. Nothing is
 // ever created here and duplicates are not removed: the first active one wins.
 #include "engine/core/component.h"
-#include "engine/core/ref.h"
-#include "engine/core/world.h"
 #include "game/core/world_handles.h"
 
 namespace game {
@@ -20,15 +18,7 @@ class MonoSingleton : public engine::Component {
  public:
   // The kept manager, or the first active T in the loaded scenes; null when there is none
   // (and the next read searches again).
-  static T* Instance() {
-    engine::World* world = engine::World::Current();
-    if (!world) return nullptr;
-    WorldHandles& handles = world->GetService<WorldHandles>();
-    if (engine::Object* kept = handles.Get(typeid(T))) return static_cast<T*>(kept);
-    T* found = world->template FindFirst<T>();
-    handles.Set(typeid(T), found);
-    return found;
-  }
+  static T* Instance() { return FindKept<T>(); }
 };
 
 }  // namespace game

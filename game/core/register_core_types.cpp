@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "game/core/dont_destroy.h"
 #include "game/core/game_manager.h"
+#include "game/core/haptic_manager.h"
 #include "game/core/level_manager.h"
 #include "game/core/settings.h"
 
@@ -13,6 +14,7 @@ void RegisterCoreTypes(engine::Registry& registry) {
   registry.AddComponent<SETTINGS>("SETTINGS");
   registry.AddComponent<DontDestroy>("DontDestroy");
   registry.AddComponent<LevelManager>("LevelManager");
+  registry.AddComponent<HapticManager>("HapticManager");
   registry.AddAsset<TuningValues>("TuningValues");
 }
 

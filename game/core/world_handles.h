@@ -8,10 +8,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/service.h"
-
-namespace engine {
-class World;
-}
+#include "engine/core/world.h"
 
 namespace game {
 
@@ -49,5 +46,20 @@ class WorldHandles : public engine::Service {
 
   std::vector<Entry> entries_;
 };
+
+// The first active T (a component type, or an interface one implements) in the running world's
+// loaded scenes, kept in its WorldHandles until that object dies; null when there is none (and
+// the next call searches again). MonoSingleton's Instance(), and how a folder finds a part of a
+// folder above it through an interface kept below both.
+template <class T>
+T* FindKept() {
+  engine::World* world = engine::World::Current();
+  if (!world) return nullptr;
+  WorldHandles& handles = world->GetService<WorldHandles>();
+  if (engine::Object* kept = handles.Get(typeid(T))) return engine::Ref<T>::FromObject(kept);
+  T* found = world->template FindFirst<T>();
+  handles.Set(typeid(T), engine::Ref<T>::ToObject(found));
+  return found;
+}
 
 }  // namespace game

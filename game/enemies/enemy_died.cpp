@@ -1,9 +1,10 @@
 #include "game/enemies/enemy_died.h"
 
 #include "engine/effects/effect_pool.h"
+#include "game/core/level_pool.h"
+#include "game/core/wave_roster.h"
+#include "game/core/world_handles.h"
 #include "game/enemies/enemy_state_machine.h"
-#include "game/waves/pool_manager.h"
-#include "game/waves/spawn_manager.h"
 
 namespace game {
 
@@ -16,12 +17,12 @@ void EnemyDied::EnterState(EnemyStateMachine& machine) {
                        machine.transform().Position() + engine::Vec3(0, 1, 0),
                        engine::Quat(1, 0, 0, 0));
   }
-  if (PoolManager* pool = PoolManager::Instance()) {
+  if (ILevelPool* pool = FindKept<ILevelPool>()) {
     pool->EnqueueObject(machine.object());
   } else {
     machine.object().SetActive(false);
   }
-  SpawnManager* spawner = SpawnManager::Instance();
+  IWaveRoster* spawner = FindKept<IWaveRoster>();
   if (machine.isZombie && spawner) spawner->UpdateWaveEnemies(&machine, WaveEnemyAction::remove);
 }
 

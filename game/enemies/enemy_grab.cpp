@@ -9,7 +9,6 @@
 #include "game/enemies/enemy_state_machine.h"
 #include "game/enemies/grab_manager.h"
 #include "game/enemies/rigidbody_controller.h"
-#include "game/waves/spawn_manager.h"
 
 namespace game {
 

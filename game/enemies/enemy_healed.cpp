@@ -7,24 +7,25 @@
 #include "engine/audio/audio.h"
 #include "engine/motion/animation_controller.h"
 #include "engine/physics/physics.h"
+#include "game/core/coin_purse.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_events.h"
 #include "game/core/layers.h"
 #include "game/core/sound_names.h"
 #include "game/core/tuning.h"
+#include "game/core/wave_roster.h"
+#include "game/core/world_handles.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/enemies/grab_manager.h"
 #include "game/enemies/rigidbody_controller.h"
-#include "game/upgrades/coin_manager.h"
-#include "game/waves/spawn_manager.h"
 
 namespace game {
 
 namespace {
 
 void WriteCoinWorth(float worth) {
-  if (CoinManager* coins = CoinManager::Instance()) coins->increaseAmount = worth;
+  if (ICoinPurse* coins = FindKept<ICoinPurse>()) coins->SetIncreaseAmount(worth);
 }
 
 }  // namespace
@@ -110,7 +111,7 @@ void EnemyHealed::Collide(EnemyStateMachine& m, const engine::Collision& collisi
 
 void EnemyHealed::SeekForEnemy() {
   EnemyStateMachine* m = machine.Get();
-  SpawnManager* spawner = SpawnManager::Instance();
+  IWaveRoster* spawner = FindKept<IWaveRoster>();
   if (!m || !spawner) return;
   GrabManager* grabs = GrabManager::Instance();
   engine::Vec3 here = m->transform().Position();

@@ -1,14 +1,14 @@
 #include "game/enemies/enemy_walking.h"
 #include "game/core/layers.h"
 
+#include "game/core/coin_purse.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_events.h"
 #include "game/core/i_base_structure.h"
 #include "game/core/tuning.h"
+#include "game/core/world_handles.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_state_machine.h"
-#include "game/upgrades/coin_manager.h"
-#include "game/waves/spawn_manager.h"
 
 namespace game {
 
@@ -43,7 +43,7 @@ void EnemyWalking::Collide(EnemyStateMachine& machine, const engine::Collision& 
 void EnemyWalking::DestroyOnWaveCleared() {
   EnemyStateMachine* m = myMachine.Get();
   if (!m) return;
-  if (CoinManager* coins = CoinManager::Instance()) coins->increaseAmount = m->coinValue;
+  if (ICoinPurse* coins = FindKept<ICoinPurse>()) coins->SetIncreaseAmount(m->coinValue);
   m->ChangeState(m->died);
   EventManager::Invoke_OnCollectMoneyUI(m->transform().Position(), false);
 }

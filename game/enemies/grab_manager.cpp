@@ -5,8 +5,6 @@
 #include "game/core/game_events.h"
 #include "game/core/levels.h"
 #include "game/enemies/enemy_state_machine.h"
-#include "game/ui/button_manager.h"
-#include "game/waves/spawn_manager.h"
 
 namespace game {
 
@@ -21,9 +19,9 @@ void GrabManager::GrabEnemy(EnemyStateMachine& enemy, engine::SceneObject* grabP
 void GrabManager::HandleOnBoarding() {
   if (firstGrabbed) return;
   if (engine::Scenes::ActiveIndex() != kFirstLevelScene) return;
-  buttonManager = engine::Scene::FindFirst<ButtonManager>();
   firstGrabbed = true;
-  if (ButtonManager* buttons = buttonManager.Get()) buttons->OpenGrabText();
+  // The HUD's hint buttons show the grab hint.
+  GameEvents::Current().OnGrabHint.Raise(true);
 }
 
 void GrabManager::OnboardingAbilityHandler(int waveIndex) {

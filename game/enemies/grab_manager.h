@@ -14,13 +14,11 @@
 
 namespace game {
 
-class ButtonManager;
 class EnemyStateMachine;
 
 class GrabManager : public MonoSingleton<GrabManager> {
  public:
   std::shared_ptr<EnemyList> GrabbedEnemies = std::make_shared<EnemyList>();
-  engine::Ref<ButtonManager> buttonManager;
   bool firstGrabbed = false;
   bool onboardingDone = false;
 

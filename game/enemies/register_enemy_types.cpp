@@ -5,6 +5,7 @@
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_ice_effect.h"
 #include "game/enemies/enemy_state_machine.h"
+#include "game/enemies/grab_manager.h"
 #include "game/enemies/random_target.h"
 #include "game/enemies/rigidbody_controller.h"
 
@@ -17,6 +18,7 @@ void RegisterEnemyTypes(engine::Registry& registry) {
   registry.AddComponent<RandomTarget>("RandomTarget");
   registry.AddComponent<EnemyIceEffect>("EnemyIceEffect");
   registry.AddComponent<EnemyStateMachine>("EnemyStateMachine");
+  registry.AddComponent<GrabManager>("GrabManager");
 }
 
 }  // namespace game

@@ -5,16 +5,14 @@
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
 #include "game/core/haptic_manager.h"
+#include "game/core/hud.h"
+#include "game/core/world_handles.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/enemies/grab_manager.h"
+#include "game/grappler/claw_catalogue.h"
 #include "game/grappler/grappler_cool_down_handler.h"
 #include "game/grappler/i_grappler.h"
 #include "game/grappler/upgradeable_object.h"
-#include "game/landmark/hospital.h"
-#include "game/ui/ui_manager.h"
-#include "game/upgrades/claw_change_station.h"
-#include "game/upgrades/claw_upgrade_manager.h"
-#include "game/upgrades/upgrade_station.h"
 
 namespace game {
 
@@ -95,9 +93,8 @@ void GrapplerController::GrabEnemiesInReach() {
   // The haptics may sit on the UI root, created after the hero in the scene file.
   if (!hapticManager) hapticManager = engine::Scene::FindFirst<HapticManager>();
   if (HapticManager* haptics = hapticManager.Get()) haptics->PlayLightHaptic();
-  ClawUpgradeManager* catalogue = ClawUpgradeManager::Instance();
-  if (catalogue && catalogue->currentClawScript && point)
-    catalogue->currentClawScript->ApplyEffect(*point);
+  IClawCatalogue* catalogue = FindKept<IClawCatalogue>();
+  if (catalogue && catalogue->CurrentClaw() && point) catalogue->CurrentClaw()->ApplyEffect(*point);
 }
 
 void GrapplerController::CheckMaxLength(int checkPoint) {
@@ -136,7 +133,7 @@ void GrapplerController::OnCreate() {
         break;
       }
   }
-  uiManager = engine::Scene::FindFirst<UIManager>();
+  uiManager = engine::Scene::FindFirst<IHud>();
   hapticManager = engine::Scene::FindFirst<HapticManager>();
   cdRespond = object().Get<GrapplerCoolDownHandler>();
 }

@@ -11,7 +11,7 @@ namespace game {
 class IGrappler;
 class UpgradeableObject;
 class GrapplerCoolDownHandler;
-class UIManager;
+class IHud;
 class HapticManager;
 
 class GrapplerController : public engine::Component {
@@ -24,7 +24,7 @@ class GrapplerController : public engine::Component {
   float scaleLevel = 1;
   UpgradeableObject* upgradeRespond = nullptr;
   engine::Ref<GrapplerCoolDownHandler> cdRespond;
-  engine::Ref<UIManager> uiManager;
+  engine::Ref<IHud> uiManager;
   engine::Ref<HapticManager> hapticManager;
 
   void ThrowGrappler();

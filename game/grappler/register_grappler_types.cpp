@@ -1,7 +1,6 @@
 #include "game/grappler/register_grappler_types.h"
 
 #include "engine/core/registry.h"
-#include "game/enemies/grab_manager.h"
 #include "game/grappler/block_throw_ability.h"
 #include "game/grappler/claw_appearance.h"
 #include "game/grappler/claw_blocked.h"
@@ -13,11 +12,11 @@
 #include "game/grappler/ice_claw.h"
 #include "game/grappler/magnet_claw.h"
 #include "game/grappler/power_up.h"
+#include "game/grappler/upgradeable_object.h"
 
 namespace game {
 
 void RegisterGrapplerTypes(engine::Registry& registry) {
-  registry.AddComponent<GrabManager>("GrabManager");
   registry.AddComponent<GrapplerCoolDownHandler>("GrapplerCoolDownHandler");
   registry.AddComponent<BlockThrowAbility>("BlockThrowAbility");
   registry.AddComponent<ClawBlocked>("ClawBlocked");
@@ -27,6 +26,7 @@ void RegisterGrapplerTypes(engine::Registry& registry) {
   registry.AddComponent<ElectricBall>("ElectricBall");
   registry.AddComponent<ClawAppearance>("ClawAppearance");
   registry.AddComponent<PowerUp>("PowerUp");
+  registry.AddAsset<UpgradeableObject>("UpgradeableObject");
   registry.AddAsset<IceClaw>("IceClaw");
   registry.AddAsset<MagnetClaw>("MagnetClaw");
 }

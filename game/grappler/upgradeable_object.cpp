@@ -1,9 +1,10 @@
 #include "game/grappler/upgradeable_object.h"
 
 #include "game/core/game_manager.h"
+#include "game/core/world_handles.h"
 #include "game/enemies/grab_manager.h"
+#include "game/grappler/claw_catalogue.h"
 #include "game/grappler/overlap_sphere_enemy_detector.h"
-#include "game/upgrades/claw_upgrade_manager.h"
 
 namespace game {
 
@@ -13,10 +14,7 @@ namespace {
 constexpr float kOnboardingRadius = 5;
 
 void MoveCostLadder() {
-  ClawUpgradeManager* manager = ClawUpgradeManager::Instance();
-  if (!manager) return;
-  if (manager->currentUpgradeLevelIndex < static_cast<int>(manager->UpgradeCosts.size()) - 1)
-    ++manager->currentUpgradeLevelIndex;
+  if (IClawCatalogue* catalogue = FindKept<IClawCatalogue>()) catalogue->MoveCostLadder();
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "game/core/haptic_manager.h"
 #include "game/core/sound_names.h"
 #include "game/landmark/health_bar_controller.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -21,7 +20,6 @@ void BaseStructure::FindCollaborators() {
   // yet active when it is created, so whatever was missing then is looked up again on use.
   if (!hapticManager) hapticManager = engine::Scene::FindFirst<HapticManager>();
   if (!healthBarController) healthBarController = engine::Scene::FindFirst<HealthBarController>();
-  if (!_UIManager) _UIManager = engine::Scene::FindFirst<UIManager>();
 }
 
 void BaseStructure::GetDamage(float damage) {
@@ -35,8 +33,7 @@ void BaseStructure::GetDamage(float damage) {
     currentHealth -= damage;
   }
   // The gauge shows the durability itself, and never a negative number after the last hit.
-  if (UIManager* ui = _UIManager.Get())
-    ui->GetDamageDurability(damage, std::max(currentHealth, 0.f) + damage);
+  GameEvents::Current().OnLandmarkDamaged.Raise(damage, std::max(currentHealth, 0.f) + damage);
   if (HapticManager* haptics = hapticManager.Get()) haptics->PlayMediumHaptic();
   engine::Audio::Play(sounds::kLandmarkHit);
   if (currentHealth <= 0) {

@@ -9,7 +9,6 @@ namespace game {
 
 class HealthBarController;
 class HapticManager;
-class UIManager;
 
 class BaseStructure : public engine::Component, public IBaseStructure {
  public:
@@ -25,7 +24,6 @@ class BaseStructure : public engine::Component, public IBaseStructure {
   void FindCollaborators();
 
   engine::Ref<HealthBarController> healthBarController;
-  engine::Ref<UIManager> _UIManager;
   engine::Ref<HapticManager> hapticManager;
   float currentHealth = kFullDurability;
 };

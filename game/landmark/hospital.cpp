@@ -10,7 +10,6 @@
 #include "game/core/sound_names.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/enemies/grab_manager.h"
-#include "game/ui/button_manager.h"
 #include "game/waves/pool_manager.h"
 #include "game/waves/spawn_manager.h"
 
@@ -81,9 +80,8 @@ void Hospital::Admit(EnemyStateMachine& enemy) {
 void Hospital::CloseGrabHint() {
   GrabManager* grabs = GrabManager::Instance();
   if (!grabs || !grabs->firstGrabbed || grabs->onboardingDone) return;
-  buttonManager = engine::Scene::FindFirst<ButtonManager>();
   grabs->onboardingDone = true;
-  if (ButtonManager* buttons = buttonManager.Get()) buttons->CloseGrabText();
+  GameEvents::Current().OnGrabHint.Raise(false);
 }
 
 void Hospital::OnFrameUpdate() {

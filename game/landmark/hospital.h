@@ -15,7 +15,6 @@ class ParticleEffect;
 
 namespace game {
 
-class ButtonManager;
 class EnemyStateMachine;
 class HapticManager;
 
@@ -71,7 +70,6 @@ class Hospital : public HeroZone {
   engine::Ref<HapticManager> hapticManager;
   float passedDuration = 0;
   std::deque<engine::Ref<EnemyStateMachine>> enemyHealQueue;
-  engine::Ref<ButtonManager> buttonManager;
 };
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "game/player/base_heal_boost.h"
 
-#include "game/landmark/base_structure.h"
+#include "game/core/i_base_structure.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ void BaseHealBoost::Validate(engine::FieldProblems& problems) const {
 }
 
 void BaseHealBoost::TriggerEntered(engine::SceneObject&) {
-  baseStruct = engine::Scene::FindFirst<BaseStructure>();
+  baseStruct = engine::Scene::FindFirst<IBaseStructure>();
 }
 
 void BaseHealBoost::ApplyUpgrade() {

@@ -46,15 +46,31 @@ void ButtonManager::OnCreate() {
 }
 
 void ButtonManager::OnEnable() {
-  GameEvents::Current().OnWaveCleared.Subscribe(this, &ButtonManager::FirstWaveCleared);
-  GameEvents::Current().OnChangeWinPanelCondition.Subscribe(this, &ButtonManager::StoreWin);
-  GameEvents::Current().OnGameStateChange.Subscribe(this, &ButtonManager::EndOnboarding);
+  GameEvents& events = GameEvents::Current();
+  events.OnWaveCleared.Subscribe(this, &ButtonManager::FirstWaveCleared);
+  events.OnChangeWinPanelCondition.Subscribe(this, &ButtonManager::StoreWin);
+  events.OnGameStateChange.Subscribe(this, &ButtonManager::EndOnboarding);
+  events.OnGrabHint.Subscribe(this, &ButtonManager::ShowGrabHint);
+  events.OnCloseUpgradeHint.Subscribe(this, &ButtonManager::CloseUpgradeText);
+  events.OnCloseChangeHint.Subscribe(this, &ButtonManager::CloseChangeText);
 }
 
 void ButtonManager::OnDisable() {
-  GameEvents::Current().OnWaveCleared.Unsubscribe(this, &ButtonManager::FirstWaveCleared);
-  GameEvents::Current().OnChangeWinPanelCondition.Unsubscribe(this, &ButtonManager::StoreWin);
-  GameEvents::Current().OnGameStateChange.Unsubscribe(this, &ButtonManager::EndOnboarding);
+  GameEvents& events = GameEvents::Current();
+  events.OnWaveCleared.Unsubscribe(this, &ButtonManager::FirstWaveCleared);
+  events.OnChangeWinPanelCondition.Unsubscribe(this, &ButtonManager::StoreWin);
+  events.OnGameStateChange.Unsubscribe(this, &ButtonManager::EndOnboarding);
+  events.OnGrabHint.Unsubscribe(this, &ButtonManager::ShowGrabHint);
+  events.OnCloseUpgradeHint.Unsubscribe(this, &ButtonManager::CloseUpgradeText);
+  events.OnCloseChangeHint.Unsubscribe(this, &ButtonManager::CloseChangeText);
+}
+
+void ButtonManager::ShowGrabHint(bool shown) {
+  if (shown) {
+    OpenGrabText();
+  } else {
+    CloseGrabText();
+  }
 }
 
 void ButtonManager::OnStart() {

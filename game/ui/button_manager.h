@@ -53,6 +53,8 @@ class ButtonManager : public engine::Component {
   bool Paused() const;
 
   // Onboarding, called by the claw, the hospital, the stations and the spawner.
+  // The grab hint shows at the first grab and goes at the first delivery (GameEvents).
+  void ShowGrabHint(bool shown);
   void OpenGrabText();
   void CloseGrabText();
   void OpenUpgradeText();

@@ -1,7 +1,6 @@
 #include "game/ui/register_ui_types.h"
 
 #include "engine/core/registry.h"
-#include "game/core/haptic_manager.h"
 #include "game/ui/aim_ring.h"
 #include "game/ui/arrow_controller.h"
 #include "game/ui/button_manager.h"
@@ -11,6 +10,7 @@
 #include "game/ui/guide_line.h"
 #include "game/ui/landmark_feedback.h"
 #include "game/ui/music_director.h"
+#include "game/ui/next_level_button.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/unlock_controller.h"
@@ -26,9 +26,9 @@ void RegisterUiTypes(engine::Registry& registry) {
   registry.AddComponent<CatchFeedback>("CatchFeedback");
   registry.AddComponent<GameTypeTextChanger>("GameTypeTextChanger");
   registry.AddComponent<GuideLine>("GuideLine");
-  registry.AddComponent<HapticManager>("HapticManager");
   registry.AddComponent<LandmarkFeedback>("LandmarkFeedback");
   registry.AddComponent<MusicDirector>("MusicDirector");
+  registry.AddComponent<NextLevelButton>("NextLevelButton");
   registry.AddComponent<SettingsPanel>("SettingsPanel");
   registry.AddComponent<UIManager>("UIManager");
   registry.AddComponent<UnlockController>("UnlockController");

@@ -169,17 +169,25 @@ void UIManager::OnCreate() {
 }
 
 void UIManager::OnEnable() {
-  GameEvents::Current().OnChangeWinPanelCondition.Subscribe(this, &UIManager::SetWinPanel);
-  GameEvents::Current().OnChangeLosePanelCondition.Subscribe(this, &UIManager::SetLosePanel);
-  GameEvents::Current().OnChangeStartPanelCondition.Subscribe(this, &UIManager::SetStartPanel);
-  GameEvents::Current().OnLevelProgres.Subscribe(this, &UIManager::IncreaseLevelProgress);
+  GameEvents& events = GameEvents::Current();
+  events.OnChangeWinPanelCondition.Subscribe(this, &UIManager::SetWinPanel);
+  events.OnChangeLosePanelCondition.Subscribe(this, &UIManager::SetLosePanel);
+  events.OnChangeStartPanelCondition.Subscribe(this, &UIManager::SetStartPanel);
+  events.OnLevelProgres.Subscribe(this, &UIManager::IncreaseLevelProgress);
+  events.OnLandmarkDamaged.Subscribe(this, &UIManager::GetDamageDurability);
+  events.OnOpenUpgradePanel.Subscribe(this, &UIManager::OpenUpgradePanel);
+  events.OnOpenClawChangePanel.Subscribe(this, &UIManager::OpenClawChangePanel);
 }
 
 void UIManager::OnDisable() {
-  GameEvents::Current().OnChangeWinPanelCondition.Unsubscribe(this, &UIManager::SetWinPanel);
-  GameEvents::Current().OnChangeLosePanelCondition.Unsubscribe(this, &UIManager::SetLosePanel);
-  GameEvents::Current().OnChangeStartPanelCondition.Unsubscribe(this, &UIManager::SetStartPanel);
-  GameEvents::Current().OnLevelProgres.Unsubscribe(this, &UIManager::IncreaseLevelProgress);
+  GameEvents& events = GameEvents::Current();
+  events.OnChangeWinPanelCondition.Unsubscribe(this, &UIManager::SetWinPanel);
+  events.OnChangeLosePanelCondition.Unsubscribe(this, &UIManager::SetLosePanel);
+  events.OnChangeStartPanelCondition.Unsubscribe(this, &UIManager::SetStartPanel);
+  events.OnLevelProgres.Unsubscribe(this, &UIManager::IncreaseLevelProgress);
+  events.OnLandmarkDamaged.Unsubscribe(this, &UIManager::GetDamageDurability);
+  events.OnOpenUpgradePanel.Unsubscribe(this, &UIManager::OpenUpgradePanel);
+  events.OnOpenClawChangePanel.Unsubscribe(this, &UIManager::OpenClawChangePanel);
 }
 
 void UIManager::OnStart() {

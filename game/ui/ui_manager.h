@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/color_gradient.h"
+#include "game/core/hud.h"
 
 namespace engine {
 class AnimationController;
@@ -22,7 +23,7 @@ class ButtonManager;
 class UnlockController;
 class UpgradeStation;
 
-class UIManager : public engine::Component {
+class UIManager : public engine::Component, public IHud {
  public:
   // Where the station panels rest out of sight and where they stop when shown: on the screen's
   // bottom edge, whole, since their DONE, BACK and CLOSE buttons sit along their bottoms.
@@ -60,6 +61,9 @@ class UIManager : public engine::Component {
   bool StartedGame = false;
   // Seconds between the loss and its panel, while the landmark falls.
   float losePanelDelay = 0;
+
+  engine::Transform& HudRoot() override { return transform(); }
+  bool HasStartedGame() const override { return StartedGame; }
 
   void OnCreate() override;
   void OnEnable() override;

@@ -5,8 +5,6 @@
 #include "engine/ui/ui_image.h"
 #include "game/core/game_events.h"
 #include "game/core/haptic_manager.h"
-#include "game/ui/button_manager.h"
-#include "game/ui/ui_manager.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 
 namespace game {
@@ -22,8 +20,6 @@ engine::UIImage* ClawChangeStation::FindOutline() const {
 
 void ClawChangeStation::OnStart() {
   hapticManager = engine::Scene::FindFirst<HapticManager>();
-  buttonManager = engine::Scene::FindFirst<ButtonManager>();
-  _UIManager = engine::Scene::FindFirst<UIManager>();
   OutlineImage = FindOutline();
   if (OutlineImage) OutlineImage->SetColor(inactiveColor);
 }
@@ -52,13 +48,13 @@ engine::Routine ClawChangeStation::ClawChangeDelay() {
   co_await engine::Wait::Seconds(kRestSeconds);
   if (!canChange) co_return;
   canChange = false;
-  if (UIManager* hud = _UIManager.Get()) hud->OpenClawChangePanel();
+  GameEvents::Current().OnOpenClawChangePanel.Raise();
 }
 
 void ClawChangeStation::Choose(int type) {
   if (ClawUpgradeManager* catalogue = ClawUpgradeManager::Instance())
     catalogue->ClawTypeChange(static_cast<ClawType>(type));
-  if (ButtonManager* buttons = buttonManager.Get()) buttons->CloseChangeText();
+  GameEvents::Current().OnCloseChangeHint.Raise();
   if (HapticManager* haptics = hapticManager.Get()) haptics->PlayLightHaptic();
 }
 

@@ -12,9 +12,7 @@ class UIImage;
 
 namespace game {
 
-class ButtonManager;
 class HapticManager;
-class UIManager;
 
 class ClawChangeStation : public HeroZone {
  public:
@@ -24,11 +22,9 @@ class ClawChangeStation : public HeroZone {
   // The outline is on child 1 of child 1 of child 0 of the pad's parent.
   static constexpr size_t kOutlinePath[] = {0, 1, 1};
 
-  engine::Ref<UIManager> _UIManager;
   engine::Color activeColor{1, 1, 1, 1};
   engine::Color inactiveColor{1, 1, 1, 0.5f};
   engine::Ref<engine::UIImage> OutlineImage;
-  engine::Ref<ButtonManager> buttonManager;
   bool canChange = false;
   engine::Ref<HapticManager> hapticManager;
 

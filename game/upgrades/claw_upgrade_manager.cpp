@@ -8,9 +8,9 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/game_events.h"
+#include "game/core/hud.h"
 #include "game/grappler/ice_claw.h"
 #include "game/grappler/magnet_claw.h"
-#include "game/ui/ui_manager.h"
 #include "game/upgrades/upgrade_station.h"
 
 namespace game {
@@ -135,9 +135,14 @@ void ClawUpgradeManager::LoadUpgradeValues() {
   ClawTypeChange(static_cast<ClawType>(type));
 }
 
+void ClawUpgradeManager::MoveCostLadder() {
+  if (currentUpgradeLevelIndex < static_cast<int>(UpgradeCosts.size()) - 1)
+    ++currentUpgradeLevelIndex;
+}
+
 void ClawUpgradeManager::FindPanels() {
-  UIManager* hud = engine::Scene::FindFirst<UIManager>();
-  engine::SceneObject* root = hud ? &hud->object() : nullptr;
+  IHud* hud = engine::Scene::FindFirst<IHud>();
+  engine::SceneObject* root = hud ? &hud->HudRoot().object() : nullptr;
   engine::Transform* panels = ChildAt(root, kUpgradePanelPath[0]);
   if (engine::Transform* t = ChildAt(panels, kUpgradePanelPath[1])) UpgradePanel = t->object();
   if (engine::Transform* t = ChildAt(panels, kClawChangePanelPath[1]))

@@ -10,13 +10,14 @@
 #include "game/core/claw_type.h"
 #include "game/core/game_events.h"
 #include "game/core/mono_singleton.h"
+#include "game/grappler/claw_catalogue.h"
 #include "game/grappler/upgradeable_object.h"
 
 namespace game {
 
 class UpgradeStation;
 
-class ClawUpgradeManager : public MonoSingleton<ClawUpgradeManager> {
+class ClawUpgradeManager : public MonoSingleton<ClawUpgradeManager>, public IClawCatalogue {
  public:
   // A change of claw is announced as GameEvents::OnClawChanged.
 
@@ -54,6 +55,9 @@ class ClawUpgradeManager : public MonoSingleton<ClawUpgradeManager> {
   std::vector<std::string> ClawImages;
   std::string WhiteBG;
   std::string InactiveBG;
+
+  UpgradeableObject* CurrentClaw() const override { return currentClawScript; }
+  void MoveCostLadder() override;
 
   int GetUpgradeCost() const;
   // Out-of-range values leave the type as it was but are still announced.

@@ -8,14 +8,14 @@
 #include "engine/core/log.h"
 #include "engine/save/save_store.h"
 #include "engine/ui/ui_text.h"
-#include "game/ui/ui_manager.h"
+#include "game/core/hud.h"
 
 namespace game {
 
 void CoinManager::OnCreate() {
-  UIManager* hud = engine::Scene::FindFirst<UIManager>();
+  IHud* hud = engine::Scene::FindFirst<IHud>();
   if (!hud) return;
-  engine::Transform* at = &hud->transform();
+  engine::Transform* at = &hud->HudRoot();
   for (size_t index : kCounterPath) {
     if (at->ChildCount() <= index) return;
     at = &at->Child(index);

@@ -3,6 +3,7 @@
 // it pays, and the coin that follows adds that amount. The balance is read from the save store
 // when the level starts and written back only when the player moves on (next level, restart).
 #include "engine/core/ref.h"
+#include "game/core/coin_purse.h"
 #include "game/core/mono_singleton.h"
 
 namespace engine {
@@ -11,7 +12,7 @@ class UIText;
 
 namespace game {
 
-class CoinManager : public MonoSingleton<CoinManager> {
+class CoinManager : public MonoSingleton<CoinManager>, public ICoinPurse {
  public:
   static constexpr const char* kSaveKey = "Coin";
   // The balance is a float, which holds every whole number up to 2^24 and rounds coins away
@@ -25,6 +26,7 @@ class CoinManager : public MonoSingleton<CoinManager> {
   // What one screen coin adds. Nothing pays before writing it, so a coin before any payer
   // ever ran is worth nothing rather than an unset value.
   float increaseAmount = 0;
+  void SetIncreaseAmount(float worth) override { increaseAmount = worth; }
   engine::Ref<engine::UIText> CoinText;
 
   void OnCreate() override;

@@ -1,7 +1,6 @@
 #include "game/upgrades/register_upgrade_types.h"
 
 #include "engine/core/registry.h"
-#include "game/grappler/upgradeable_object.h"
 #include "game/upgrades/claw_change_station.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/coin_manager.h"
@@ -14,7 +13,6 @@
 namespace game {
 
 void RegisterUpgradeTypes(engine::Registry& registry) {
-  registry.AddAsset<UpgradeableObject>("UpgradeableObject");
   registry.AddComponent<ClawUpgradeManager>("ClawUpgradeManager");
   registry.AddComponent<UpgradeStation>("UpgradeStation");
   registry.AddComponent<ClawChangeStation>("ClawChangeStation");

@@ -11,10 +11,9 @@
 #include "engine/ui/ui_text.h"
 #include "game/core/game_events.h"
 #include "game/core/haptic_manager.h"
+#include "game/core/hud.h"
 #include "game/core/sound_names.h"
 #include "game/grappler/grappler_controller.h"
-#include "game/ui/button_manager.h"
-#include "game/ui/ui_manager.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/coin_manager.h"
 
@@ -44,8 +43,7 @@ int Truncated(float v) {
 
 void UpgradeStation::OnStart() {
   hapticManager = engine::Scene::FindFirst<HapticManager>();
-  buttonManager = engine::Scene::FindFirst<ButtonManager>();
-  _UIManager = engine::Scene::FindFirst<UIManager>();
+  hud = engine::Scene::FindFirst<IHud>();
   UpgradeParticle = ComponentAt<engine::ParticleEffect>(ChildAt(&transform(), 0));
   engine::Transform* parent = transform().Parent();
   engine::Transform* layout = ChildAt(ChildAt(parent, 0), 0);
@@ -101,9 +99,9 @@ void UpgradeStation::UpgradeCheck(int goldCount) {
 }
 
 void UpgradeStation::SetHudElementShown(bool shown) {
-  UIManager* hud = _UIManager.Get();
-  if (!hud) return;
-  engine::Transform* element = ChildAt(ChildAt(&hud->transform(), 0), 0);
+  IHud* shownHud = hud.Get();
+  if (!shownHud) return;
+  engine::Transform* element = ChildAt(ChildAt(&shownHud->HudRoot(), 0), 0);
   if (element) element->object().SetActive(shown);
 }
 
@@ -150,7 +148,7 @@ engine::Routine UpgradeStation::UpgradeLoop(int goldCount) {
       paid = true;
       coins->mainCurrentCoin = targetBalance;
       coins->ShowBalance();
-      if (UIManager* hud = _UIManager.Get()) hud->OpenUpgradePanel();
+      GameEvents::Current().OnOpenUpgradePanel.Raise();
       givenBack_ = false;
       waitingForChoice_ = true;
       co_await engine::Wait::Until([this] { return canContinue || givenBack_; });
@@ -237,7 +235,7 @@ engine::Routine UpgradeStation::DelayUpgrade(Upgrade row) {
   }
   if (HapticManager* haptics = hapticManager.Get()) haptics->PlayLightHaptic();
   if (row.closesHint && engine::Scenes::ActiveIndex() == kFirstLevelScene)
-    if (ButtonManager* buttons = buttonManager.Get()) buttons->CloseUpgradeText();
+    GameEvents::Current().OnCloseUpgradeHint.Raise();
 }
 
 void UpgradeStation::DefaultSizeUpgrade() {

@@ -16,10 +16,9 @@ class UIText;
 
 namespace game {
 
-class ButtonManager;
 class GrapplerController;
 class HapticManager;
-class UIManager;
+class IHud;
 class UpgradeableObject;
 
 class UpgradeStation : public HeroZone {
@@ -35,8 +34,8 @@ class UpgradeStation : public HeroZone {
 
   engine::Color activeColor{1, 1, 1, 1};
   engine::Color inactiveColor{1, 1, 1, 0.5f};
-  engine::Ref<UIManager> _UIManager;
-  engine::Ref<ButtonManager> buttonManager;
+  // The HUD, whose first element the pad hides while paying; found at start.
+  engine::Ref<IHud> hud;
   float currentUpgradeCount = 30;
   float FillPercent = 0;
   engine::Ref<engine::UIImage> FillingImage;

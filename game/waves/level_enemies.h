@@ -6,10 +6,9 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/fields.h"
+#include "game/core/wave_roster.h"
 
 namespace game {
-
-enum class WaveEnemyAction : int { add = 0, remove = 1 };
 
 struct EnemySpawnInfo {
   engine::TemplateRef enemyPrefab;  // must be listed in the level's pool
@@ -54,11 +53,3 @@ class LevelEnemies : public engine::Asset {
 };
 
 }  // namespace game
-
-namespace engine {
-template <>
-struct EnumNames<game::WaveEnemyAction> {
-  static constexpr const char* const values[] = {"add", "remove"};
-  static constexpr std::span<const char* const> names{values};
-};
-}  // namespace engine

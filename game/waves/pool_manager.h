@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/core/level_pool.h"
 #include "game/core/mono_singleton.h"
 
 namespace game {
 
-class PoolManager : public MonoSingleton<PoolManager> {
+class PoolManager : public MonoSingleton<PoolManager>, public ILevelPool {
  public:
   std::vector<engine::TemplateRef> ObjectsToPool;
   int spawnCount = 1000;
@@ -20,7 +21,7 @@ class PoolManager : public MonoSingleton<PoolManager> {
   // Starts every queue afresh, so nothing of the last level survives.
   void GeneratePoolForObjects();
   // Deactivates the object and parks it here; only objects that know their template are queued.
-  void EnqueueObject(engine::SceneObject& obj);
+  void EnqueueObject(engine::SceneObject& obj) override;
   // A parked (or new) copy of a listed template, or null with a debug line for one not listed.
   engine::SceneObject* DequeueObject(const engine::TemplateRef& obj);
   bool Lists(const engine::TemplateRef& prefab) const;

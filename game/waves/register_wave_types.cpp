@@ -1,7 +1,6 @@
 #include "game/waves/register_wave_types.h"
 
 #include "engine/core/registry.h"
-#include "game/ui/next_level_button.h"
 #include "game/waves/auto_enqueue.h"
 #include "game/waves/level_enemies.h"
 #include "game/waves/object_pool.h"
@@ -22,7 +21,6 @@ void RegisterWaveTypes(engine::Registry& registry) {
   registry.AddComponent<SpawnPoints>("SpawnPoints");
   registry.AddComponent<UpdateWaveCountText>("UpdateWaveCountText");
   registry.AddComponent<WaveTransition>("WaveTransition");
-  registry.AddComponent<NextLevelButton>("NextLevelButton");
 }
 
 }  // namespace game

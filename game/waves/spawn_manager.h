@@ -9,13 +9,14 @@
 #include "game/core/enemy_list.h"
 #include "game/core/game_events.h"
 #include "game/core/mono_singleton.h"
+#include "game/core/wave_roster.h"
 #include "game/waves/level_enemies.h"
 
 namespace game {
 
 class EnemyStateMachine;
 
-class SpawnManager : public MonoSingleton<SpawnManager> {
+class SpawnManager : public MonoSingleton<SpawnManager>, public IWaveRoster {
  public:
   // Announces GameEvents::OnWaveSpawned (a wave is about to spawn, its 0-based index),
   // OnWaveCleared (the wave list has become empty, raised from inside the removal of the last
@@ -38,7 +39,7 @@ class SpawnManager : public MonoSingleton<SpawnManager> {
   float CountTime() const { return countTime; }
   // Announces the value; at 0 or below the next wave replaces the list and spawns.
   void SetCountTime(float value);
-  const EnemyList& WaveEnemies() const { return waveEnemies; }
+  const EnemyList& WaveEnemies() const override { return waveEnemies; }
   // Stores the list; an empty one, once the wave has spawned, reports the wave completed and
   // raises OnWaveCleared.
   void SetWaveEnemies(EnemyList list);
@@ -48,7 +49,7 @@ class SpawnManager : public MonoSingleton<SpawnManager> {
   void CountAndSpawnNextWave();
   void SpawnNextWave();
   // add appends; remove takes out a listed zombie (an unlisted one changes nothing at all).
-  void UpdateWaveEnemies(engine::Ref<EnemyStateMachine> enemy, WaveEnemyAction action);
+  void UpdateWaveEnemies(engine::Ref<EnemyStateMachine> enemy, WaveEnemyAction action) override;
   int GetLevelWaveCount() const;
   // True once every wave has spawned; it then rewinds the wave index to 0.
   bool CheckWavesCompleted();

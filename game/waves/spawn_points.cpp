@@ -1,13 +1,13 @@
 #include "game/waves/spawn_points.h"
 
+#include "game/core/hud.h"
 #include "game/core/levels.h"
-#include "game/ui/ui_manager.h"
 #include "game/waves/spawn_manager.h"
 
 namespace game {
 
 void SpawnPoints::OnCreate() {
-  _UIManager = engine::Scene::FindFirst<UIManager>();
+  hud = engine::Scene::FindFirst<IHud>();
 }
 
 void SpawnPoints::OnStart() {
@@ -21,8 +21,8 @@ void SpawnPoints::OnStart() {
 void SpawnPoints::OnFrameUpdate() {
   if (canSpawn) return;
   // A HUD placed after this object in the scene was not there yet at creation.
-  if (!_UIManager) _UIManager = engine::Scene::FindFirst<UIManager>();
-  if (!_UIManager || !_UIManager->StartedGame) return;
+  if (!hud) hud = engine::Scene::FindFirst<IHud>();
+  if (!hud || !hud->HasStartedGame()) return;
   SpawnManager* spawner = SpawnManager::Instance();
   if (!spawner) return;
   spawner->isUpgraded = engine::Scenes::ActiveIndex() != kClawChangeLevelScene;

@@ -5,12 +5,12 @@
 
 namespace game {
 
-class UIManager;
+class IHud;
 
 class SpawnPoints : public engine::Component {
  public:
   engine::Ref<engine::SceneObject> targetStructure;  // the landmark
-  engine::Ref<UIManager> _UIManager;
+  engine::Ref<IHud> hud;
   bool canSpawn = false;  // the first countdown has been started
 
   void OnCreate() override;

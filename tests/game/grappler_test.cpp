@@ -643,22 +643,28 @@ TEST(GrabRegistry, FirstGrabIsReportedOnlyInTheFirstLevel) {
     }
     gametest::LevelWorld level(std::move(build));
     level.world.LoadSceneNow(c.scene);
+    // Every grab hint the registry asks the HUD to show.
+    struct HintLog {
+      int shown = 0;
+      HintLog() { game::GameEvents::Current().OnGrabHint.Subscribe(this, &HintLog::On); }
+      ~HintLog() { game::GameEvents::Current().OnGrabHint.Unsubscribe(this, &HintLog::On); }
+      void On(bool show) { shown += show ? 1 : 0; }
+    } hints;
     game::GrabManager* registry = game::GrabManager::Instance();
     ASSERT_NE(registry, nullptr);
     registry->HandleOnBoarding();
     EXPECT_EQ(registry->firstGrabbed, c.reported) << "scene " << c.scene;
-    EXPECT_EQ(registry->buttonManager.Get() != nullptr, c.reported);
+    EXPECT_EQ(hints.shown, c.reported ? 1 : 0);
     if (!c.reported) continue;
     // Later grabs say nothing until wave 0 is spawned again; other waves change nothing.
-    registry->buttonManager = nullptr;
     registry->HandleOnBoarding();
-    EXPECT_EQ(registry->buttonManager.Get(), nullptr);
+    EXPECT_EQ(hints.shown, 1);
     game::GameEvents::Current().OnWaveSpawned.Raise(1);
     EXPECT_TRUE(registry->firstGrabbed);
     game::GameEvents::Current().OnWaveSpawned.Raise(0);
     EXPECT_FALSE(registry->firstGrabbed);
     registry->HandleOnBoarding();
-    EXPECT_NE(registry->buttonManager.Get(), nullptr);
+    EXPECT_EQ(hints.shown, 2);
   }
 }
 
