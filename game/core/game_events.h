@@ -56,7 +56,8 @@ class GameEvents : public engine::Service {
   engine::Event<ClawType> OnClawChanged;
 
   // What gameplay tells the HUD (UIManager) and its hint buttons (ButtonManager) in game/ui:
-  // the landmark took `damage` with `durabilityBefore` left before the hit; a station's panel
+  // the landmark took `damage` with `durabilityBefore` left before the hit (a heal tells a
+  // damage of 0 with the durability after it); a station's panel
   // is to open; the first level's hints: the grab hint shows (true, at the first grab) or goes
   // (false, at the first delivery), the upgrade hint and the claw change hint are done.
   engine::Event<float, float> OnLandmarkDamaged;

@@ -2,7 +2,6 @@
 
 #include "game/core/game_events.h"
 #include "game/grappler/grappler_controller.h"
-#include "game/upgrades/claw_upgrade_manager.h"
 
 namespace game {
 

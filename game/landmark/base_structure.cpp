@@ -55,7 +55,7 @@ void BaseStructure::GetHeal(float healAmount) {
     currentHealth += amount;
   }
   // The gauge follows heals as it follows hits.
-  if (UIManager* ui = _UIManager.Get()) ui->GetDamageDurability(0, currentHealth);
+  GameEvents::Current().OnLandmarkDamaged.Raise(0, currentHealth);
 }
 
 }  // namespace game

@@ -13,7 +13,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/game_events.h"
 #include "game/enemies/enemy_state_machine.h"
-#include "game/grappler/grab_manager.h"
+#include "game/enemies/grab_manager.h"
 #include "game/grappler/grappler_controller.h"
 #include "game/grappler/i_grappler.h"
 #include "game/landmark/hospital.h"

@@ -15,12 +15,12 @@
 #include "game/grappler/default_grappler.h"
 #include "game/grappler/grappler_controller.h"
 #include "game/grappler/i_grappler.h"
+#include "game/grappler/upgradeable_object.h"
 #include "game/ui/ui_manager.h"
 #include "game/upgrades/claw_change_station.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/upgrades/upgrade_station.h"
-#include "game/upgrades/upgradeable_object.h"
 #include "tests/support/test_world.h"
 
 namespace {
