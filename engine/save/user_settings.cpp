@@ -54,15 +54,47 @@ void SettingsStore::Load() {
     return;
   }
   if (!read.ok()) {
+    // A file we may not read, or something that is no settings file at all (a pipe, a huge
+    // file), may still be the player's: it is left as it is.
+    readOnly_ = true;
     Log::Warning("settings file ", path_, " cannot be read (", read.message,
-                 "); using the defaults");
+                 "); using the defaults, and changes last for this run only");
     return;
   }
   json doc = json::parse(text, nullptr, false);
-  if (!doc.is_object()) {
-    Log::Warning("settings file ", path_, " is not a JSON object; using the defaults");
+  if (!doc.is_object()) return KeepAside("not a JSON object", text);
+  if (auto version = doc.find("version"); version != doc.end()) {
+    if (!version->is_number_integer()) return KeepAside("no whole-number \"version\"", text);
+    if (version->get<int64_t>() > kVersion) {
+      // A newer game wrote it: its keys this build does not know would be dropped by a rewrite.
+      readOnly_ = true;
+      Log::Warning("settings file ", path_, " has format version ", version->dump(),
+                   ", newer than this game reads (", kVersion,
+                   "); using what it can read, and changes last for this run only");
+      ReadValues(doc);
+      return;
+    }
+  }
+  if (std::string bad = ReadValues(doc); !bad.empty()) KeepAside(bad + " unreadable", text);
+}
+
+void SettingsStore::KeepAside(const std::string& reason, const std::string& text) {
+  // A copy, not a move: settings.json stays until its whole replacement is renamed over it.
+  const std::string kept = path_ + ".corrupt";
+  const FsStatus copied = ReplaceFile(*fs_, directory_, kept, text);
+  if (!copied.ok()) {
+    readOnly_ = true;
+    Log::Warning("settings file ", path_, " is damaged (", reason,
+                 ") and could not be kept aside (", copied.message,
+                 "); using the defaults for what cannot be read, and changes last for this run "
+                 "only");
     return;
   }
+  Log::Warning("settings file ", path_, " is damaged (", reason, "); kept a copy as ", kept,
+               " and using the defaults for what cannot be read");
+}
+
+std::string SettingsStore::ReadValues(const nlohmann::json& doc) {
   std::string bad;
   auto flag = [&](const char* key, bool& value) {
     auto it = doc.find(key);
@@ -89,14 +121,13 @@ void SettingsStore::Load() {
   percent("volume", settings_.volume);
   percent("musicVolume", settings_.musicVolume);
   percent("effectsVolume", settings_.effectsVolume);
-  if (!bad.empty())
-    Log::Warning("settings file ", path_, ": ", bad, " unreadable; using the default for it");
+  return bad;
 }
 
 bool SettingsStore::Set(const UserSettings& settings) {
   settings_ = settings;
-  bool ok = true;
-  if (fs_) {
+  bool ok = !readOnly_;
+  if (fs_ && !readOnly_) {
     json doc = {{"version", kVersion},
                 {"sound", settings_.sound},
                 {"volume", settings_.volume},

@@ -3,11 +3,16 @@
 // directory ($XDG_CONFIG_HOME/clawward/settings.json, else ~/.config/clawward/settings.json),
 //   {"version": 1, "sound": true, "volume": 80, "musicVolume": 80, "effectsVolume": 100,
 //    "vibration": true, "shadows": true, "frameTimeOverlay": false, "reduceMotion": false}
-// A missing file gives the defaults; a broken one gives the defaults for what cannot be read and
-// one warning, and is replaced at the next change. Every change is written at once, atomically.
+// A missing file gives the defaults. A damaged one gives the defaults for what cannot be read and
+// one warning, and is copied to settings.json.corrupt before the next change replaces it. A file
+// from a newer version, one that cannot be read and anything that is not a small regular file
+// are left alone: what can be read, one warning, and changes last for this run only. Every
+// change is written at once, atomically (engine/save/replace_file.h).
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/save/data_directory.h"
 #include "engine/save/file_system.h"
@@ -61,12 +66,16 @@ class SettingsStore {
 
  private:
   void Load();
+  // The known keys of `doc` into the settings; the keys that held no usable value, listed.
+  std::string ReadValues(const nlohmann::json& doc);
+  void KeepAside(const std::string& reason, const std::string& text);
 
   FileSystem* fs_ = nullptr;
   std::string directory_;
   std::string path_;
   UserSettings settings_;
   Listener listener_;
+  bool readOnly_ = false;  // the file must not be replaced this run
 };
 
 }  // namespace engine

@@ -82,6 +82,52 @@ TEST_F(SettingsTest, ABrokenFileGivesDefaultsForWhatCannotBeReadAndOneWarning) {
   }
 }
 
+// A damaged file is kept aside, byte for byte, before its whole replacement lands: the player's
+// volume of 20 survives the file's damage elsewhere.
+TEST_F(SettingsTest, ADamagedFileIsKeptAsideBeforeTheNextChangeReplacesIt) {
+  for (const char* text : {"{not json", R"({"version": 1, "volume": 20, "sound": "yes"})",
+                           R"({"version": "one", "volume": 20})"}) {
+    SCOPED_TRACE(text);
+    engine::Log::StartCapture();
+    WriteFile(text);
+    SettingsStore store(dir.path(), fs);
+    EXPECT_EQ(Warnings(), 1);
+    EXPECT_EQ(test::ReadText(dir / "settings.json.corrupt"), text);
+    EXPECT_TRUE(store.Set(store.Get()));
+    EXPECT_EQ(test::ReadText(dir / "settings.json.corrupt"), text);
+    EXPECT_EQ(SettingsStore(dir.path(), fs).Get(), store.Get());
+  }
+}
+
+// What this game cannot read whole, or must not replace, is left as it was found: the settings
+// it could read hold for the run, changes too, and nothing is written.
+TEST_F(SettingsTest, ANewerOrUnreadableFileIsLeftAsItWasAndChangesLastForTheRun) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int volume;  // what the run starts with
+  };
+  const Case cases[] = {
+      {"newer", R"({"version": 2, "volume": 20, "haptics2": "strong"})", 20},
+      {"oversized", R"({"version": 1, "volume": 20, "pad": ")" + std::string(100000, 'x') + "\"}",
+       UserSettings{}.volume},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Log::StartCapture();
+    WriteFile(c.text);
+    SettingsStore store(dir.path(), fs);
+    EXPECT_EQ(store.Get().volume, c.volume);
+    EXPECT_EQ(Warnings(), 1);
+    UserSettings louder = store.Get();
+    louder.volume = 90;
+    EXPECT_FALSE(store.Set(louder));
+    EXPECT_EQ(store.Get().volume, 90);
+    EXPECT_EQ(test::ReadText(dir / "settings.json"), c.text);
+    EXPECT_EQ(Warnings(), 1) << "one warning, at the start";
+  }
+}
+
 TEST_F(SettingsTest, AFileFromBeforeTheMusicAndEffectsVolumesKeepsItsValuesAndTheirDefaults) {
   WriteFile(R"({"version": 1, "sound": true, "volume": 30, "vibration": false,
                 "shadows": true, "frameTimeOverlay": false})");
