@@ -230,7 +230,12 @@ struct Renderer::Impl {
     const std::string& root = engine::Pictures::ContentRoot();
     std::string path = root.empty() ? name : root + "/" + name;
     int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    // Checked again here, as the content check does: a picture named from code, or one changed
+    // since, never leads out of the content folder nor past the pixel limit.
+    std::string refused;
+    unsigned char* pixels = nullptr;
+    if (engine::Pictures::IsKnown(name, &refused))
+      pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -239,7 +244,9 @@ struct Renderer::Impl {
       stbi_image_free(pixels);
     } else {
       // A missing picture shows as the plain colour of its image, once warned about.
-      engine::Log::Warning("picture " + path + " cannot be read; drawing a plain rectangle");
+      engine::Log::Warning("picture " + path + " cannot be read" +
+                           (refused.empty() ? "" : " (" + refused + ")") +
+                           "; drawing a plain rectangle");
       const unsigned char white[4] = {255, 255, 255, 255};
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     }

@@ -4,10 +4,10 @@
 #include <optional>
 #include <unordered_map>
 
-#include "engine/content/content_paths.h"
 #include "engine/content/file_load.h"
 #include "engine/content/json_text.h"
 #include "engine/content/register_content_types.h"
+#include "engine/core/content_paths.h"
 
 namespace engine {
 

@@ -18,7 +18,12 @@ class Pictures {
   // Where PNG paths are looked up; until set, any ".png" name is accepted unchecked.
   static void SetContentRoot(std::string root);
   static const std::string& ContentRoot();
-  // A shape, or a PNG that exists under the content root. An empty name means "no picture".
+  // A picture holds at most this many pixels (2048 x 2048, 16 MB once decoded): ours are small,
+  // and a huge one would take the memory of the whole game.
+  static constexpr long long kMaxPixels = 2048LL * 2048LL;
+  // A shape, or a PNG under the content root: its path stays inside the content folder (no
+  // "..", no absolute path, no link out), the file is a PNG and it has at most kMaxPixels. An
+  // empty name means "no picture".
   static bool IsKnown(std::string_view name, std::string* reason = nullptr);
 };
 

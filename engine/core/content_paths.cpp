@@ -1,4 +1,4 @@
-#include "engine/content/content_paths.h"
+#include "engine/core/content_paths.h"
 
 #include <vector>
 

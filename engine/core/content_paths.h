@@ -1,6 +1,7 @@
 #pragma once
-// Private to the content library: content paths are data a designer types, so they are checked
-// before any file is opened. They must stay inside the content folder.
+// Content paths are data a designer types, so they are checked before any file is opened: the
+// content library's files and the pictures its objects name alike. They must stay inside the
+// content folder.
 #include <filesystem>
 #include <string>
 #include <string_view>
