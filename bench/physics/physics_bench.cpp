@@ -1,7 +1,8 @@
 // The zombie crowd: capsules walking into a landmark from the edge of the arena, pushing each
 // other, put back at the edge when they touch it. Once through our physics module, once written
 // straight against Bullet with the same settings, so the module's own cost shows as a ratio.
-// Also: sphere queries in that crowd, and heap allocations per step.
+// Also: sphere queries in that crowd, heap allocations per step, and the floor under a crowd's
+// frame (plain Bullet moving capsules that touch nothing).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -280,6 +281,72 @@ BENCHMARK(BM_Crowd)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2.0);
+
+// The floor under a crowd's frame: plain Bullet moving capsules that never touch anything. A
+// lattice of them, lifted off the floor and wider apart than their boxes, moves as one on a
+// circle at walking speed (so no box ever crosses another's), with the game's settings: what is
+// left is integrating the bodies and updating their boxes in the sweep.
+void BM_ContactFreeFloor(benchmark::State& state) {
+  const int n = int(state.range(0));
+  PhysicsSettings s = Settings(true);
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  btAxisSweep3 broadphase(btVector3(-40, -5, -40), btVector3(40, 5, 40), 16384, nullptr, true);
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+  world.setGravity(btVector3(s.gravity.x, s.gravity.y, s.gravity.z));
+  world.getSolverInfo().m_numIterations = s.solverIterations;
+  world.setForceUpdateAllAabbs(false);
+  gContactBreakingThreshold = s.contactBreakingThreshold;
+  btBoxShape floorShape(btVector3(50, 0.5f, 50));
+  btCollisionObject floor;
+  floor.setCollisionShape(&floorShape);
+  floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+  floor.forceActivationState(ISLAND_SLEEPING);
+  world.addCollisionObject(&floor, btBroadphaseProxy::StaticFilter,
+                           btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  btCapsuleShape capsule(kRadius, kHeight - 2 * kRadius);
+  btVector3 inertia(0, 0, 0);
+  capsule.calculateLocalInertia(kMass, inertia);
+  const float factor = 1.f / (1.f + kDrag * kStep);
+  const int side = int(std::ceil(std::sqrt(float(n))));
+  constexpr float kApart = 1.1f;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  for (int i = 0; i < n; ++i) {
+    btRigidBody::btRigidBodyConstructionInfo info(kMass, nullptr, &capsule, inertia);
+    auto b = std::make_unique<btRigidBody>(info);
+    const float x = (float(i % side) - side * 0.5f) * kApart;
+    const float z = (float(i / side) - side * 0.5f) * kApart;
+    b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(x, CapsuleY(true), z)));
+    b->setLinearFactor(btVector3(1, 0, 1));
+    b->setAngularFactor(btVector3(0, 0, 0));
+    b->setDamping(1.f - std::pow(factor, 1.f / kStep), 0);
+    b->setFlags(0);
+    b->setCcdMotionThreshold(kRadius * 0.5f);
+    b->setCcdSweptSphereRadius(kRadius * 0.8f);
+    b->forceActivationState(DISABLE_DEACTIVATION);
+    world.addRigidBody(b.get());
+    bodies.push_back(std::move(b));
+  }
+  float turn = 0;
+  auto step = [&] {
+    // Round a circle of 5 m at walking speed.
+    turn += kSpeed / 5 * kStep;
+    const btVector3 v(std::cos(turn) * kSpeed, 0, -std::sin(turn) * kSpeed);
+    for (auto& b : bodies) b->setLinearVelocity(v / factor);
+    world.stepSimulation(kStep, 0, kStep);
+  };
+  for (int i = 0; i < kWarmupSteps; ++i) step();
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    uint64_t before = bench::AllocCounter::Count();
+    step();
+    allocs += bench::AllocCounter::Count() - before;
+  }
+  state.counters["pairs"] = broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
+  state.counters["allocs_per_step"] = double(allocs) / double(state.iterations());
+}
+BENCHMARK(BM_ContactFreeFloor)->Arg(1000)->ArgName("n")->Unit(benchmark::kMillisecond);
 
 // Radius 5 around points at the crowd's front, among 1000 bodies.
 void BM_OverlapSphere(benchmark::State& state) {
