@@ -391,6 +391,13 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
     r.compound = true;
   }
   for (ColliderRecord* p : r.parts) p->syncedStamp = p->collider->transform().HierarchyStamp();
+  r.uprightCapsule = r.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE &&
+                     static_cast<const btCapsuleShape*>(r.shape.get())->getUpAxis() == 1;
+  if (r.uprightCapsule) {
+    auto* capsule = static_cast<const btCapsuleShape*>(r.shape.get());
+    r.capsuleRadius = capsule->getRadius();
+    r.capsuleHalfHeight = capsule->getHalfHeight();
+  }
 
   if (!r.rigid) {
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, r.shape.get());

@@ -20,10 +20,7 @@ bool PhysicsWorld::Impl::CrowdMember(const BodyRecord& r) const {
   if (settings.crowdLayer < 0 || !r.body || !r.rigid || r.compound || r.parts.size() != 1)
     return false;
   if (r.applied.isKinematic || (r.applied.constraints & kUpright) != kUpright) return false;
-  const btCollisionShape* shape = r.rigid->getCollisionShape();
-  if (shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE ||
-      static_cast<const btCapsuleShape*>(shape)->getUpAxis() != 1)
-    return false;
+  if (!r.uprightCapsule) return false;
   // Its own up along the world's: a capsule tipped over is no circle on the floor.
   if (r.rigid->getWorldTransform().getBasis()[1][1] < 0.9999f) return false;
   if (!r.rigid->getAngularVelocity().isZero()) return false;
@@ -101,12 +98,11 @@ void PhysicsWorld::Impl::SeparateCrowd() {
   for (BodyRecord* r : crowd) {
     const btRigidBody& rb = *r->rigid;
     const btVector3& at = rb.getWorldTransform().getOrigin();
-    auto* capsule = static_cast<const btCapsuleShape*>(rb.getCollisionShape());
-    const float half = capsule->getHalfHeight() + capsule->getRadius();
+    const float half = r->capsuleHalfHeight + r->capsuleRadius;
     CrowdSeparation::Member m;
     m.x = at.x(), m.z = at.z();
     m.bottom = at.y() - half, m.top = at.y() + half;
-    m.radius = capsule->getRadius();
+    m.radius = r->capsuleRadius;
     m.inverseMass = rb.getInvMass();
     crowdPass.Add(m);
   }

@@ -154,6 +154,10 @@ struct BodyRecord {
   bool builtRotationFrozen = false;
   bool needsShape = true;
   bool inWorld = false;
+  // Its shape is one capsule upright along its own y, of this radius and half height (kept from
+  // when it was built, so a crowd's step does not go to every shape to ask).
+  bool uprightCapsule = false;
+  float capsuleRadius = 0, capsuleHalfHeight = 0;
   // One of the walking crowd (PhysicsSettings::crowdLayer): no pairs with the crowd's others.
   bool crowd = false;
   int crowdIndex = -1;  // its place in this step's crowd, when one
