@@ -64,10 +64,10 @@ struct PhysicsSettings {
   int crowdPasses = 3;
   // With the sweep: a world made ready (Reserve) for at least this many bodies keeps its crowd
   // out of the sweep, in a grid of its own, whose cost grows in a straight line with the crowd
-  // where the sweep's grows with its square. It finds the same pairs, but Bullet lists them in
-  // another order, which plays out a little differently: the game's levels, far smaller, keep
-  // the sweep's order.
-  int crowdGridFrom = 2048;
+  // where the sweep's grows with its square (already a tenth less of the frame at 300 zombies).
+  // It finds the same pairs, but Bullet lists them in another order, which plays out a little
+  // differently: the game's levels, made ready for under a hundred, keep the sweep's order.
+  int crowdGridFrom = 256;
 };
 
 // The world's physics service (World::GetService<PhysicsWorld>()); the frame loop drives it.
