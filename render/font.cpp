@@ -83,6 +83,9 @@ std::unique_ptr<Font> Font::Load(const std::string& path, Atlas& atlas, std::str
   font->ascent_ = static_cast<float>(ascent) * font->bakeScale_;
   // The printable ASCII range up front; anything else is baked the first time it is drawn.
   for (uint32_t cp = 32; cp < 127; ++cp) font->GlyphFor(cp);
+  // And the two signs the panels write between numbers: "Wave 3/4 · 6 left", "5.0 → 5.8".
+  font->GlyphFor(0xB7);
+  font->GlyphFor(0x2192);
   return font;
 }
 

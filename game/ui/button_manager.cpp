@@ -11,6 +11,7 @@
 #include "game/core/levels.h"
 #include "game/grappler/grappler_cool_down_handler.h"
 #include "game/ui/arrow_controller.h"
+#include "game/ui/end_screen.h"
 #include "game/ui/ui_manager.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/coin_manager.h"
@@ -141,6 +142,8 @@ void ButtonManager::StoreWin(bool winPanelShown) {
   engine::SaveStore::Batch oneCommit(engine::SaveStore::Current());
   SaveProgress();
   if (LevelManager* levels = LevelManager::Instance()) levels->StoreNextLevel();
+  // The stars the win earned are part of the same commit.
+  if (EndScreen* end = object().Get<EndScreen>()) end->StoreStars();
 }
 
 void ButtonManager::NextButtonClicked() {

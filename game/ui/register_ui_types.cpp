@@ -6,6 +6,7 @@
 #include "game/ui/button_manager.h"
 #include "game/ui/camera_shake.h"
 #include "game/ui/catch_feedback.h"
+#include "game/ui/end_screen.h"
 #include "game/ui/game_type_text_changer.h"
 #include "game/ui/guide_line.h"
 #include "game/ui/landmark_feedback.h"
@@ -24,6 +25,7 @@ void RegisterUiTypes(engine::Registry& registry) {
   registry.AddComponent<ButtonManager>("ButtonManager");
   registry.AddComponent<CameraShake>("CameraShake");
   registry.AddComponent<CatchFeedback>("CatchFeedback");
+  registry.AddComponent<EndScreen>("EndScreen");
   registry.AddComponent<GameTypeTextChanger>("GameTypeTextChanger");
   registry.AddComponent<GuideLine>("GuideLine");
   registry.AddComponent<LandmarkFeedback>("LandmarkFeedback");

@@ -43,6 +43,7 @@ void CoinManager::SaveGold() const {
 
 void CoinManager::AddCoin() {
   mainCurrentCoin = std::min(mainCurrentCoin + increaseAmount, kMaxBalance);
+  paidThisLevel += increaseAmount;
   ShowBalance();
 }
 

@@ -27,6 +27,8 @@ class CoinManager : public MonoSingleton<CoinManager>, public ICoinPurse {
   // ever ran is worth nothing rather than an unset value.
   float increaseAmount = 0;
   void SetIncreaseAmount(float worth) override { increaseAmount = worth; }
+  // What this level's coins have added so far (the win panel counts it up).
+  float paidThisLevel = 0;
   engine::Ref<engine::UIText> CoinText;
 
   void OnCreate() override;
