@@ -65,7 +65,7 @@ void BM_IceCloseAmong300(benchmark::State& state) {
     state.SkipWithError("no Ice claw");
     return;
   }
-  for (float& r : ice->efectRadius) r = kIceRadius;
+  for (float& r : ice->effectRadius) r = kIceRadius;
   engine::SceneObject& point = crowd.world.CreateObject("ClosingPoint");
   point.transform().SetPosition({0, 1, -12});
   double frozen = 0, allocations = 0;

@@ -173,7 +173,7 @@ void BM_FrozenGroups(benchmark::State& state) {
   Level level(40);
   auto* ice = dynamic_cast<game::IceClaw*>(game::ClawUpgradeManager::Instance()->Claw(1));
   if (!ice) return state.SkipWithError("no Ice claw");
-  for (float& r : ice->efectRadius) r = 1.5f;
+  for (float& r : ice->effectRadius) r = 1.5f;
   std::vector<engine::SceneObject*> points;
   for (int k = 0; k < groups; ++k) {
     engine::SceneObject& p = level.world.CreateObject("FreezePoint");

@@ -6,11 +6,11 @@
 
 namespace game {
 
-void ClawController::OpenClawMount() {
+void ClawController::OpenClawMouth() {
   if (controller) controller->OpenClaw();
 }
 
-void ClawController::CloseClawMounth() {
+void ClawController::CloseClawMouth() {
   if (controller) controller->CloseClaw();
 }
 
@@ -31,8 +31,9 @@ void ClawController::OnEnable() {
 }
 
 void ClawController::Operations(engine::OperationList& ops) {
-  ops.Add("OpenClawMount", &ClawController::OpenClawMount);
-  ops.Add("CloseClawMounth", &ClawController::CloseClawMounth);
+  // The claw head's animation events keep these names as spelled (content/README.md).
+  ops.Add("OpenClawMount", &ClawController::OpenClawMouth);
+  ops.Add("CloseClawMounth", &ClawController::CloseClawMouth);
   ops.Add("DetectEnemies", &ClawController::DetectEnemies);
   ops.Add("PullGrapplerBack", &ClawController::PullGrapplerBack);
 }

@@ -18,8 +18,8 @@ class ClawController : public engine::Component {
   engine::Ref<GrapplerController> controller;
   engine::Ref<engine::AnimationController> ClawAnimator;
 
-  void OpenClawMount();
-  void CloseClawMounth();
+  void OpenClawMouth();
+  void CloseClawMouth();
   void DetectEnemies();
   void PullGrapplerBack();
 

@@ -40,7 +40,7 @@ void UpgradeableObject::ApplyEffect(engine::Transform& efectPos) {
 }
 
 float UpgradeableObject::GetEfectRadius() const {
-  return efectRadius[static_cast<size_t>(currentSizeLevel)];
+  return effectRadius[static_cast<size_t>(currentSizeLevel)];
 }
 
 float UpgradeableObject::GetSize() const {
@@ -54,7 +54,8 @@ int UpgradeableObject::GetLength() const {
 void UpgradeableObject::Describe(engine::Fields& f) {
   f("currentSizeLevel", currentSizeLevel);
   f("currentLengthLevel", currentLengthLevel);
-  f("efectRadius", efectRadius);
+  // The content key keeps its old spelling (content/README.md); the member does not.
+  f("efectRadius", effectRadius);
   f("SizeList", SizeList);
   f("LengthList", LengthList);
 }
@@ -62,7 +63,7 @@ void UpgradeableObject::Describe(engine::Fields& f) {
 void UpgradeableObject::Validate(engine::FieldProblems& problems) const {
   if (SizeList.empty()) problems.push_back({"SizeList", "needs at least one size level"});
   if (LengthList.empty()) problems.push_back({"LengthList", "needs at least one length level"});
-  if (efectRadius.size() < SizeList.size())
+  if (effectRadius.size() < SizeList.size())
     problems.push_back({"efectRadius", "needs an entry for every size level"});
 }
 

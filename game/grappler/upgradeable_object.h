@@ -12,7 +12,7 @@ class UpgradeableObject : public engine::Asset {
  public:
   int currentSizeLevel = 0;
   int currentLengthLevel = 0;
-  std::vector<float> efectRadius;
+  std::vector<float> effectRadius;
   std::vector<float> SizeList;
   std::vector<int> LengthList;
 

@@ -42,7 +42,7 @@ void ButtonManager::Operations(engine::OperationList& ops) {
 
 void ButtonManager::OnCreate() {
   arrowController = engine::Scene::FindFirst<ArrowController>();
-  _UIManager = Get<UIManager>();
+  hud = Get<UIManager>();
   OnboadingParent = engine::Scene::FindWithTag(kOnboardingTag);
 }
 
@@ -120,7 +120,7 @@ void ButtonManager::EndOnboarding(GameState state) {
 // ---- buttons ----
 
 void ButtonManager::StartGameButtonClicked() {
-  if (UIManager* hud = _UIManager.Get()) hud->StartedGame = true;
+  if (UIManager* ui = hud.Get()) ui->StartedGame = true;
   // Written even when it already reads `started` (a restart from the pause panel): the hero and
   // the claw take their cue from the change event.
   GameManager::SetGameState(GameState::started);

@@ -21,7 +21,8 @@ class ButtonManager : public engine::Component {
   static constexpr size_t kMoveHint = 0, kGrabHint = 1, kHospitalHint = 2, kLandmarkHint = 3,
                           kUpgradeHint = 4, kChangeHint = 5, kHintCount = 6;
 
-  engine::Ref<UIManager> _UIManager;
+  // The HUD on the same object, told when play begins.
+  engine::Ref<UIManager> hud;
   engine::Ref<ArrowController> arrowController;
   engine::Ref<engine::SceneObject> OnboadingParent;
   bool isOpened = false;

@@ -47,10 +47,11 @@ void UIManager::Describe(engine::Fields& f) {
   f("startPanelGameObject", startPanelGameObject);
   f("upgradePanelGameObject", upgradePanelGameObject);
   f("clawChangePanelGameObject", clawChangePanelGameObject);
-  f("confetiParticle", confetiParticle);
+  // Three keys keep their old spelling in content (content/README.md); the members do not.
+  f("confetiParticle", confettiParticle);
   f("levelText", levelText);
-  f("LevelProgresImage", LevelProgresImage);
-  f("DurabiltyImage", DurabiltyImage);
+  f("LevelProgresImage", LevelProgressImage);
+  f("DurabiltyImage", DurabilityImage);
   f("DurabilityText", DurabilityText);
   f("Building", Building);
   f("LandmarkSprites", LandmarkSprites);
@@ -157,10 +158,10 @@ void UIManager::OnCreate() {
   SetAnchoredY(upgradePanelGameObject.Get(), kUpgradePanelParkedY);
   SetAnchoredY(clawChangePanelGameObject.Get(), kClawPanelParkedY);
 
-  if (LevelProgresImage) LevelProgresImage->SetFillAmount(0);
-  if (DurabiltyImage) {
-    DurabiltyImage->SetFillAmount(1);
-    DurabiltyImage->SetColor(gradient.Evaluate(1));
+  if (LevelProgressImage) LevelProgressImage->SetFillAmount(0);
+  if (DurabilityImage) {
+    DurabilityImage->SetFillAmount(1);
+    DurabilityImage->SetColor(gradient.Evaluate(1));
   }
   if (DurabilityText) DurabilityText->SetText(GaugeText(kFullDurability));
 
@@ -243,7 +244,7 @@ void UIManager::SetWinPanel(bool condition) {
   StartRoutine(OpenWinPanelWithConfetti(condition));
   if (!condition) return;
   engine::Audio::Play(sounds::kWin);
-  if (confetiParticle) confetiParticle->Play();
+  if (confettiParticle) confettiParticle->Play();
   if (unlockController) unlockController->PlaceUnlockImages();
   engine::Tracking::TrackLevelComplete(LevelNumber(), "", "");
 }
@@ -262,9 +263,9 @@ void UIManager::GetDamageDurability(float damage, float CurrentHealth) {
   // A fallen landmark reads 0, not a debt.
   float v = std::max(CurrentHealth - damage, 0.f);
   float fraction = v / kFullDurability;
-  if (DurabiltyImage) {
-    DurabiltyImage->SetFillAmount(fraction);
-    DurabiltyImage->SetColor(gradient.Evaluate(fraction));
+  if (DurabilityImage) {
+    DurabilityImage->SetFillAmount(fraction);
+    DurabilityImage->SetColor(gradient.Evaluate(fraction));
   }
   if (DurabilityText) DurabilityText->SetText(GaugeText(v));
 }
@@ -273,8 +274,8 @@ void UIManager::IncreaseLevelProgress() {
   SpawnManager* spawner = SpawnManager::Instance();
   int total = spawner ? spawner->LevelProgressAmount() : 0;
   // A level without zombies has no progress to show.
-  if (total <= 0 || !LevelProgresImage) return;
-  LevelProgresImage->SetFillAmount(LevelProgresImage->FillAmount() + 1.f / total);
+  if (total <= 0 || !LevelProgressImage) return;
+  LevelProgressImage->SetFillAmount(LevelProgressImage->FillAmount() + 1.f / total);
 }
 
 void UIManager::SetPanelCatchesPointer(engine::SceneObject* panel, bool catches) {

@@ -46,10 +46,10 @@ class UIManager : public engine::Component, public IHud {
   engine::Ref<engine::SceneObject> startPanelGameObject;
   engine::Ref<engine::SceneObject> upgradePanelGameObject;
   engine::Ref<engine::SceneObject> clawChangePanelGameObject;
-  engine::Ref<engine::ParticleEffect> confetiParticle;
+  engine::Ref<engine::ParticleEffect> confettiParticle;
   engine::Ref<engine::UIText> levelText;
-  engine::Ref<engine::UIImage> LevelProgresImage;
-  engine::Ref<engine::UIImage> DurabiltyImage;
+  engine::Ref<engine::UIImage> LevelProgressImage;
+  engine::Ref<engine::UIImage> DurabilityImage;
   engine::Ref<engine::UIText> DurabilityText;
   engine::Ref<UnlockController> unlockController;
   engine::Ref<engine::UIImage> Building;

@@ -23,7 +23,7 @@ using engine::Vec3;
 
 void OneLevel(game::UpgradeableObject& claw, float radius) {
   claw.SizeList = {1};
-  claw.efectRadius = {radius};
+  claw.effectRadius = {radius};
   claw.LengthList = {1};
 }
 

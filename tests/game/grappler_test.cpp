@@ -293,7 +293,7 @@ TEST(ClawThrow, ScaleLevelWidensTheGrabRadius) {
     ClawScene s;
     game::UpgradeableObject* asset = s.controller->upgradeRespond;
     asset->SizeList = {c.scale};
-    asset->efectRadius = {1};
+    asset->effectRadius = {1};
     asset->currentSizeLevel = 0;
     s.controller->ChangeSize();
     EXPECT_EQ(s.controller->scaleLevel, c.scale);

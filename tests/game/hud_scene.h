@@ -86,9 +86,9 @@ inline std::unique_ptr<engine::SceneObject> MakeHudRoot() {
   lose.SetActive(false);
 
   auto& ui = root->Add<game::UIManager>();
-  ui.DurabiltyImage = AddUi<engine::UIImage>(hud, "Durability");
+  ui.DurabilityImage = AddUi<engine::UIImage>(hud, "Durability");
   ui.DurabilityText = AddUi<engine::UIText>(hud, "DurabilityText");
-  ui.LevelProgresImage = AddUi<engine::UIImage>(hud, "Progress");
+  ui.LevelProgressImage = AddUi<engine::UIImage>(hud, "Progress");
   ui.levelText = AddUi<engine::UIText>(hud, "LevelText");
   ui.Building = AddUi<engine::UIImage>(hud, "Building");
   ui.LandmarkSprites = {"landmark_a", "landmark_b", "landmark_c"};
@@ -98,8 +98,8 @@ inline std::unique_ptr<engine::SceneObject> MakeHudRoot() {
   ui.startPanelGameObject = start;
   ui.winPanelGameObject = win;
   ui.losePanelGameObject = lose;
-  ui.confetiParticle = winEffects.transform().Child(0).object().Add<engine::ParticleEffect>();
-  ui.confetiParticle->playOnEnable = false;
+  ui.confettiParticle = winEffects.transform().Child(0).object().Add<engine::ParticleEffect>();
+  ui.confettiParticle->playOnEnable = false;
 
   root->Add<game::ButtonManager>();
   auto& unlockController = root->Add<game::UnlockController>();

@@ -43,8 +43,8 @@ TEST_P(DurabilityGauge, ShowsWhatIsLeftAsANumberAFillAndAColour) {
   LoneHud hud;
   hud.ui.GetDamageDurability(c.damage, c.current);
   EXPECT_EQ(hud.ui.DurabilityText->Text(), c.text);
-  EXPECT_NEAR(hud.ui.DurabiltyImage->FillAmount(), c.fill, 1e-5f);
-  EXPECT_EQ(hud.ui.DurabiltyImage->color, hud.ui.gradient.Evaluate(c.fill));
+  EXPECT_NEAR(hud.ui.DurabilityImage->FillAmount(), c.fill, 1e-5f);
+  EXPECT_EQ(hud.ui.DurabilityImage->color, hud.ui.gradient.Evaluate(c.fill));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DurabilityGauge,
@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DurabilityGauge,
 TEST(Hud, StartsFullWithParkedPanelsAndAnEmptyProgressBar) {
   LoneHud hud;
   EXPECT_EQ(hud.ui.DurabilityText->Text(), "100/100");
-  EXPECT_FLOAT_EQ(hud.ui.DurabiltyImage->FillAmount(), 1);
-  EXPECT_FLOAT_EQ(hud.ui.LevelProgresImage->FillAmount(), 0);
+  EXPECT_FLOAT_EQ(hud.ui.DurabilityImage->FillAmount(), 1);
+  EXPECT_FLOAT_EQ(hud.ui.LevelProgressImage->FillAmount(), 0);
   EXPECT_FALSE(hud.ui.StartedGame);
 }
 
@@ -178,9 +178,9 @@ TEST(Hud, NineProgressStepsOfANineZombieLevelFillTheBarAndATenthKeepsItFull) {
   auto& ui = *root.Get<game::UIManager>();
 
   for (int i = 0; i < 9; ++i) game::EventManager::Invoke_OnLevelProgres();
-  EXPECT_NEAR(ui.LevelProgresImage->FillAmount(), 1, 1e-5f);
+  EXPECT_NEAR(ui.LevelProgressImage->FillAmount(), 1, 1e-5f);
   game::EventManager::Invoke_OnLevelProgres();
-  EXPECT_FLOAT_EQ(ui.LevelProgresImage->FillAmount(), 1);
+  EXPECT_FLOAT_EQ(ui.LevelProgressImage->FillAmount(), 1);
 }
 
 TEST(Hud, TheLandmarkPictureCyclesEveryThreeLevels) {

@@ -52,7 +52,7 @@ TEST_P(LandmarkDurability, HitsAndHealsMoveDurabilityBarAndGauge) {
   EXPECT_NEAR(bar->TargetFill(), c.barFill, 1e-5f);
   EXPECT_EQ(test::Parts(root).ui->DurabilityText->Text(), c.gauge);
   // The gauge's bar and the world's bar show one durability, whatever came before.
-  EXPECT_NEAR(test::Parts(root).ui->DurabiltyImage->FillAmount(), bar->TargetFill(), 1e-5f);
+  EXPECT_NEAR(test::Parts(root).ui->DurabilityImage->FillAmount(), bar->TargetFill(), 1e-5f);
   EXPECT_EQ(static_cast<int>(engine::Haptics::Plays().size()), c.mediumHaptics);
   for (const auto& play : engine::Haptics::Plays()) EXPECT_EQ(play.object, "Medium");
   EXPECT_EQ(losePanels, c.losePanels);

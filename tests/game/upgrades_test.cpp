@@ -48,7 +48,7 @@ const Vec3 kAway{0, 0, -12};
 void Ladders(game::UpgradeableObject& claw, int sizes, int lengths) {
   claw.SizeList.assign(static_cast<size_t>(sizes), 1.f);
   for (int i = 0; i < sizes; ++i) claw.SizeList[static_cast<size_t>(i)] = 1 + 0.25f * i;
-  claw.efectRadius = claw.SizeList;
+  claw.effectRadius = claw.SizeList;
   claw.LengthList.clear();
   for (int i = 0; i < lengths; ++i) claw.LengthList.push_back(i + 1);
 }
@@ -337,7 +337,7 @@ TEST(ClawCatalogue, BadContentIsRefusedWithTheFieldThatIsWrong) {
   }
   game::UpgradeableObject shortRadius;
   shortRadius.SizeList = {1, 1.2f};
-  shortRadius.efectRadius = {3};
+  shortRadius.effectRadius = {3};
   shortRadius.LengthList = {1};
   engine::FieldProblems problems;
   shortRadius.Validate(problems);
@@ -345,7 +345,7 @@ TEST(ClawCatalogue, BadContentIsRefusedWithTheFieldThatIsWrong) {
   EXPECT_EQ(problems.front().field, "efectRadius");
   problems.clear();
   magnet.SizeList = {1};
-  magnet.efectRadius = {1};
+  magnet.effectRadius = {1};
   magnet.LengthList = {1};
   magnet.Validate(problems);
   ASSERT_FALSE(problems.empty());

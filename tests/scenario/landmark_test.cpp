@@ -22,7 +22,7 @@ struct Shipped {
     landmark = tw.world().FindFirst<game::BaseStructure>();
     bar = tw.world().FindFirst<game::HealthBarController>();
     hud = tw.world().FindFirst<game::UIManager>();
-    return landmark && bar && hud && hud->DurabilityText && hud->DurabiltyImage;
+    return landmark && bar && hud && hud->DurabilityText && hud->DurabilityImage;
   }
   // What the gauge's number says, as a number.
   int Gauge() const {
@@ -56,7 +56,7 @@ TEST(LandmarkGauge, TheGaugeAndTheBarShowOneDurabilityThroughHitsAndHeals) {
       b.heal ? l.landmark->GetHeal(b.amount) : l.landmark->GetDamage(b.amount);
       l.tw.Step();
       EXPECT_EQ(l.Gauge(), static_cast<int>(l.landmark->CurrentHealth()));
-      EXPECT_NEAR(l.hud->DurabiltyImage->FillAmount(), l.bar->TargetFill(), 1e-4f);
+      EXPECT_NEAR(l.hud->DurabilityImage->FillAmount(), l.bar->TargetFill(), 1e-4f);
       EXPECT_NEAR(l.bar->TargetFill(), l.landmark->CurrentHealth() / 100, 1e-4f);
     }
     EXPECT_EQ(l.Gauge(), c.durability);
