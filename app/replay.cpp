@@ -10,6 +10,9 @@
 #include <system_error>
 
 #include "app/level_start.h"
+#include "engine/content/content_error.h"
+#include "engine/content/json_text.h"
+#include "engine/core/content_paths.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/save/save_store.h"
@@ -114,24 +117,37 @@ std::string HashText(std::string_view text) {
 std::string ContentHash(const std::string& contentDir) {
   namespace fs = std::filesystem;
   std::error_code ec;
+  const fs::path root = fs::canonical(contentDir, ec);
+  if (ec) return {};
+  // The files the loader could read, under its rules: nothing hidden, nothing reached through a
+  // link out of the folder, only regular files, each read through its bounded reader.
   std::vector<std::string> files;
-  fs::recursive_directory_iterator it(contentDir, ec), end;
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
   if (ec) return {};
   for (; it != end; it.increment(ec)) {
     if (ec) return {};
-    if (!it->is_regular_file(ec) || it->path().extension() == ".md") continue;
-    files.push_back(fs::relative(it->path(), contentDir, ec).generic_string());
+    const fs::path& p = it->path();
+    if (p.filename().string().starts_with(".")) {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    if (p.extension() == ".md") continue;
+    const std::string relative = p.lexically_relative(root).generic_string();
+    if (!engine::content::CheckInside(root, relative).empty()) continue;
+    if (!it->is_regular_file(ec)) continue;
+    files.push_back(relative);
   }
   std::sort(files.begin(), files.end());
   uint64_t h = kFnvStart;
   for (const std::string& f : files) {
-    std::ifstream in(fs::path(contentDir) / f, std::ios::binary);
-    if (!in) return {};
-    std::stringstream bytes;
-    bytes << in.rdbuf();
     h = Fnv(h, f);
     h = Fnv(h, std::string_view("\0", 1));
-    h = Fnv(h, bytes.str());
+    try {
+      h = Fnv(h, engine::content::ReadContentText(root / f, f));
+    } catch (const engine::ContentError& e) {
+      // What the loader refuses (a file past its size limit) counts by the refusal alone.
+      h = Fnv(h, e.reason());
+    }
   }
   return Hex(h);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Private to the content library: one content file from disk to JSON, bounded in size, depth and
-// time whatever the file holds.
+// The content library's reader: one content file from disk to JSON, bounded in size, depth and
+// time whatever the file holds. The replays' content hash reads through it too, so it hashes
+// what the loader would read.
 #include <cstddef>
 #include <filesystem>
 #include <string>

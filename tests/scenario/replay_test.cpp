@@ -175,4 +175,30 @@ TEST(RunFiles, AnUnwritablePathIsAnErrorNamingIt) {
   EXPECT_NE(error.find("/nonexistent-dir/state.json"), std::string::npos) << error;
 }
 
+// The content hash covers what the loader reads, under its rules: a link out of the folder is
+// neither read nor counted, hidden files are not content, and every file inside counts.
+TEST(ContentHash, HashesWhatTheLoaderReadsAndNothingOutsideTheFolder) {
+  namespace fs = std::filesystem;
+  const fs::path base = test::ScratchPath("clawward_content_hash");
+  fs::remove_all(base);
+  const fs::path content = base / "content";
+  fs::create_directories(content / "scenes");
+  std::ofstream(content / "build.json") << R"({"scenes": []})";
+  std::ofstream(content / "scenes" / "level_1.json") << "{}";
+  const std::string plain = app::ContentHash(content.string());
+  ASSERT_FALSE(plain.empty());
+
+  std::ofstream(base / "outside.json") << "outside";
+  fs::create_symlink(base / "outside.json", content / "scenes" / "out.json");
+  fs::create_directories(content / ".git");
+  std::ofstream(content / ".git" / "index") << "not content";
+  EXPECT_EQ(app::ContentHash(content.string()), plain);
+  std::ofstream(base / "outside.json") << "outside, changed";
+  EXPECT_EQ(app::ContentHash(content.string()), plain);
+
+  std::ofstream(content / "scenes" / "level_1.json") << R"({"objects": []})";
+  EXPECT_NE(app::ContentHash(content.string()), plain);
+  fs::remove_all(base);
+}
+
 }  // namespace
