@@ -41,6 +41,7 @@ void Mixer::Load(const SoundBank& bank) {
                         d.stepSemitones, d.maxSteps});
   std::lock_guard lock(mutex_);
   sounds_ = std::move(rendered);
+  effectsLevel_ = bank.level;
   for (Channel& c : channels_) c = Channel{};
 }
 
@@ -287,7 +288,7 @@ void Mixer::MixLocked(float* out, int frames) {
   while (frames > 0) {
     const int n = std::min(frames, kMixBlock);
     std::fill(out, out + 2 * n, 0.f);
-    const float duck = MixEffects(out, n, effectsVolume_ * effectsVolume_);
+    const float duck = MixEffects(out, n, effectsLevel_ * effectsVolume_ * effectsVolume_);
     MixMusic(out, n, duck);
     for (int i = 0; i < 2 * n; ++i) out[i] = SoftLimit(out[i] * master);
     out += 2 * n;

@@ -129,6 +129,7 @@ class Mixer {
   float duckAttackPerFrame_ = 1;
   float duckReleasePerFrame_ = 1;
   float musicLevel_ = 1;
+  float effectsLevel_ = 1;
   float duck_ = 0;
   uint64_t plays_ = 0;
   float volume_ = 0.8f;

@@ -163,6 +163,7 @@ std::vector<float> RenderSound(const SoundDef& d, int sampleRate, unsigned seed)
 void SoundBank::Describe(Fields& f) {
   f("sounds", sounds);
   f("buttonSound", buttonSound);
+  f("level", level);
 }
 
 void SoundBank::Validate(FieldProblems& problems) const {
@@ -173,6 +174,7 @@ void SoundBank::Validate(FieldProblems& problems) const {
     if (!names.insert(sounds[i].name).second)
       problems.push_back({at + "name", "two sounds are named \"" + sounds[i].name + "\""});
   }
+  if (!(level >= 0 && level <= 4)) problems.push_back({"level", "must be within 0..4"});
   if (!buttonSound.empty() && !Find(buttonSound))
     problems.push_back({"buttonSound", "no sound is named \"" + buttonSound + "\""});
 }

@@ -65,6 +65,9 @@ class SoundBank : public Asset {
   std::vector<SoundDef> sounds;
   // The sound every UI button makes when pressed ("" = none).
   std::string buttonSound;
+  // How loud the effects sit in the mix, over their rendered peaks (which stay low, so that each
+  // sounds fine alone and a crowd of them has room): set against the music's level.
+  float level = 1;
 
   void Describe(Fields& f) override;
   void Validate(FieldProblems& problems) const override;

@@ -1,7 +1,7 @@
 #pragma once
-// The names of the game's sounds in the sound bank (content/assets/sounds.json), played with
-// engine::Audio::Play(sounds::kClawThrow). Sounds of the animations (the claw's snap) are played
-// by their clips' events instead.
+// The names of the game's sounds in the sound bank (content/assets/sounds.json) and of the
+// music's stings, played with engine::Audio::Play(sounds::kClawThrow). Sounds of the animations
+// (the claw's snap) are played by their clips' events instead.
 namespace game::sounds {
 
 inline constexpr const char* kClawThrow = "claw_throw";    // DefaultGrappler::Throw
@@ -9,6 +9,7 @@ inline constexpr const char* kClawSnap = "claw_snap";      // the claw_close cli
 inline constexpr const char* kZombieGrab = "zombie_grab";  // the claw closes on zombies
 inline constexpr const char* kLandmarkHit = "landmark_hit";
 inline constexpr const char* kCountdownTick = "countdown_tick";
+// The music's stings (content/assets/music.json), played by name as the sounds are.
 inline constexpr const char* kWaveCleared = "wave_cleared";
 inline constexpr const char* kWin = "win";
 inline constexpr const char* kLose = "lose";

@@ -321,7 +321,14 @@ TEST(MixerMusic, MusicAndEffectsEachFollowTheirOwnVolumeUnderTheMaster) {
     EXPECT_NEAR(PeakOf(mixer, 512), c.effectsPeak, 2e-3f) << c.master << " " << c.effects;
     mixer.StopAll();
   }
+  // The bank says how loud its effects sit against the music.
+  bank.level = 1.5f;
+  mixer.Load(bank);
   mixer.SetVolume(1);
+  mixer.SetMusicVolume(0);
+  mixer.SetEffectsVolume(1);
+  mixer.Play(0);
+  EXPECT_NEAR(PeakOf(mixer, 512), 0.6f, 2e-3f);
   mixer.SetMusicVolume(1);
   mixer.SetMuted(true);
   EXPECT_FALSE(mixer.PlaySting(0));

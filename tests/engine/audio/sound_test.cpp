@@ -127,6 +127,8 @@ TEST_F(SoundContentTest, BadSoundsAreContentErrorsNamingTheField) {
         ErrorOf(std::string(R"({"type": "SoundBank", "sounds": )") + c.sounds + "}");
     EXPECT_NE(error.find(c.error), std::string::npos) << c.sounds << "\n -> " << error;
   }
+  EXPECT_NE(ErrorOf(R"({"type": "SoundBank", "level": -1, "sounds": []})").find("/level"),
+            std::string::npos);
   EXPECT_NE(ErrorOf(R"({"type": "SoundBank", "buttonSound": "nope", "sounds": []})")
                 .find("/buttonSound: no sound is named \"nope\""),
             std::string::npos);
