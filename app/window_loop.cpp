@@ -175,6 +175,7 @@ int RunOffscreen(const WindowOptions& options, engine::World& world,
       renderer->SetOverlay(overlay);
     }
     world.Frame(1.f / 60.f);
+    renderer->Finish();
     if (options.afterFrame) options.afterFrame(1.f / 60.f);
     meter.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
               step.LastMilliseconds());

@@ -739,6 +739,10 @@ void RenderStep::Render() {
   lastMs_ = MillisecondsSince(start);
 }
 
+void Renderer::Finish() {
+  glFinish();
+}
+
 void Renderer::SetShadows(bool on) {
   impl_->options.shadows = on;
 }

@@ -72,6 +72,9 @@ class Renderer {
   void Draw(engine::World& world, int width, int height);
   // Copies the last frame to the window's framebuffer (of this size).
   void Present(int windowWidth, int windowHeight);
+  // Waits until the driver has done every frame asked of it. Offscreen nothing presents a
+  // frame, and without this the driver queues them all (half a megabyte each).
+  void Finish();
   // Items drawn over everything in every frame from now on, in the UI's screen pixels (the
   // window loop's debug overlay); an empty list draws nothing.
   void SetOverlay(const engine::DrawList& overlay);

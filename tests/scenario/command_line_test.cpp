@@ -2,7 +2,9 @@
 // says what was wrong and what to do, and a run that could not do what was asked does not end
 // with 0.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -251,6 +253,44 @@ TEST(CommandLine, TheReadmeTableListsEveryFlagOfTheHelp) {
       tabled.insert(it->str());
   }
   EXPECT_EQ(tabled, helped);
+}
+
+// The peak memory of one run of the game, in kilobytes (the kernel's own count for the child),
+// or -1 when it could not be run.
+long PeakKilobytes(const std::string& args) {
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0 exec " + std::string(CLAWWARD_BINARY) +
+                              " " + args + " >/dev/null 2>&1";
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return usage.ru_maxrss;
+}
+
+// Offscreen nothing presents a frame: the run waits for each one, so the driver's queue cannot
+// grow with the run. Shadows off was the setting that let it grow, half a megabyte a frame.
+TEST(CommandLine, AnOffscreenRunsMemoryStaysFlatOverTwoThousandFrames) {
+  std::filesystem::path home = Scratch("clawward_cli_memory");
+  std::filesystem::create_directories(home / "config");
+  std::ofstream(home / "config" / "settings.json") << R"({"version": 1, "shadows": false})";
+  const std::string args = "--offscreen --level 3 --width 270 --height 480 --data-dir " +
+                           (home / "data").string() + " --config-dir " +
+                           (home / "config").string() + Content() + " --frames ";
+  const long shortRun = PeakKilobytes(args + "200");
+  const long longRun = PeakKilobytes(args + "2000");
+  ASSERT_GT(shortRun, 0);
+  ASSERT_GT(longRun, 0);
+  // Ten times the frames may take a little more (a few more pictures, pools at their peak),
+  // never a frame's worth each.
+  EXPECT_LT(longRun - shortRun, 64 * 1024)
+      << shortRun << " KB at 200 frames, " << longRun << " KB at 2000";
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace
