@@ -47,7 +47,7 @@ export async function launchBrowser() {
     await browser.close();
     rmSync(profile, { recursive: true, force: true });
   };
-  return { browser, close };
+  return { browser, close, profile };
 }
 
 // A page as a phone opens it, with every console error and uncaught exception collected.
