@@ -146,13 +146,34 @@ float Icons::Distance(std::string_view name, float x, float y) {
     float gap = Box(p, V(0, 0.58f), V(1, 0.035f));
     return std::max(std::min(u, tips), -gap);
   }
+  if (name == "tower") {
+    // The landmark as the arena has it: a base, a tower and a pointed roof.
+    return std::min({Box(p, V(0, -0.82f), V(0.62f, 0.12f)), Box(p, V(0, -0.2f), V(0.4f, 0.56f)),
+                     Polygon(p, {V(-0.55f, 0.36f), V(0.55f, 0.36f), V(0, 0.95f)})});
+  }
+  if (name == "keep") {
+    // A square keep with battlements and a door cut out.
+    float body = Box(p, V(0, -0.25f), V(0.55f, 0.65f));
+    float merlons =
+        std::min({Box(p, V(-0.45f, 0.52f), V(0.12f, 0.14f)), Box(p, V(0, 0.52f), V(0.12f, 0.14f)),
+                  Box(p, V(0.45f, 0.52f), V(0.12f, 0.14f))});
+    float door = std::min(Box(p, V(0, -0.72f), V(0.16f, 0.2f)), Circle(p, V(0, -0.52f), 0.16f));
+    return std::max(std::min(body, merlons), -door);
+  }
+  if (name == "spire") {
+    // A slim tower with a tall spire and a flag.
+    return std::min({Box(p, V(0, -0.85f), V(0.45f, 0.1f)), Box(p, V(0, -0.3f), V(0.26f, 0.5f)),
+                     Polygon(p, {V(-0.36f, 0.2f), V(0.36f, 0.2f), V(0, 0.78f)}),
+                     Segment(p, V(0, 0.78f), V(0, 1.0f), 0.04f),
+                     Polygon(p, {V(0.02f, 1.0f), V(0.34f, 0.92f), V(0.02f, 0.84f)})});
+  }
   return 1e9f;
 }
 
 void Icons::Bake(Atlas& atlas) {
-  static const char* const kNames[] = {"arrow", "triangle", "star", "heart",     "coin",
-                                       "check", "cross",    "lock", "pause",     "play",
-                                       "hand",  "claw",     "plus", "snowflake", "magnet"};
+  static const char* const kNames[] = {"arrow", "triangle",  "star",   "heart", "coin", "check",
+                                       "cross", "lock",      "pause",  "play",  "hand", "claw",
+                                       "plus",  "snowflake", "magnet", "tower", "keep", "spire"};
   for (const char* name : kNames) {
     AtlasCell cell = atlas.Allocate(kCell, kCell);
     if (!cell.valid) continue;

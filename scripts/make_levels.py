@@ -44,6 +44,12 @@ def variant(name, settings, coin, body, head, arms, size, radius, mass):
         if ch['name'] == 'Head':
             mr[0]['color'] = head; ch['position'] = [0, 1.62 * size, 0.04]
             mr[0]['size'] = [0.46 * size] * 3
+        if ch['name'] == 'AllyMark':
+            # The mark grows with the figure; the cross stays on the front of a wider body.
+            ch['scale'] = [size] * 3
+            for part in ch['children']:
+                if part['name'] == 'Patch':
+                    part['position'][2] = round((0.31 * size * radius / 0.4 + 0.02) / size, 3)
         if ch['name'] == 'Arms':
             ch['position'] = [0, 1.22 * size, 0]
             for a in ch['children']:
@@ -51,8 +57,10 @@ def variant(name, settings, coin, body, head, arms, size, radius, mass):
                 a['position'][0] *= radius / 0.4
     return z
 
-runner = variant('Runner', 'assets/runner_move.json', 6, [0.78, 0.42, 0.22], [0.55, 0.25, 0.12], [0.7, 0.36, 0.18], 0.9, 0.34, 0.08)
-brute = variant('Brute', 'assets/brute_move.json', 12, [0.36, 0.3, 0.5], [0.24, 0.2, 0.36], [0.3, 0.25, 0.45], 1.3, 0.6, 0.3)
+# The walker is magenta, the runner pale pink, the brute dark red: away from the grass and the
+# sand, and told apart by lightness, which the common colour-vision deficiencies keep.
+runner = variant('Runner', 'assets/runner_move.json', 6, [0.96, 0.62, 0.84], [0.624, 0.403, 0.546], [0.826, 0.533, 0.722], 0.9, 0.34, 0.08)
+brute = variant('Brute', 'assets/brute_move.json', 12, [0.45, 0.08, 0.12], [0.293, 0.052, 0.078], [0.387, 0.069, 0.103], 1.3, 0.6, 0.3)
 
 def dump(obj, path, header=None):
     text = json.dumps(obj, indent=2) + '\n'

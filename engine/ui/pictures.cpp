@@ -21,7 +21,8 @@ constexpr const char* kShapes[] = {"rectangle", "rounded_rectangle",
                                    "pause",     "play",
                                    "hand",      "claw",
                                    "snowflake", "magnet",
-                                   "plus"};
+                                   "plus",      "tower",
+                                   "keep",      "spire"};
 
 std::string& Root() {
   static std::string root;

@@ -11,7 +11,7 @@ class Pictures {
  public:
   // "rectangle", "rounded_rectangle", "circle", "ring" and the simple icons
   // ("arrow", "triangle", "star", "heart", "coin", "check", "cross", "lock", "pause", "play",
-  // "hand", "claw", "snowflake", "magnet", "plus").
+  // "hand", "claw", "snowflake", "magnet", "plus", and the landmarks "tower", "keep", "spire").
   static std::span<const char* const> Shapes();
   static bool IsShape(std::string_view name);
   static bool IsPng(std::string_view name);

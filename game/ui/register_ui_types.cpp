@@ -2,7 +2,9 @@
 
 #include "engine/core/registry.h"
 #include "game/ui/aim_ring.h"
+#include "game/ui/ally_mark.h"
 #include "game/ui/arrow_controller.h"
+#include "game/ui/ball_arcs.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/camera_shake.h"
 #include "game/ui/catch_feedback.h"
@@ -21,7 +23,9 @@ namespace game {
 
 void RegisterUiTypes(engine::Registry& registry) {
   registry.AddComponent<AimRing>("AimRing");
+  registry.AddComponent<AllyMark>("AllyMark");
   registry.AddComponent<ArrowController>("ArrowController");
+  registry.AddComponent<BallArcs>("BallArcs");
   registry.AddComponent<ButtonManager>("ButtonManager");
   registry.AddComponent<CameraShake>("CameraShake");
   registry.AddComponent<CatchFeedback>("CatchFeedback");

@@ -387,8 +387,9 @@ TEST_F(ShippedLevel, TheWinPanelsOverlayIsUnderItsOwnContent) {
 
 namespace {
 
-// A healed zombie is an ally from head to hands, and a zombie again is green all over: the
-// head and arms take the role's colour with the body, and the ice cube keeps its own.
+// A healed zombie is an ally from head to hands, and a zombie again is the zombie's colour all
+// over: the head and arms take the role's colour with the body, and the ice cube and the ally's
+// mark keep their own.
 TEST_F(ShippedLevel, AnAllyWearsTheAllysColourOnItsWholeFigure) {
   app::TapStartPanel(run.world());
   game::EnemyStateMachine* zombie = nullptr;
@@ -403,7 +404,7 @@ TEST_F(ShippedLevel, AnAllyWearsTheAllysColourOnItsWholeFigure) {
   auto figure = [&] {
     std::vector<engine::MeshRenderer*> parts;
     auto walk = [&](auto& self, engine::Transform& t) -> void {
-      if (t.object().name == "IceCube") return;
+      if (t.object().name == "IceCube" || t.object().name == "AllyMark") return;
       if (auto* r = t.object().Get<engine::MeshRenderer>()) parts.push_back(r);
       for (size_t i = 0; i < t.ChildCount(); ++i) self(self, t.Child(i));
     };
@@ -414,11 +415,13 @@ TEST_F(ShippedLevel, AnAllyWearsTheAllysColourOnItsWholeFigure) {
   auto dominant = [](const engine::Color& c) {
     return c.b > c.r && c.b > c.g ? 'b' : c.g > c.r && c.g > c.b ? 'g' : 'r';
   };
-  for (auto* r : figure()) EXPECT_EQ(dominant(r->color), 'g') << r->object().name;
+  const char zombieHue = dominant(zombie->zombieColor), allyHue = dominant(zombie->allyColor);
+  ASSERT_NE(zombieHue, allyHue) << "the two roles need colours apart";
+  for (auto* r : figure()) EXPECT_EQ(dominant(r->color), zombieHue) << r->object().name;
   zombie->ChangeState(zombie->healed);
-  for (auto* r : figure()) EXPECT_EQ(dominant(r->color), 'b') << r->object().name;
+  for (auto* r : figure()) EXPECT_EQ(dominant(r->color), allyHue) << r->object().name;
   zombie->ChangeState(zombie->walking);
-  for (auto* r : figure()) EXPECT_EQ(dominant(r->color), 'g') << r->object().name;
+  for (auto* r : figure()) EXPECT_EQ(dominant(r->color), zombieHue) << r->object().name;
   game::GameManager::SetGameState(game::GameState::loaded);
 }
 

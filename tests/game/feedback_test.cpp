@@ -4,16 +4,24 @@
 
 #include <memory>
 
+#include "app/bootstrap.h"
+#include "engine/content/content_library.h"
+#include "engine/effects/line_renderer.h"
+#include "engine/physics/physics.h"
 #include "engine/save/user_settings.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
+#include "game/core/layers.h"
+#include "game/ui/ally_mark.h"
+#include "game/ui/ball_arcs.h"
 #include "game/ui/landmark_feedback.h"
 #include "game/ui/wave_banner.h"
 #include "game/waves/level_enemies.h"
 #include "tests/game/enemy_scene.h"
+#include "tests/support/test_world.h"
 
 namespace {
 
@@ -157,6 +165,54 @@ TEST(WaveBanner, PopsInUnlessMotionIsReduced) {
       EXPECT_EQ(scale, 1);
     else
       EXPECT_NE(scale, 1);
+  }
+}
+
+// --- readable units
+
+TEST(AllyMark, AHealedFigureWearsItsMarkAndAZombieNone) {
+  app::RegisterAllTypes();
+  engine::ContentLibrary content(test::RepoContent());
+  for (const char* path :
+       {"templates/zombie.json", "templates/zombie_runner.json", "templates/zombie_brute.json"}) {
+    engine::World world;
+    engine::TemplateRef figure = content.LoadTemplate(path);
+    engine::SceneObject& copy = world.CreateCopy(*figure.root);
+    auto* mark = copy.Get<game::AllyMark>();
+    ASSERT_NE(mark, nullptr) << path;
+    world.Frame(1 / 60.f);
+    EXPECT_FALSE(mark->Shown()) << path << ": a zombie wears no mark";
+    copy.SetLayer(game::kAllyLayer);
+    world.Frame(1 / 60.f);
+    EXPECT_TRUE(mark->Shown()) << path << ": an ally does";
+    // The mark is looks only: nothing of it collides.
+    EXPECT_EQ(mark->mark->GetInChildren<engine::Collider>(true), nullptr) << path;
+    copy.SetLayer(game::kZombieLayer);
+    world.Frame(1 / 60.f);
+    EXPECT_FALSE(mark->Shown()) << path << ": back in the pool as a zombie";
+  }
+}
+
+TEST(BallArcs, CrackleFromTheCentreWithinTheBallUnlessMotionIsReduced) {
+  for (bool reduce : {false, true}) {
+    MotionSetting setting(reduce);
+    engine::World world;
+    auto ball = engine::SceneObject::CreateDetached("Ball");
+    auto arcObject = engine::SceneObject::CreateDetached("Arc");
+    auto& line = arcObject->Add<engine::LineRenderer>();
+    line.points.assign(6, Vec3(0));
+    line.useWorldSpace = false;
+    ball->AddChild(std::move(arcObject));
+    auto& arcs = ball->Add<game::BallArcs>();
+    arcs.arcs = {&line};
+    world.Adopt(std::move(ball));
+    world.Frame(1 / 60.f);
+    std::vector<Vec3> first = line.points;
+    EXPECT_EQ(first.front(), Vec3(0)) << "from the centre";
+    EXPECT_NEAR(glm::length(first.back()), arcs.radius, 1e-4f) << "to the rim";
+    for (const Vec3& p : first) EXPECT_LE(glm::length(p), arcs.radius + 2 * arcs.jitter);
+    for (int i = 0; i < 10; ++i) world.Frame(1 / 60.f);
+    EXPECT_EQ(line.points != first, !reduce) << "reduce motion " << reduce;
   }
 }
 
