@@ -45,13 +45,23 @@ void Mixer::Load(const SoundBank& bank) {
   for (Channel& c : channels_) c = Channel{};
 }
 
+Mixer::Part Mixer::Pack(std::string name, const std::vector<float>& pcm) {
+  float peak = 0;
+  for (float v : pcm) peak = std::max(peak, std::abs(v));
+  Part part{std::move(name), std::vector<int16_t>(pcm.size()), peak / 32767.f};
+  if (peak > 0)
+    for (size_t i = 0; i < pcm.size(); ++i)
+      part.pcm[i] = static_cast<int16_t>(std::lround(pcm[i] / peak * 32767.f));
+  return part;
+}
+
 void Mixer::LoadMusic(const MusicTrack& track) {
   std::vector<Part> layers;
   std::vector<Part> stings;
   for (const MusicPart& p : track.layers)
-    layers.push_back({p.name, RenderPart(track, p, kSampleRate, true)});
+    layers.push_back(Pack(p.name, RenderPart(track, p, kSampleRate, true)));
   for (const MusicPart& p : track.stings)
-    stings.push_back({p.name, RenderPart(track, p, kSampleRate, false)});
+    stings.push_back(Pack(p.name, RenderPart(track, p, kSampleRate, false)));
   auto perFrame = [](float seconds) {
     return seconds > 0 ? 1.f / (seconds * static_cast<float>(kSampleRate)) : 1.f;
   };
@@ -257,9 +267,9 @@ void Mixer::MixMusic(float* out, int frames, float duckTarget) {
       layer.gain = Toward(layer.gain, layer.target, fadePerFrame_ * n);
       if (before == 0 && layer.gain == 0) continue;
       // Fades and ducks glide across the block, so neither clicks.
-      const float a0 = before * (1 - duckBefore) * level;
-      const float step = (layer.gain * (1 - duck_) * level - a0) / n;
-      const float* src = layer.pcm.data();
+      const float a0 = before * (1 - duckBefore) * level * layer.scale;
+      const float step = (layer.gain * (1 - duck_) * level * layer.scale - a0) / n;
+      const int16_t* src = layer.pcm.data();
       size_t at = loopPosition_;
       for (int i = 0; i < frames; ++i) {
         const float a = a0 + step * static_cast<float>(i);
@@ -272,11 +282,13 @@ void Mixer::MixMusic(float* out, int frames, float duckTarget) {
     loopPosition_ = (loopPosition_ + static_cast<size_t>(frames)) % loopFrames_;
   }
   if (sting_ >= 0) {
-    const std::vector<float>& pcm = stings_[static_cast<size_t>(sting_)].pcm;
+    const Part& sting = stings_[static_cast<size_t>(sting_)];
+    const std::vector<int16_t>& pcm = sting.pcm;
     const size_t left = pcm.size() / 2 - stingPosition_;
     const int count = static_cast<int>(std::min<size_t>(frames, left));
-    const float* src = pcm.data() + 2 * stingPosition_;
-    for (int i = 0; i < 2 * count; ++i) out[i] += src[i] * level;
+    const int16_t* src = pcm.data() + 2 * stingPosition_;
+    const float g = level * sting.scale;
+    for (int i = 0; i < 2 * count; ++i) out[i] += src[i] * g;
     stingPosition_ += static_cast<size_t>(count);
     if (stingPosition_ * 2 >= pcm.size()) sting_ = -1;
   }

@@ -100,13 +100,16 @@ class Mixer {
     float gain = 0;
     uint64_t started = 0;
   };
-  // Interleaved stereo, rendered once.
+  // Interleaved stereo, rendered once and kept in 16 bits (half the memory of floats: a long
+  // loop is megabytes) scaled to the part's own peak, so quiet parts lose nothing.
   struct Part {
     std::string name;
-    std::vector<float> pcm;
+    std::vector<int16_t> pcm;
+    float scale = 0;   // of a sample back to -1..1
     float gain = 0;    // a layer's fade now
     float target = 0;  // where it fades to
   };
+  static Part Pack(std::string name, const std::vector<float>& pcm);
   void MixLocked(float* out, int frames);
   // Adds the effects of one block into `out`, returning the deepest duck they ask for.
   float MixEffects(float* out, int frames, float gain);

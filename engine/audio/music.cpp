@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace engine {
 
@@ -237,6 +239,8 @@ std::vector<float> RenderPart(const MusicTrack& track, const MusicPart& part, in
   std::vector<float> out(2 * frames);
   if (frames == 0) return out;
 
+  // A pattern repeats and a tune comes back to its notes: each distinct note is rendered once.
+  std::map<std::tuple<const SoundDef*, float, float>, std::vector<float>> rendered;
   unsigned seed = 1;
   for (const Placed& p : placed) {
     const float left = std::min(1.f, 1.f - p.pattern->pan) * p.pattern->gain;
@@ -250,7 +254,8 @@ std::vector<float> RenderPart(const MusicTrack& track, const MusicPart& part, in
         d.minFrequency = std::min(d.minFrequency, d.frequency);
         const float held = static_cast<float>(n.steps) * track.StepSeconds();
         d.sustain = std::clamp(held - d.attack, 0.f, d.sustain);
-        const std::vector<float> pcm = RenderSound(d, sampleRate, seed++);
+        std::vector<float>& pcm = rendered[{p.instrument, d.frequency, d.sustain}];
+        if (pcm.empty()) pcm = RenderSound(d, sampleRate, seed++);
         const size_t start = static_cast<size_t>(std::lround((r * p.steps + n.step) * stepFrames));
         for (size_t i = 0; i < pcm.size(); ++i) {
           size_t at = start + i;
