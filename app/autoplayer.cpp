@@ -1,10 +1,13 @@
 #include "app/autoplayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "app/autoplay_policy.h"
 #include "engine/input/input.h"
 #include "engine/input/joystick.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_service.h"
@@ -13,24 +16,60 @@
 #include "game/core/levels.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/enemies/grab_manager.h"
+#include "game/grappler/block_throw_ability.h"
 #include "game/grappler/default_grappler.h"
+#include "game/grappler/grappler_controller.h"
 #include "game/grappler/grappler_cool_down_handler.h"
+#include "game/grappler/power_up.h"
+#include "game/grappler/upgradeable_object.h"
+#include "game/landmark/base_structure.h"
 #include "game/landmark/hospital.h"
+#include "game/player/base_heal_boost.h"
+#include "game/player/boost_pickup.h"
 #include "game/ui/unlock_controller.h"
 #include "game/upgrades/claw_change_station.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/upgrades/coin_movement.h"
 #include "game/upgrades/upgrade_station.h"
+#include "game/waves/level_enemies.h"
+#include "game/waves/spawn_manager.h"
 
 namespace app {
 
 namespace {
 
-// The claw stops about 6 m out at its first reach level and a little more than a metre further
-// for each level above; it grabs around that point.
-constexpr float kBaseThrow = 8.5f, kThrowPerLevel = 1.2f;
-constexpr float kFacing = 0.97f;
+// A throw goes when the point the claw will close on lies this share of the grab radius from
+// where the cluster will be: well inside, so the edge members come along too.
+constexpr float kAimTolerance = 0.4f;
+// Within this of the throwing distance the hero only turns to face the cluster; beyond it walks
+// (closer or back) at a pace that eases off as it arrives.
+constexpr float kStandBand = 1;
+constexpr float kTurnPace = 0.2f;
+// A cluster that walks toward the hero and will be at the reach within this is waited for.
+constexpr float kWaitSeconds = 2.5f;
+// The stand points tried round a cluster; how far out the hero may stand (the spawn ring is at
+// 22 m); how far it keeps from the hospital's and the pads' centres.
+constexpr int kStandCandidates = 24;
+constexpr float kArenaReach = 21.5f;
+constexpr float kHospitalBerth = 5;
+constexpr float kPadBerth = 2.5f;
+// The landmark is 2.6 m wide: a hero this far from its centre still stands clear of it.
+constexpr float kLandmarkClear = 3.5f;
+// A solid box no wider than this is a crate to walk round, kept this far from its centre; walls
+// of crates begin beyond the ring at this distance from the landmark.
+constexpr float kObstacleSize = 3;
+constexpr float kObstacleBerth = 1.6f;
+constexpr float kInnerRing = 6.5f;
+// A claw pickup grows the reach for the rest of the level. Grown past this the claw closes too
+// far out to take the crowd at the landmark from anywhere in the arena, so a claw with a long
+// reach is thrown past the pickups rather than through them.
+constexpr float kLongestReach = 10.5f;
+constexpr float kPickupBerth = 2;
+// A herding ball goes this far in front of the hospital's centre, on its door's trigger, for
+// the zombies within its radius and this margin of it.
+constexpr float kDoorDrop = 0.6f;
+constexpr float kHerdMargin = 3;
 constexpr int kHuntAfterTapFrames = 10;
 constexpr float kDoorApproach = 4;
 constexpr float kNear = 1.2f;
@@ -78,6 +117,11 @@ Autoplayer::Autoplayer(engine::World& world, AutoplayOptions options)
   zombies_.reserve(512);
   coins_.reserve(128);
   unreachable_.reserve(64);
+  keepOff_.reserve(128);
+  zones_.reserve(16);
+  obstacles_.reserve(96);
+  pickups_.reserve(8);
+  boxes_.reserve(256);
 }
 
 void Autoplayer::BeforeFrame() {
@@ -95,12 +139,14 @@ void Autoplayer::BeforeFrame() {
     endFrames_ = 0;
     coin_ = nullptr;
     unreachable_.clear();
+    mapped_ = false;
   }
   if (!start_) return;
   start_->BeforeFrame();
   if (!start_->Tapped() || start_->FramesInLevel() <= kSettleFrames + kHuntAfterTapFrames) return;
   game::GameState state = game::GameManager::GameState();
   if (state == game::GameState::started) {
+    if (!mapped_) MapLevel(), mapped_ = true;
     Play();
   } else if (state == game::GameState::win && options_.campaign) {
     NextLevel();
@@ -169,13 +215,14 @@ bool Autoplayer::HandlePanels() {
   engine::SceneObject* change = catalogue->ClawChangePanel.Get();
   if (change && change->ActiveInHierarchy()) {
     LiftFinger();
-    // Once it has slid in and stopped the game: the best claw offered, else the one in hand;
-    // a player without upgrades keeps the one in hand.
+    // Once it has slid in and stopped the game: the claw it chose for this level, else the one
+    // in hand; a player without upgrades keeps the one in hand.
     if (engine::Time::Scale() == 0) {
       visitedClawChange_ = true;
       auto inHand = static_cast<size_t>(catalogue->_clawType);
-      if (Shops() || !Tap(change, 1 + inHand))
-        for (size_t choice : {size_t{1}, size_t{2}, size_t{0}})
+      auto wanted = static_cast<size_t>(intended_);
+      if (!(Shops() && Tap(change, 1 + wanted)) && !Tap(change, 1 + inHand))
+        for (size_t choice : {size_t{0}, size_t{1}, size_t{2}})
           if (Tap(change, 1 + choice)) break;
     }
     return true;
@@ -194,7 +241,7 @@ bool Autoplayer::HandlePanels() {
     if (engine::Time::Scale() > 0 && engine::Time::Scale() < 1) {
       auto type = static_cast<size_t>(catalogue->_clawType);
       game::UpgradeableObject* claw = catalogue->Claw(type);
-      bool sizeFirst = !claw || claw->currentSizeLevel <= claw->currentLengthLevel;
+      bool sizeFirst = !claw || NextUpgrade(*claw, catalogue->_clawType).size;
       size_t size = M::kFirstSizeButton + type, reach = M::kFirstReachButton + type;
       // Nothing wanted on offer: back out, which gives the price back.
       if (!Tap(upgrade, sizeFirst ? size : reach) && !Tap(upgrade, sizeFirst ? reach : size)) {
@@ -209,15 +256,19 @@ bool Autoplayer::HandlePanels() {
 }
 
 void Autoplayer::StandOn(const engine::Vec3& at, const engine::Vec3& pad) {
-  finger_.StandOn(at, pad, StickReach());
+  if (Blocked(Flat(at), Flat(pad)))
+    WalkTo(at, Flat(pad), 1);
+  else
+    finger_.StandOn(at, pad, StickReach());
 }
 
 bool Autoplayer::Shop(const engine::Vec3& at, bool threatened) {
   if (!Shops()) return false;
   auto* change = world_.FindFirst<game::ClawChangeStation>();
   auto* catalogue = game::ClawUpgradeManager::Instance();
-  if (change && catalogue && !visitedClawChange_ && !threatened &&
-      catalogue->_clawType == game::ClawType::Default) {
+  if (!catalogue) return false;
+  // The claw chosen for the level first: everything else is bought for it.
+  if (change && !visitedClawChange_ && !threatened && catalogue->_clawType != intended_) {
     // Gives a pad it cannot reach up after a while.
     if (++clawChangeFrames_ > kShopFrames) {
       visitedClawChange_ = true;
@@ -234,6 +285,12 @@ bool Autoplayer::Shop(const engine::Vec3& at, bool threatened) {
     if (threatened || price < 1 || coins->mainCurrentCoin < price) return false;
     // It backed out of the panel once: nothing there it would buy for the rest of the level.
     if (nothingToBuy_) return false;
+    // Never onto the pad with nothing on offer for the claw in hand.
+    auto type = static_cast<size_t>(catalogue->_clawType);
+    game::UpgradeableObject* claw = catalogue->Claw(type);
+    if (!claw || !NextUpgrade(*claw, catalogue->_clawType).any) return false;
+    if (!catalogue->UpgradeOnOffer(type, true) && !catalogue->UpgradeOnOffer(type, false))
+      return false;
     shopping_ = true;
     shopFrames_ = 0;
   }
@@ -252,7 +309,7 @@ bool Autoplayer::Deliver(const engine::Vec3& at) {
   engine::Transform& door = hospital->transform();
   engine::Vec3 front = door.Position() + door.Forward() * kDoorApproach;
   if (!atDoor_ && glm::length(Flat(front) - Flat(at)) < kNear) atDoor_ = true;
-  HoldStick(RoundTheLandmark(at, Toward(at, atDoor_ ? door.Position() : front)));
+  WalkTo(at, Flat(atDoor_ ? door.Position() : front), 1);
   return true;
 }
 
@@ -278,11 +335,31 @@ bool Autoplayer::PickUpCoin(const engine::Vec3& at) {
     coin_ = nullptr;
     return false;
   }
-  HoldStick(RoundTheLandmark(at, Toward(at, nearest->transform().Position())));
+  WalkTo(at, Flat(nearest->transform().Position()), 1);
   return true;
 }
 
-game::EnemyStateMachine* Autoplayer::ChooseTarget(const engine::Vec3& at, bool& threatened) {
+game::DefaultGrappler* Autoplayer::ActiveClaw() const {
+  return world_.FindFirst<game::DefaultGrappler>();
+}
+
+float Autoplayer::GrabRadius() const {
+  game::DefaultGrappler* claw = ActiveClaw();
+  if (!claw) return 4;
+  float scale = claw->grapplerController ? claw->grapplerController->scaleLevel : 1.f;
+  return claw->grabRadius * scale;
+}
+
+ClawThrow Autoplayer::Throw() const {
+  game::DefaultGrappler* claw = ActiveClaw();
+  int level = claw && claw->grapplerController ? claw->grapplerController->lengthLevel : 1;
+  engine::Transform* claws = claw ? claw->transform().Parent() : nullptr;
+  return ThrowAt(level, claws ? claws->LocalScale().x : 1.f);
+}
+
+bool Autoplayer::ChooseTarget(const engine::Vec3& at, Cluster& out, bool& threatened) {
+  pickups_.clear();
+  world_.FindAll<game::PowerUp>(pickups_);
   enemies_.clear();
   zombies_.clear();
   world_.FindAll<game::EnemyStateMachine>(enemies_);
@@ -292,7 +369,10 @@ game::EnemyStateMachine* Autoplayer::ChooseTarget(const engine::Vec3& at, bool& 
     if (auto* hospital = world_.FindFirst<game::Hospital>())
       door = Flat(hospital->transform().Position());
   for (game::EnemyStateMachine* e : enemies_) {
-    if (e->object().layer() != game::kZombieLayer || e->currentState != &e->walking) continue;
+    if (e->object().layer() != game::kZombieLayer) continue;
+    // Frozen and pulled zombies stand still: the easiest catch there is, where a catch is made.
+    bool still = e->currentState == &e->frozen || e->currentState == &e->magnetizing;
+    if (e->currentState != &e->walking && !(still && !grabless)) continue;
     if (grabless) {
       engine::Vec2 p = Flat(e->transform().Position());
       if (glm::length(p) < kLetThrough) continue;
@@ -307,49 +387,257 @@ game::EnemyStateMachine* Autoplayer::ChooseTarget(const engine::Vec3& at, bool& 
     float d = glm::length(Flat(z->transform().Position()));
     if (d < closestToLandmark) closestToLandmark = d, closest = z;
   }
+  // Members of a cluster lie well inside the grab radius of its seed, so a throw at its centre
+  // takes them all.
+  float grab = GrabRadius() * 0.8f;
+  game::EnemyStateMachine* best = closest;
   if (closest) {
     threatened = true;
-    return closest;
+  } else {
+    float bestScore = -std::numeric_limits<float>::max();
+    float reach = Throw().reach;
+    for (game::EnemyStateMachine* z : zombies_) {
+      engine::Vec2 p = Flat(z->transform().Position());
+      int around = 0;
+      for (game::EnemyStateMachine* o : zombies_)
+        if (glm::length(Flat(o->transform().Position()) - p) < grab) ++around;
+      // The walk that counts is the one to where the throw is made from: with a long reach a
+      // cluster far off may need none. Those nearer the landmark count a little more: they are
+      // the ones about to hurt it.
+      float walk = glm::length(StandPoint(Flat(at), p, reach) - Flat(at));
+      float score = static_cast<float>(around) - kWalkCost * walk - 0.02f * glm::length(p);
+      if (score > bestScore) bestScore = score, best = z;
+    }
   }
-  float grab = 4;
-  if (auto* claw = world_.FindFirst<game::DefaultGrappler>()) grab = claw->grabRadius * 0.8f;
-  game::EnemyStateMachine* best = nullptr;
-  float bestScore = -std::numeric_limits<float>::max();
-  for (game::EnemyStateMachine* z : zombies_) {
-    engine::Vec2 p = Flat(z->transform().Position());
-    int around = 0;
-    for (game::EnemyStateMachine* o : zombies_)
-      if (glm::length(Flat(o->transform().Position()) - p) < grab) ++around;
-    // Those nearer the landmark count a little more: they are the ones about to hurt it.
-    float score =
-        static_cast<float>(around) - kWalkCost * glm::length(p - Flat(at)) - 0.02f * glm::length(p);
-    if (score > bestScore) bestScore = score, best = z;
+  if (!best) return false;
+  // The cluster round the seed: where its members are and how they move on average.
+  engine::Vec2 seed = Flat(best->transform().Position());
+  engine::Vec2 sum(0), velocity(0);
+  int members = 0;
+  for (game::EnemyStateMachine* o : zombies_) {
+    engine::Vec2 p = Flat(o->transform().Position());
+    if (glm::length(p - seed) >= grab) continue;
+    sum += p;
+    if (auto* body = o->object().Get<engine::Body>()) velocity += Flat(body->Velocity());
+    ++members;
   }
-  return best;
+  out.seed = best;
+  out.members = members;
+  out.centre = members ? sum / static_cast<float>(members) : seed;
+  out.velocity = members ? velocity / static_cast<float>(members) : engine::Vec2(0);
+  return true;
 }
 
-void Autoplayer::Attack(const engine::Vec3& at, const engine::Vec3& target) {
+bool Autoplayer::OnPad() const {
+  auto* station = world_.FindFirst<game::UpgradeStation>();
+  return station && station->PlayerOnStation();
+}
+
+void Autoplayer::Attack(const engine::Vec3& at, const Cluster& cluster) {
   engine::SceneObject* hero = world_.FindWithTag("Player");
-  auto* claw = world_.FindFirst<game::DefaultGrappler>();
+  game::DefaultGrappler* claw = ActiveClaw();
   if (!hero || !claw) return;
-  engine::Vec2 dir = Toward(at, target);
-  float distance = glm::length(Flat(target) - Flat(at));
-  engine::Vec3 nose = hero->transform().Forward();
-  float facing = glm::dot(glm::normalize(Flat(nose) + engine::Vec2(1e-6f, 0)), dir);
-  int lengthLevel = 0;
-  if (auto* catalogue = game::ClawUpgradeManager::Instance())
-    if (catalogue->currentClawScript)
-      lengthLevel = catalogue->currentClawScript->currentLengthLevel;
-  float reach = kBaseThrow + kThrowPerLevel * static_cast<float>(lengthLevel);
+  ClawThrow t = Throw();
+  // Where the cluster will be when the claw closes, and where the hero's centre must face so
+  // that the claw, thrown from the shoulder, closes there.
+  engine::Vec2 lead = Lead(cluster.centre, cluster.velocity, t);
+  engine::Vec2 nose = glm::normalize(Flat(hero->transform().Forward()) + engine::Vec2(1e-6f, 0));
+  engine::Vec2 right = Flat(hero->transform().Right());
+  engine::Vec2 aim = lead - right * t.side;
+  engine::Vec2 from = Flat(at);
+  engine::Vec2 dir = glm::normalize(aim - from + engine::Vec2(1e-6f, 0));
+  engine::Vec2 closes = from + nose * t.reach;
   auto* cooldown = claw->cdRespond.Get();
   bool ready = !cooldown || !cooldown->onCoolDown;
-  if (distance < reach && facing > kFacing && ready && finger_.IsDown()) {
+  if (glm::length(closes - aim) < kAimTolerance * GrabRadius() && ready && finger_.IsDown() &&
+      !OnPad() && !GrowsTooFar(from, closes, t.reach)) {
     LiftFinger();
     hunt_ = Hunt::Throwing;
     return;
   }
-  float pace = distance > reach - 2 ? 1.f : 0.25f;
-  HoldStick(RoundTheLandmark(at, dir) * pace);
+  // Stand where the reach lands on the cluster (a longer reach throws from farther): at the
+  // reach's distance it only turns to face the cluster; short of it, a cluster walking this way
+  // is waited for and one that is not is walked to; inside it, the hero backs off to the nearest
+  // place it can throw from.
+  float off = glm::length(aim - from) - t.reach;
+  float closing = -glm::dot(cluster.velocity, dir);
+  if (std::abs(off) <= kStandBand || (off > 0 && closing > 0.3f && off < closing * kWaitSeconds)) {
+    HoldStick(dir * kTurnPace);
+  } else if (off > 0) {
+    WalkTo(at, aim, std::clamp(off / 3.f, 0.35f, 1.f));
+  } else {
+    WalkTo(at, StandPoint(from, lead, t.reach), 1);
+  }
+}
+
+bool Autoplayer::TakeHeal(const engine::Vec3& at) {
+  // The heal pickup gives the landmark back what it lost (up to its boost), and comes back after
+  // a while: worth the walk whenever the landmark has lost at least that much and nothing
+  // threatens it.
+  auto* landmark = world_.FindFirst<game::BaseStructure>();
+  auto* heal = world_.FindFirst<game::BaseHealBoost>();
+  if (!landmark || !heal) return false;
+  auto* pickup = heal->object().Get<game::BoostPickup>();
+  if (!pickup || !pickup->Ready() || landmark->CurrentHealth() > 100 - heal->boostAmount)
+    return false;
+  WalkTo(at, Flat(heal->transform().Position()), 1);
+  return true;
+}
+
+bool Autoplayer::Herd(const engine::Vec3& at) {
+  auto* catalogue = game::ClawUpgradeManager::Instance();
+  auto* hospital = world_.FindFirst<game::Hospital>();
+  if (!GrabDisabled() || !catalogue || !hospital ||
+      catalogue->_clawType != game::ClawType::Magnet || !catalogue->currentClawScript)
+    return false;
+  // Where nobody is grabbed, a Magnet ball dropped on the hospital's door pulls the zombies that
+  // pass near it in through the door: the hero drops one whenever some walk close by.
+  engine::Transform& h = hospital->transform();
+  engine::Vec2 door = Flat(h.Position() + h.Forward() * kDoorDrop);
+  float pull = catalogue->currentClawScript->GetEfectRadius() + kHerdMargin;
+  int near = 0;
+  for (game::EnemyStateMachine* e : enemies_)
+    if (e->object().layer() == game::kZombieLayer && e->currentState == &e->walking &&
+        glm::length(Flat(e->transform().Position()) - door) < pull)
+      ++near;
+  if (near == 0) return false;
+  Cluster drop;
+  drop.centre = door;
+  drop.members = near;
+  Attack(at, drop);
+  return true;
+}
+
+void Autoplayer::MapLevel() {
+  intended_ = ChooseClaw(ReadLevel());
+  keepOff_.clear();
+  // A hero standing in these cannot throw, or would pay into a pad or change its claw instead.
+  if (auto* hospital = world_.FindFirst<game::Hospital>())
+    keepOff_.push_back({Flat(hospital->transform().Position()), kHospitalBerth});
+  if (auto* pad = world_.FindFirst<game::UpgradeStation>())
+    keepOff_.push_back({Flat(pad->transform().Position()), kPadBerth});
+  if (auto* pad = world_.FindFirst<game::ClawChangeStation>())
+    keepOff_.push_back({Flat(pad->transform().Position()), kPadBerth});
+  zones_.clear();
+  world_.FindAll<game::BlockThrowAbility>(zones_);
+  for (game::BlockThrowAbility* zone : zones_) {
+    float radius = 2;
+    if (auto* round = zone->object().Get<engine::CylinderCollider>()) radius = round->radius;
+    if (auto* box = zone->object().Get<engine::BoxCollider>())
+      radius = 0.5f * glm::length(engine::Vec2(box->size.x, box->size.z));
+    keepOff_.push_back({Flat(zone->transform().Position()), radius + 0.5f});
+  }
+  // Crates and walls: small solid boxes on no body of their own. The hero walks round them and
+  // stands clear of them.
+  obstacles_.clear();
+  boxes_.clear();
+  world_.FindAll<engine::BoxCollider>(boxes_);
+  for (engine::BoxCollider* box : boxes_) {
+    if (box->isTrigger || box->AttachedBody() || box->size.x > kObstacleSize ||
+        box->size.z > kObstacleSize)
+      continue;
+    if (box->object().layer() != 0) continue;
+    engine::Vec2 c = Flat(box->transform().Position());
+    if (glm::length(c) > kArenaReach + 2) continue;  // the arena's own corners
+    obstacles_.push_back(c);
+    keepOff_.push_back({c, kObstacleBerth});
+  }
+}
+
+bool Autoplayer::GrowsTooFar(engine::Vec2 from, engine::Vec2 to, float reach) const {
+  for (game::PowerUp* pickup : pickups_) {
+    if (reach * pickup->sizeIncreaseAmount <= kLongestReach) continue;
+    engine::Vec2 c = Flat(pickup->transform().Position());
+    engine::Vec2 d = to - from;
+    float len2 = glm::dot(d, d);
+    float t = len2 > 1e-6f ? std::clamp(glm::dot(c - from, d) / len2, 0.f, 1.f) : 0.f;
+    if (glm::length(from + d * t - c) < kPickupBerth) return true;
+  }
+  return false;
+}
+
+bool Autoplayer::Blocked(engine::Vec2 from, engine::Vec2 to) const {
+  engine::Vec2 d = to - from;
+  float len2 = glm::dot(d, d);
+  for (engine::Vec2 c : obstacles_) {
+    float t = len2 > 1e-6f ? std::clamp(glm::dot(c - from, d) / len2, 0.f, 1.f) : 0.f;
+    if (glm::length(from + d * t - c) < kObstacleBerth) return true;
+  }
+  return false;
+}
+
+void Autoplayer::WalkTo(const engine::Vec3& at, engine::Vec2 to, float pace) {
+  engine::Vec2 from = Flat(at);
+  engine::Vec2 via = to;
+  // Crates in the way: the walls of this arena start some metres out from the landmark, so the
+  // way round them is in toward the landmark's ring and out again.
+  if (Blocked(from, to)) {
+    float r = glm::length(from);
+    via = r > kInnerRing + 1 ? from * (kInnerRing / std::max(r, 1e-3f))
+                             : glm::normalize(to + engine::Vec2(1e-6f, 0)) * (kInnerRing + 2);
+  }
+  HoldStick(RoundTheLandmark(at, Toward(at, engine::Vec3(via.x, 0, via.y))) * pace);
+}
+
+LevelTraits Autoplayer::ReadLevel() const {
+  LevelTraits level;
+  level.grabless = GrabDisabled();
+  if (auto* catalogue = game::ClawUpgradeManager::Instance()) {
+    level.claws = 0;
+    // The claws the level offers are the claw change panel's buttons that can be pressed.
+    if (engine::SceneObject* panel = catalogue->ClawChangePanel.Get())
+      for (size_t k = 0; k < 3 && 1 + k < panel->transform().ChildCount(); ++k)
+        if (auto* b = panel->transform().Child(1 + k).object().Get<engine::UIButton>())
+          if (b->interactable) level.claws = static_cast<int>(k) + 1;
+    if (level.claws == 0) level.claws = 1;
+  }
+  auto* spawner = game::SpawnManager::Instance();
+  if (!spawner) return level;
+  if (engine::SceneObject* holder = spawner->SpawnPointHolder.Get()) {
+    engine::Transform& points = holder->transform();
+    level.spawnPoints = static_cast<int>(points.ChildCount());
+    // The widest gap between neighbouring spawn directions tells how much of the ring they fill.
+    float angles[64];
+    int n = 0;
+    for (size_t i = 0; i < points.ChildCount() && n < 64; ++i) {
+      engine::Vec2 p = Flat(points.Child(i).Position());
+      angles[n++] = std::atan2(p.y, p.x);
+    }
+    std::sort(angles, angles + n);
+    float gap = 0;
+    for (int i = 0; i < n; ++i) {
+      float next = i + 1 < n ? angles[i + 1] : angles[0] + 6.2831853f;
+      gap = std::max(gap, next - angles[i]);
+    }
+    level.spread = n > 1 ? 1 - gap / 6.2831853f : 0;
+  }
+  if (const game::LevelWaves* waves = spawner->GetCurrentWaveStruct(spawner->LevelEnemyInfo))
+    for (const game::WaveInfo& wave : waves->Waves) {
+      int count = 0;
+      for (const auto& group : wave.Wave) count += group.countInWave;
+      level.largestWave = std::max(level.largestWave, count);
+    }
+  return level;
+}
+
+engine::Vec2 Autoplayer::StandPoint(engine::Vec2 from, engine::Vec2 lead, float reach) const {
+  // The points at the reach from where the cluster will be, round it; the nearest one the hero
+  // can throw from, inside the arena and clear of the landmark, the buildings and the zones.
+  engine::Vec2 best = lead + glm::normalize(from - lead + engine::Vec2(1e-6f, 0)) * reach;
+  float bestCost = std::numeric_limits<float>::max();
+  for (int i = 0; i < kStandCandidates; ++i) {
+    float a = 6.2831853f * static_cast<float>(i) / kStandCandidates;
+    engine::Vec2 p = lead + engine::Vec2(std::cos(a), std::sin(a)) * reach;
+    float r = glm::length(p);
+    if (r > kArenaReach || r < kLandmarkClear) continue;
+    bool clear = !GrowsTooFar(p, lead, reach);
+    for (const KeepOff& k : keepOff_)
+      if (glm::length(p - k.centre) < k.radius) clear = false;
+    if (!clear) continue;
+    float cost = glm::length(p - from);
+    if (cost < bestCost) bestCost = cost, best = p;
+  }
+  return best;
 }
 
 void Autoplayer::Play() {
@@ -381,19 +669,22 @@ void Autoplayer::Play() {
     return;
   }
   bool threatened = false;
-  game::EnemyStateMachine* target = ChooseTarget(at, threatened);
+  Cluster target;
+  bool found = ChooseTarget(at, target, threatened);
   if (Shop(at, threatened)) return;
+  if (!threatened && TakeHeal(at)) return;
   if (!threatened && PickUpCoin(at)) return;
-  if (!target) {
+  if (Herd(at)) return;
+  if (!found) {
     // Between waves: wait by the landmark, where the next wave comes to.
     engine::Vec3 home(0, 0, -7);
     if (glm::length(Flat(home) - Flat(at)) > 2)
-      HoldStick(RoundTheLandmark(at, Toward(at, home)) * 0.6f);
+      WalkTo(at, Flat(home), 0.6f);
     else
       LiftFinger();
     return;
   }
-  Attack(at, target->transform().Position());
+  Attack(at, target);
 }
 
 }  // namespace app

@@ -19,18 +19,23 @@
 #include <optional>
 #include <vector>
 
+#include "app/autoplay_policy.h"
 #include "app/finger.h"
 #include "app/level_start.h"
 #include "engine/core/world.h"
 
 namespace game {
-class EnemyStateMachine;
+class BlockThrowAbility;
 class CoinMovement;
+class DefaultGrappler;
+class PowerUp;
+class EnemyStateMachine;
 }  // namespace game
 
 namespace engine {
+class BoxCollider;
 class SceneObject;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -66,10 +71,39 @@ class Autoplayer {
   bool HandlePanels();
   bool Shop(const engine::Vec3& at, bool threatened);
   void StandOn(const engine::Vec3& at, const engine::Vec3& pad);
-  // Walks toward `target` and throws once it is within reach ahead.
-  void Attack(const engine::Vec3& at, const engine::Vec3& target);
-  // The zombie to go for, or null; `threatened` says whether one is near the landmark.
-  game::EnemyStateMachine* ChooseTarget(const engine::Vec3& at, bool& threatened);
+  // The zombies a throw goes for: round a seed, where they are and how they move.
+  struct Cluster {
+    game::EnemyStateMachine* seed = nullptr;
+    engine::Vec2 centre{0};
+    engine::Vec2 velocity{0};
+    int members = 0;
+  };
+  // Stands where the claw's reach lands on where the cluster will be, and throws.
+  void Attack(const engine::Vec3& at, const Cluster& cluster);
+  // The cluster to go for, false when none; `threatened` says whether a zombie is near the
+  // landmark (the cluster is then round the nearest one).
+  bool ChooseTarget(const engine::Vec3& at, Cluster& out, bool& threatened);
+  game::DefaultGrappler* ActiveClaw() const;
+  float GrabRadius() const;  // of the claw in hand, with its size
+  ClawThrow Throw() const;   // where and when the claw in hand closes
+  bool OnPad() const;        // a release here would pay into the upgrade pad
+  // Walks over the landmark's heal pickup when it is ready and the landmark has lost its worth.
+  bool TakeHeal(const engine::Vec3& at);
+  // In the level where nobody is grabbed, with the Magnet in hand: drops its ball on the
+  // hospital's door while zombies pass near it. False when there is nothing to herd.
+  bool Herd(const engine::Vec3& at);
+  // Chooses the claw for the level and notes where the hero cannot throw from, once the level
+  // is in play.
+  void MapLevel();
+  LevelTraits ReadLevel() const;
+  // Where to stand to throw at `lead` with the claw closing `reach` ahead.
+  engine::Vec2 StandPoint(engine::Vec2 from, engine::Vec2 lead, float reach) const;
+  // Whether a throw from `from` toward `to` would take a claw pickup that grows `reach` too far.
+  bool GrowsTooFar(engine::Vec2 from, engine::Vec2 to, float reach) const;
+  // Whether a crate stands in the straight walk between two points.
+  bool Blocked(engine::Vec2 from, engine::Vec2 to) const;
+  // Walks toward `to` at `pace`, round the landmark and the crates.
+  void WalkTo(const engine::Vec3& at, engine::Vec2 to, float pace);
   void NextLevel();
 
   engine::World& world_;
@@ -94,6 +128,17 @@ class Autoplayer {
   game::CoinMovement* coin_ = nullptr;
   int coinFrames_ = 0;
   std::vector<game::CoinMovement*> unreachable_;
+  struct KeepOff {
+    engine::Vec2 centre;
+    float radius;
+  };
+  std::vector<KeepOff> keepOff_;
+  std::vector<game::BlockThrowAbility*> zones_;
+  std::vector<engine::Vec2> obstacles_;
+  std::vector<game::PowerUp*> pickups_;
+  std::vector<engine::BoxCollider*> boxes_;
+  bool mapped_ = false;
+  game::ClawType intended_ = game::ClawType::Default;
 };
 
 }  // namespace app

@@ -77,7 +77,10 @@ void RunReport::AfterFrame() {
     f.gameTime += world_.time().frameTime;
     f.wavesCleared += cleared;
   }
-  if (auto* spawn = world_.FindFirst<game::SpawnManager>()) f.waves = spawn->GetLevelWaveCount();
+  if (auto* spawn = world_.FindFirst<game::SpawnManager>()) {
+    f.waves = spawn->GetLevelWaveCount();
+    if (playing && spawn->WaveEnemies().empty()) f.quietTime += world_.time().frameTime;
+  }
   if (auto* landmark = world_.FindFirst<game::BaseStructure>())
     f.durability = landmark->CurrentHealth();
 
@@ -148,6 +151,7 @@ nlohmann::json RunReport::ToJson() const {
     levels.push_back({{"level", f.level},
                       {"outcome", f.outcome},
                       {"gameTime", std::round(f.gameTime * 100) / 100},
+                      {"quietTime", std::round(f.quietTime * 100) / 100},
                       {"wavesCleared", f.wavesCleared},
                       {"waves", f.waves},
                       {"landmarkDurability", std::round(f.durability * 100) / 100},

@@ -1,8 +1,8 @@
 #pragma once
-// The run report: per level played, how it went (outcome, game time, waves cleared, landmark
-// durability left, throws, zombies grabbed, delivered to the hospital, healed, taken down by
-// allies, coins earned and spent, upgrades bought, the claw used). It watches the world after
-// every frame, as a spectator would, and changes nothing in it.
+// The run report: per level played, how it went (outcome, game time and the part of it with no
+// zombie on the field, waves cleared, landmark durability left, throws, zombies grabbed, delivered
+// to the hospital, healed, taken down by allies, coins earned and spent, upgrades bought, the claw
+// used). It watches the world after every frame, as a spectator would, and changes nothing in it.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,6 +24,7 @@ struct LevelFigures {
   int level = 0;
   std::string outcome = "unfinished";  // "win", "fail" or "unfinished"
   double gameTime = 0;                 // seconds of play since the start tap
+  double quietTime = 0;                // ... of them with no zombie of a wave on the field
   int wavesCleared = 0;
   int waves = 0;
   float durability = 0;

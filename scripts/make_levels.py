@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 # Levels 4 to 10 of the campaign, made from level 3 (its objects and UI overrides) and the table
-# below: where each level's hospital, pads, pickups, power-ups and crates stand, its spawn points
-# and its waves. Also makes the runner and brute templates from templates/zombie.json, entries 4
-# to 10 of assets/waves.json (entries 1 to 3 are kept as they are) and the scene list of
-# build.json. Edit the table and run it from the repository's root:
+# below: where each level's hospital, pads, pickups, power-ups, crates and zones stand, its spawn
+# points, its camera, its start panel's line and its waves. Also makes the runner and brute
+# templates from templates/zombie.json, assets/waves.json (the waves of levels 1 to 3 keep their
+# zombies; their counts and countdowns are set below) and the scene list of build.json. Edit the
+# table and run it from the repository's root:
 #   scripts/make_levels.py .
 # then check the campaign (ctest -R Balance) and record the golden replay again. CI (and the
 # tests) run scripts/check-levels, which fails when this script no longer makes the committed files.
@@ -78,50 +79,109 @@ def at(a, d):
     return [round(d * math.sin(math.radians(a)), 2), 0, round(d * math.cos(math.radians(a)), 2)]
 ALL8 = ring([0, 45, 90, 135, 180, 225, 270, 315])
 
-# level: (game type, hospital pos, hospital rot, upgrade pad, claw pad, power-ups, heal, speed, spawns, crates, waves)
+def lift(p):  # a power-up floats a metre up
+    return [p[0], 1, p[2]]
+# Crates in a row from `near` to `far` metres out along a direction: a wall the zombies walk
+# along and the hero walks round.
+def wall(a, near, far, step=1.6):
+    n = int((far - near) / step) + 1
+    return [at(a, near + i * step) for i in range(n)]
+# level: game type, hospital pos and rot, upgrade pad, claw pad, power-ups, heal, speed pickups,
+# spawns, crates, waves; the start panel's line for what the level brings (`start`); the lanes'
+# walls (`walls`), the zones the claw cannot be thrown from (`zones`), the camera
+# that frames the hero and the landmark together (`group_camera`).
 # a wave: (countdown, [(template, count), ...])
+LANES = [22.5, 112.5, 202.5, 292.5]
 levels = {
  4: dict(type='GrabEnabled', hosp=at(157.5, 14), hrot=-22.5, up=[-7, 0, -13], claw=[-11, 0, -5],
-         pu=[[8, 1, 7], [-9, 1, 9]], heal=[13, 0, -2], speed=[-2, 0, -18], spawns=ALL8,
+         pu=[[8, 1, 7], [-9, 1, 9]], heal=[13, 0, -2], speed=[[-2, 0, -18]], spawns=ALL8,
          crates=[[19, 0, 19], [20.5, 0, 17.5], [-19, 0, -19]],
-         waves=[(3, [(Z, 6), (R, 2)]), (5, [(Z, 7), (R, 2)]), (5, [(Z, 7), (R, 3)]), (5, [(Z, 7), (R, 3)])]),
+         waves=[(3, [(Z, 7), (R, 2)]), (3, [(Z, 8), (R, 3)]), (3, [(Z, 8), (R, 3)]), (3, [(Z, 9), (R, 4)])]),
  5: dict(type='GrabEnabled', hosp=at(247.5, 14.5), hrot=67.5, up=[5, 0, -15], claw=[12, 0, -8],
-         pu=[[-6, 1, 10], [11, 1, 5]], heal=[-14, 0, 6], speed=[0, 0, 15], spawns=ALL8,
+         pu=[[-6, 1, 10], [11, 1, 5]], heal=[-14, 0, 6], speed=[[0, 0, 15]], spawns=ALL8,
          crates=[[-19, 0, 19], [19, 0, -19], [20.5, 0, -17.5]],
-         waves=[(3, [(Z, 6), (B, 2)]), (5, [(Z, 6), (R, 2), (B, 2)]), (5, [(Z, 7), (R, 3), (B, 2)]), (5, [(Z, 7), (R, 3), (B, 2)])]),
- 6: dict(type='GrabEnabled', hosp=at(112.5, 14), hrot=-67.5, up=[-8, 0, -12], claw=[8, 0, -12],
-         pu=[[-10, 1, 2], [10, 1, 2]], heal=[0, 0, -17], speed=[-14, 0, -8], spawns=ALL8,
-         crates=[[-19, 0, -19], [19, 0, -19]],
-         waves=[(3, [(Z, 6), (R, 2)]), (5, [(Z, 6), (R, 2), (B, 1)]), (5, [(Z, 7), (R, 2), (B, 2)]), (5, [(Z, 7), (R, 3), (B, 2)])]),
+         waves=[(3, [(Z, 7), (B, 2)]), (3, [(Z, 7), (R, 3), (B, 2)]), (3, [(Z, 8), (R, 3), (B, 2)]), (3, [(Z, 9), (R, 4), (B, 2)])]),
+ # Four crate walls split the arena into lanes, two spawn points to a lane: the hero changes
+ # lanes round the walls' inner ends, close to the landmark.
+ 6: dict(type='GrabEnabled', hosp=at(157.5, 14), hrot=-22.5, up=at(67.5, 12), claw=at(247.5, 12),
+         pu=[lift(at(337.5, 9)), lift(at(67.5, 17))],
+         heal=at(337.5, 16), speed=[at(247.5, 17)], spawns=ALL8,
+         crates=[[-19, 0, -19], [19, 0, -19]], walls=[p for a in LANES for p in wall(a, 8.5, 20.5)],
+         start='Crates split the arena into lanes',
+         waves=[(3, [(Z, 7), (R, 3)]), (3, [(Z, 8), (R, 3), (B, 1)]), (3, [(Z, 9), (R, 3), (B, 2)]), (3, [(Z, 9), (R, 4), (B, 2)])]),
+ # Patches of tar the claw cannot be thrown from, on the ways between the hospital and the
+ # spawn points: the hero throws from beside them.
  7: dict(type='GrabEnabled', hosp=at(337.5, 15), hrot=157.5, up=[-10, 0, -10], claw=[0, 0, -15],
-         pu=[[-12, 1, -2], [12, 1, 10], [-4, 1, 14]], heal=[15, 0, 4], speed=[-15, 0, 8], spawns=ALL8,
+         pu=[[-12, 1, -2], [12, 1, 10], [-4, 1, 14]], heal=[15, 0, 4], speed=[[-15, 0, 8]], spawns=ALL8,
          crates=[[19, 0, 19], [-19, 0, 19], [20.5, 0, 17.5], [-20.5, 0, 17.5]],
-         waves=[(3, [(Z, 5), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 2), (B, 2)]), (5, [(Z, 7), (R, 3), (B, 2)])]),
+         zones=[at(45, 11), at(135, 11), at(225, 11), at(292.5, 11)],
+         start='No throwing from the dark patches',
+         waves=[(3, [(Z, 13), (R, 7), (B, 3)]), (3, [(Z, 15), (R, 8), (B, 4)]), (3, [(Z, 16), (R, 9), (B, 4)]), (3, [(Z, 17), (R, 10), (B, 5)])]),
  # The claw grabs nobody here: the hospital turns its door to the spawn point in front of it
- # and takes in the zombies that walk in by themselves; the rest are frozen, pulled or left to
- # the allies that come out.
+ # and takes in the zombies that walk in by themselves; a Magnet ball dropped on the door pulls
+ # in those that pass it wide. The rest are frozen, pulled or left to the allies.
  8: dict(type='GrabDisabled', hosp=at(67.5, 14.5), hrot=67.5, up=[9, 0, -13], claw=[-10, 0, -11],
-         pu=[[12, 1, -2], [-12, 1, 0]], heal=[0, 0, -17], speed=[15, 0, 12],
-         spawns=ring([67.5, 67.5, 67.5, 135, 225, 315]),
+         pu=[[12, 1, -2], [-12, 1, 0]], heal=[0, 0, -17], speed=[[15, 0, 12]],
+         spawns=ring([67.5, 67.5, 67.5, 135, 180, 247.5, 315]),
          crates=[[19, 0, -19], [-19, 0, -19], [-20.5, 0, -17.5]],
-         waves=[(3, [(Z, 5), (R, 1), (B, 1)]), (5, [(Z, 6), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 3), (B, 1)]), (5, [(Z, 6), (R, 3), (B, 2)])]),
- 9: dict(type='GrabEnabled', hosp=at(292.5, 15), hrot=112.5, up=[-12, 0, -8], claw=[4, 0, -15],
-         pu=[[-8, 1, 12], [8, 1, -8], [-14, 1, 2]], heal=[-3, 0, 17], speed=[14, 0, -12], spawns=ALL8,
-         crates=[[19, 0, 19], [-19, 0, 19], [19, 0, -19], [-19, 0, -19]],
-         waves=[(3, [(Z, 5), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 2), (B, 1)]), (5, [(Z, 6), (R, 3), (B, 2)]), (5, [(Z, 6), (R, 3), (B, 1)])]),
+         start='No grabbing! Lead them into the hospital',
+         waves=[(3, [(Z, 6), (R, 1), (B, 1)]), (3, [(Z, 6), (R, 2), (B, 1)]), (3, [(Z, 7), (R, 2), (B, 2)]), (3, [(Z, 7), (R, 3), (B, 2)])]),
+ # The zombies come from two far sides: the camera frames the hero and the landmark together.
+ 9: dict(type='GrabEnabled', hosp=at(0, 15), hrot=180, up=[-12, 0, -8], claw=[12, 0, -8],
+         pu=[[-8, 1, 12], [8, 1, 12], [0, 1, -14]], heal=[-3, 0, -17], speed=[[-15, 0, 10], [15, 0, 10]],
+         spawns=ring([75, 90, 105, 255, 270, 285]),
+         crates=[[19, 0, 19], [-19, 0, 19], [19, 0, -19], [-19, 0, -19]], group_camera=True,
+         start='Zombies from both sides at once',
+         waves=[(2, [(Z, 14), (R, 9), (B, 3)]), (2, [(Z, 16), (R, 10), (B, 4)]), (2, [(Z, 18), (R, 11), (B, 4)]), (2, [(Z, 20), (R, 12), (B, 5)])]),
+ # The campaign's end: its hardest moment in two pushes a short countdown apart.
  10: dict(type='GrabEnabled', hosp=at(202.5, 14.5), hrot=22.5, up=[6.5, 0, -14], claw=[13, 0, -4],
-         pu=[[-11, 1, 7], [11, 1, 9], [0, 1, 16]], heal=[-14, 0, -3], speed=[4, 0, 18], spawns=ALL8,
+         pu=[[-11, 1, 7], [11, 1, 9], [0, 1, 16]], heal=[-14, 0, -3], speed=[[4, 0, 18]], spawns=ALL8,
          crates=[[20.5, 0, 17.5], [-20.5, 0, 17.5], [19, 0, -19], [-19, 0, -19]],
-         waves=[(3, [(Z, 5), (R, 2), (B, 2)]), (5, [(Z, 6), (R, 3), (B, 1)]), (5, [(Z, 6), (R, 3), (B, 3)]), (5, [(Z, 7), (R, 3), (B, 2)]), (6, [(Z, 12), (R, 7), (B, 3)])]),
+         waves=[(3, [(Z, 16), (R, 9), (B, 4)]), (3, [(Z, 18), (R, 10), (B, 5)]), (3, [(Z, 20), (R, 12), (B, 6)]), (3, [(Z, 28), (R, 15), (B, 8)]), (3, [(Z, 28), (R, 15), (B, 8)])]),
 }
+# A claw pickup grows the claws (and so the reach) by this much in these levels, where the
+# reach ladder is long: grown as much as in level 3, a claw at its top reach would close beyond
+# the arena's middle from its edge.
+PICKUP_GROWTH = 1.25
 
 def crate(i, p):
     return {"name": f"Crate {i}", "position": [p[0], 0.75, p[2]], "rotation": [0, 17 * i % 45, 0], "layer": "Default",
             "components": [{"type": "BoxCollider", "size": [1.5, 1.5, 1.5]},
                            {"type": "MeshRenderer", "mesh": "box", "size": [1.5, 1.5, 1.5], "color": [0.55, 0.4, 0.24]}]}
 
+def wall_crate(i, p):
+    # Turned to the landmark, so neighbours in a row leave no gap to squeeze through.
+    c = crate(i, p)
+    c['name'] = f'Wall {i}'
+    c['rotation'] = [0, round(math.degrees(math.atan2(p[0], p[2])), 1), 0]
+    return c
+
+CLAWS = ['HeroRig/Hero/Claws/DefaultClaw', 'HeroRig/Hero/Claws/IceClaw', 'HeroRig/Hero/Claws/MagnetClaw']
+def zone(i, p):
+    # A dark patch on the ground: inside it the hero cannot throw (the claw shows as cooling).
+    return {"name": f"NoThrowZone {i}", "position": [p[0], 0, p[2]], "layer": "Default",
+            "components": [{"type": "CylinderCollider", "isTrigger": True, "center": [0, 1, 0], "radius": 3, "height": 2, "direction": 1},
+                           {"type": "BlockThrowAbility", "controllers": [{"ref": c} for c in CLAWS]}],
+            "children": [{"name": "Tar", "position": [0, 0.03, 0],
+                          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "size": [6, 0.04, 6], "color": [0.16, 0.12, 0.2, 0.85]}]}]}
+
+def group_camera():
+    # Frames the hero and the landmark together, widening as they draw apart across the arena.
+    return {"name": "GroupCamera", "position": [0, 24, -24], "rotation": [55, 0, 0],
+            "components": [{"type": "Camera", "fieldOfView": 60, "isMain": True},
+                           {"type": "MultiObjectCameraController", "objectsToFollow": [{"ref": "HeroRig/Hero"}, {"ref": "Arena/Landmark"}],
+                            "smoothTime": 0.4, "minZoom": 50, "maxZoom": 80, "zoomLimiter": 40, "offSet": [0, 24, -18], "fovChangeSpeed": 1.5}]}
+
 waves = json.loads(re.sub(r'^\s*//.*$', '', open(f'{C}/assets/waves.json').read(), flags=re.M))
 waves['Levels'] = waves['Levels'][:3]
+# Levels 1 to 3 keep their kind of zombie; their countdowns between waves are as short as those
+# of the later levels, so a level is mostly play rather than waiting, and the first two send
+# enough zombies that a player who only watches loses them (a hit costs 5 of the 100).
+FIRST_COUNTS = {0: [5, 7, 9], 1: [6, 7, 9]}
+for i, lv in enumerate(waves['Levels']):
+    for k, w in enumerate(lv['Waves']):
+        w['spawnDuration'] = 3
+        if i in FIRST_COUNTS: w['Wave'][0]['countInWave'] = FIRST_COUNTS[i][k]
 for n in range(4, 11):
     L = levels[n]
     s = copy.deepcopy(base)
@@ -141,16 +201,26 @@ for n in range(4, 11):
         if t == 'templates/upgrade_pad.json': o['position'] = L['up']
         if t == 'templates/claw_change_pad.json': o['position'] = L['claw']
         if t == 'templates/heal_pickup.json': o['position'] = L['heal']
-        if t == 'templates/speed_pickup.json': o['position'] = L['speed']
+        if t == 'templates/ui_root.json' and 'start' in L:
+            o['overrides'].append({'path': 'StartPanel/GameTypeText', 'component': 'GameTypeTextChanger',
+                                   'fields': {'grabEnabledText': L['start'], 'grabDisabledText': L['start']}})
+        if t == 'templates/hero.json' and L.get('group_camera'):
+            o['overrides'].append({'path': 'FollowCamera', 'active': False})
         if o.get('name') == 'Spawner':
             o['children'] = [{'name': f'SpawnPoint {i + 1}', 'position': p} for i, p in enumerate(L['spawns'])]
-    pus = [o for o in objs if o.get('template') == 'templates/power_up.json']
-    first = objs.index(pus[0])
-    objs[:] = [o for o in objs if o.get('template') != 'templates/power_up.json']
-    for i, p in enumerate(L['pu']):
-        q = copy.deepcopy(pus[0]); q['name'] = f'PowerUp {i + 1}'; q['position'] = p
-        objs.insert(first + i, q)
+    for kind, key, name in (('templates/power_up.json', 'pu', 'PowerUp'), ('templates/speed_pickup.json', 'speed', 'SpeedPickup')):
+        found = [o for o in objs if o.get('template') == kind]
+        first = objs.index(found[0])
+        objs[:] = [o for o in objs if o.get('template') != kind]
+        for i, p in enumerate(L[key]):
+            q = copy.deepcopy(found[0]); q['position'] = p
+            if len(L[key]) > 1 or kind == 'templates/power_up.json': q['name'] = f'{name} {i + 1}'
+            if kind == 'templates/power_up.json': q['overrides'][0]['fields']['sizeIncreaseAmount'] = PICKUP_GROWTH
+            objs.insert(first + i, q)
     objs.extend(crate(i + 1, p) for i, p in enumerate(L['crates']))
+    objs.extend(wall_crate(i + 1, p) for i, p in enumerate(L.get('walls', [])))
+    objs.extend(zone(i + 1, p) for i, p in enumerate(L.get('zones', [])))
+    if L.get('group_camera'): objs.append(group_camera())
     dump(s, f'{C}/scenes/level{n}.json')
     waves['Levels'].append({'Waves': [{'spawnDuration': d, 'Wave': [{'enemyPrefab': {'template': t}, 'countInWave': c} for t, c in w]} for d, w in L['waves']]})
 

@@ -152,11 +152,12 @@ bool SameColor(const engine::Color& a, const engine::Color32& b) {
 // --- the throw cycle
 
 TEST(ClawThrow, StopsAtTheCheckpointOfItsLengthLevel) {
-  // The arm slows to a stop over 0.5 s after its checkpoint, so it ends 2.5 m past it.
+  // The arm slows to a stop over 0.5 s after its checkpoint, so it ends 2.5 m past it; the
+  // checkpoints are 0.05 s (0.5 m) apart, up to the eighth at the top of the reach ladder.
   struct Case {
     int lengthLevel;
     float reach;
-  } cases[] = {{1, 6.0f}, {3, 9.0f}, {6, 13.5f}};
+  } cases[] = {{1, 6.0f}, {3, 7.0f}, {6, 8.5f}, {8, 9.5f}};
   for (const Case& c : cases) {
     ClawScene s;
     s.controller->lengthLevel = c.lengthLevel;

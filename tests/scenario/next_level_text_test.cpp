@@ -18,6 +18,8 @@
 #include "game/core/game_manager.h"
 #include "game/enemies/enemy_control_settings.h"
 #include "game/enemies/enemy_state_machine.h"
+#include "game/grappler/block_throw_ability.h"
+#include "game/grappler/grappler_controller.h"
 #include "game/ui/unlock_controller.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/waves/level_enemies.h"
@@ -38,6 +40,9 @@ struct Level {
   bool grabs = true;
   bool ice = false, magnet = false;  // on offer at the claw change pad
   std::vector<Wave> waves;
+  int crates = 0;        // small solid boxes standing on the arena
+  int noThrowZones = 0;  // zones the claw cannot be thrown from
+  float secondGap = 0;   // the second widest gap between spawn directions, in degrees
   bool Has(int Wave::*kind) const {
     return std::any_of(waves.begin(), waves.end(), [&](const Wave& w) { return w.*kind > 0; });
   }
@@ -103,6 +108,29 @@ std::vector<Level> ShippedLevels(std::vector<std::string>& lines) {
       }
       l.waves.push_back(wave);
     }
+    std::vector<engine::BoxCollider*> boxes;
+    tw.world().FindAll(boxes);
+    for (engine::BoxCollider* b : boxes)
+      if (!b->isTrigger && !b->AttachedBody() && b->size.x <= 3 && b->size.z <= 3 &&
+          b->object().layer() == 0)
+        ++l.crates;
+    std::vector<game::BlockThrowAbility*> zones;
+    tw.world().FindAll(zones);
+    l.noThrowZones = static_cast<int>(zones.size());
+    if (engine::SceneObject* holder = spawner->SpawnPointHolder.Get()) {
+      std::vector<float> angles;
+      for (size_t i = 0; i < holder->transform().ChildCount(); ++i) {
+        engine::Vec3 p = holder->transform().Child(i).Position();
+        angles.push_back(std::atan2(p.x, p.z) * 57.29578f);
+      }
+      std::sort(angles.begin(), angles.end());
+      std::vector<float> gaps;
+      for (size_t i = 0; i < angles.size(); ++i)
+        gaps.push_back(i + 1 < angles.size() ? angles[i + 1] - angles[i]
+                                             : angles[0] + 360 - angles[i]);
+      std::sort(gaps.rbegin(), gaps.rend());
+      if (gaps.size() > 1) l.secondGap = gaps[1];
+    }
     if (lines.empty()) lines = unlock->NextLevelTexts;
     levels.push_back(l);
   }
@@ -156,6 +184,22 @@ const std::vector<Claim>& Claims() {
        [](const Level& a, const Level& b, const std::smatch& m) {
          int n = NumberWord(m[1]);
          return n == static_cast<int>(b.waves.size()) && n != static_cast<int>(a.waves.size());
+       }},
+      // Crate walls, a good dozen crates at least, where there were only a few.
+      {"crates split the arena",
+       [](const Level& a, const Level& b, auto&) { return a.crates < 12 && b.crates >= 12; }},
+      {"cannot throw", [](const Level& a, const Level& b,
+                          auto&) { return a.noThrowZones == 0 && b.noThrowZones > 0; }},
+      // Spawn points in two groups: both gaps between them at least a quarter of the ring.
+      {"both sides",
+       [](const Level& a, const Level& b, auto&) { return a.secondGap < 90 && b.secondGap >= 90; }},
+      {"two pushes",
+       [](const Level&, const Level& b, auto&) {
+         size_t n = b.waves.size();
+         if (n < 3) return false;
+         int before = 0;
+         for (size_t i = 0; i + 2 < n; ++i) before = std::max(before, b.waves[i].All());
+         return b.waves[n - 2].All() > before && b.waves[n - 1].All() > before;
        }},
       {"last horde",
        [](const Level&, const Level& b, auto&) {

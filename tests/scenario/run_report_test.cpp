@@ -26,6 +26,9 @@ TEST(RunReport, CountsALevelPlayedToItsEnd) {
   EXPECT_EQ(f.wavesCleared, f.waves);
   EXPECT_GT(f.waves, 0);
   EXPECT_GT(f.gameTime, 10);
+  // The countdowns before the waves come with no zombie on the field; play does not.
+  EXPECT_GT(f.quietTime, 0);
+  EXPECT_LT(f.quietTime, f.gameTime);
   EXPECT_GT(f.throws, 0);
   EXPECT_GE(f.grabbed, f.delivered);
   EXPECT_GT(f.delivered, 0);
