@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/save/save_store.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/game_manager.h"
 #include "game/core/hud.h"
 
 namespace game {
@@ -45,6 +46,9 @@ void CoinManager::AddCoin() {
   mainCurrentCoin = std::min(mainCurrentCoin + increaseAmount, kMaxBalance);
   paidThisLevel += increaseAmount;
   ShowBalance();
+  // The win was stored when it happened; a coin still flying to the counter then lands after
+  // it, and is kept at once too, so a game closed on the win panel has every coin it shows.
+  if (GameManager::GameState() == GameState::win) SaveGold();
 }
 
 int CoinManager::TruncatedBalance() const {

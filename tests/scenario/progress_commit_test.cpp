@@ -79,13 +79,22 @@ TEST(ProgressCommit, AWinIsStoredWhenItHappensAndNextLevelOnlyLoadsIt) {
   EXPECT_GE(disk["Coin"], 125);
   EXPECT_EQ(disk["clawType"], static_cast<int>(game::ClawType::Ice));
 
+  // A coin still flying to the counter at the win lands after it, and is kept at once.
+  const int commitsAtWin = save.Commits();
+  coins->increaseAmount = 5;
+  coins->AddCoin();
+  EXPECT_EQ(save.Commits(), commitsAtWin + 1);
+  disk = save.OnDisk();
+  EXPECT_EQ(disk["Coin"], coins->TruncatedBalance());
+
   // Closing the game here keeps all of it; NEXT LEVEL writes nothing more.
+  const int commitsBeforeNext = save.Commits();
   tw.StepSeconds(3);
   auto* buttons = tw.world().FindFirst<game::ButtonManager>();
   ASSERT_NE(buttons, nullptr);
   buttons->NextButtonClicked();
   ASSERT_TRUE(tw.StepUntil([] { return engine::Scenes::ActiveIndex() == kLevel + 1; }, 600));
-  EXPECT_EQ(save.Commits(), before + 1);
+  EXPECT_EQ(save.Commits(), commitsBeforeNext);
   EXPECT_EQ(save.OnDisk(), disk);
 }
 
