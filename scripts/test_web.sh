@@ -10,4 +10,5 @@ clawward_setup_web_tests
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$(clawward_jobs)"
 cd tests/web
-node --test "$@"
+# One browser at a time: on two cores two would starve each other's frames.
+node --test --test-concurrency=1 "$@"

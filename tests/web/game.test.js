@@ -58,7 +58,11 @@ describe('the game on a phone', () => {
     server = await startServer();
     url = server.url;
     browser = await launchBrowser();
-    ({ page, errors } = await openPhonePage(browser.browser, url));
+    // The phone's vibrator, recorded: each pattern the game asks for.
+    ({ page, errors } = await openPhonePage(browser.browser, url, () => {
+      window.vibrations = [];
+      Navigator.prototype.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+    }));
   });
 
   after(async () => {
@@ -101,8 +105,10 @@ describe('the game on a phone', () => {
   it('plays level 1 to its win with the autoplayer, and saves it on the next-level button', async () => {
     // The campaign's autoplayer taps the next-level button after the win, as a player does.
     await page.goto(`${url}?autoplay=campaign`, { waitUntil: 'load' });
+    // Software WebGL at the phone's full density draws a few frames a second on two cores, and
+    // the game's time then runs slower than the clock's: allow for it.
     const won = await waitForState(page, 'the win', (s) => s.gameState === 'win' || s.gameState === 'fail',
-      300000);
+      600000);
     assert.equal(won.gameState, 'win');
     assert.equal(won.level, 1);
     // The win panel opens over the arena.
@@ -111,6 +117,14 @@ describe('the game on a phone', () => {
     const next = await waitForState(page, 'level 2', (s) => s.level === 2, 30000);
     assert.equal(next.save.level, 2, `the next level is not saved: ${JSON.stringify(next.save)}`);
     assert.ok(next.save.Coin > 0, `no coins saved: ${JSON.stringify(next.save)}`);
+    // Each catch buzzes: off and on times in whole milliseconds, the first one off.
+    const vibrations = await page.evaluate(() => window.vibrations);
+    assert.ok(vibrations.length > 0, 'no vibration in a whole level');
+    for (const pattern of vibrations) {
+      assert.ok(Array.isArray(pattern) && pattern.length >= 2 && pattern.length % 2 === 0, JSON.stringify(pattern));
+      assert.ok(pattern.every((ms) => Number.isInteger(ms) && ms >= 0), JSON.stringify(pattern));
+      assert.ok(pattern.filter((_, i) => i % 2 === 1).every((ms) => ms > 0), JSON.stringify(pattern));
+    }
     assert.deepEqual(errors, []);
   });
 
