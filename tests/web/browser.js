@@ -53,17 +53,19 @@ export async function launchBrowser() {
 // A page as a phone opens it, with every console error and uncaught exception collected.
 // `owner` is the browser or one of its contexts (a profile of its own); `beforeLoad` runs in the
 // page before any of its scripts.
-export async function openPhonePage(owner, url, beforeLoad) {
+// `network`, when given, is the connection to emulate (puppeteer's NetworkConditions).
+export async function openPhonePage(owner, url, beforeLoad, network) {
   const page = await owner.newPage();
   const browser = owner.browser ? owner.browser() : owner;
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  if (network) await page.emulateNetworkConditions(network);
   await page.emulate({ viewport: phone, userAgent: (await browser.userAgent()).replace('Headless', '') + ' Mobile' });
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
   // Only the page in front gets frames.
   await page.bringToFront();
-  await page.goto(url, { waitUntil: 'load' });
+  await page.goto(url, { waitUntil: network ? 'domcontentloaded' : 'load' });
   return { page, errors };
 }
 

@@ -152,6 +152,26 @@ describe('a phone browser\'s faults', () => {
       assert.deepEqual(errors, []);
     }));
 
+  it('shows the downloads filling a bar on a slow connection, and the bar goes when play can start', () =>
+    inContext(async (context) => {
+      const slow = { download: 500000, upload: 100000, latency: 40 };
+      const { page, errors } = await openPhonePage(context, server.url, null, slow);
+      const widths = [];
+      for (;;) {
+        const seen = await page.evaluate(() => ({
+          width: parseFloat(document.getElementById('fill').style.width) || 0,
+          shown: document.getElementById('loading').style.display !== 'none',
+        }));
+        if (!seen.shown) break;
+        widths.push(seen.width);
+        await pause(100);
+      }
+      assert.ok(widths.some((w) => w > 5 && w < 95), `no progress between: ${widths}`);
+      assert.deepEqual(widths, [...widths].sort((a, b) => a - b), 'the bar went back');
+      await waitForState(page, 'the start panel', onStartPanel, 60000);
+      assert.deepEqual(errors, []);
+    }));
+
   it('says plainly when the browser has no WebGL 2', () =>
     inContext(async (context) => {
       const { page, errors } = await openPhonePage(context, server.url, () => {
