@@ -208,6 +208,25 @@ void MusicTrack::Validate(FieldProblems& problems) const {
   };
   parts("layers", layers, true);
   parts("stings", stings, false);
+  // Rendered whole at load: a loop or a sting far longer than music needs would take memory by
+  // the hundred megabytes.
+  auto tooLong = [&](const std::string& field, int steps, float most) {
+    const float seconds = static_cast<float>(steps) * StepSeconds();
+    if (!(seconds <= most)) {
+      char reason[96];
+      std::snprintf(reason, sizeof reason, "lasts %.0f s, longer than %.0f s", seconds, most);
+      problems.push_back({field, reason});
+    }
+  };
+  if (tempo >= 30 && stepsPerBeat >= 1) {
+    tooLong("layers", loop, kLongestLoopSeconds);
+    std::vector<MusicStep> steps;
+    for (size_t i = 0; i < stings.size(); ++i)
+      for (const MusicPattern& p : stings[i].patterns)
+        if (ParseNotes(p.notes, steps, nullptr))
+          tooLong("stings/" + std::to_string(i), static_cast<int>(steps.size()),
+                  kLongestStingSeconds);
+  }
 }
 
 std::vector<float> RenderPart(const MusicTrack& track, const MusicPart& part, int sampleRate,

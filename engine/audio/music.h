@@ -59,6 +59,9 @@ float NoteFrequency(int midiNote);
 
 class MusicTrack : public Asset {
  public:
+  static constexpr float kLongestLoopSeconds = 60;
+  static constexpr float kLongestStingSeconds = 15;
+
   float tempo = 100;  // beats per minute
   int stepsPerBeat = 4;
   std::vector<SoundDef> instruments;

@@ -168,6 +168,14 @@ TEST_F(MusicContentTest, BadTracksAreContentErrorsNamingTheField) {
       {R"("layers": [{"name": "a", "patterns": []}, {"name": "a", "patterns": []}])",
        "/layers/1/name: two are named \"a\""},
       {R"("stings": [{"patterns": []}])", "/stings/0/name: needs a name"},
+      // 40 steps of two seconds.
+      {R"("tempo": 30, "stepsPerBeat": 1, "layers": [{"name": "a", "patterns": [{"instrument":)"
+       R"( "organ", "notes": "A4 - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -)"
+       R"( - - - - - - - - "}]}])",
+       "/layers: lasts 80 s, longer than 60 s"},
+      {R"("tempo": 30, "stepsPerBeat": 1,
+          "stings": [{"name": "s", "patterns": [{"instrument": "organ", "notes": "A4 - - - - - - - -"}]}])",
+       "/stings/0: lasts 18 s, longer than 15 s"},
       {R"("stings": [{"name": "s", "patterns": [{"instrument": "organ", "notes": "A4", "pan": 3}]}])",
        "/stings/0/patterns/0/pan"},
   };
