@@ -1,7 +1,9 @@
 #pragma once
-// Event<Args...>: a process-wide list of (target, method) subscribers.
+// Event<Args...>: a list of (target, method) subscribers. Keep events in a world's service (the
+// game's are in GameEvents), never in a static: a static list is shared by every world of the
+// process and outlives the subscribers of each.
 //
-//   static inline Event<bool> OnHospital;
+//   Event<bool> OnHospital;                                           // a member of a service
 //   OnHospital.Subscribe(this, &PlayerController::HandleHospital);   // in OnEnable
 //   OnHospital.Unsubscribe(this, &PlayerController::HandleHospital); // in OnDisable
 //   OnHospital.Raise(true);
