@@ -156,6 +156,7 @@ World::~World() {
   for (size_t i = 0; i < roots_.size(); ++i)
     if (roots_[i]->activeInHierarchy_) DeactivateTree(*roots_[i]);
   roots_.clear();
+  serviceSlots_.clear();
   services_.clear();
   g_current = previous_;
 }
@@ -166,6 +167,11 @@ CurrentWorld::CurrentWorld(World& world) : outer_(g_current) {
 
 CurrentWorld::~CurrentWorld() {
   g_current = outer_;
+}
+
+size_t NextTypeSlot() {
+  static size_t next = 0;
+  return next++;
 }
 
 World* World::Current() {

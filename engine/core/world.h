@@ -20,6 +20,16 @@
 
 namespace engine {
 
+// A number for each type a world is asked about (a service, a kept handle), the same in every
+// world: where each world keeps its own one of that type, found without a search. Only the
+// numbering is shared; nothing of any world is kept here.
+size_t NextTypeSlot();
+template <class T>
+size_t TypeSlot() {
+  static const size_t slot = NextTypeSlot();
+  return slot;
+}
+
 // Where scenes come from (the content library in a real run; tests may supply their own).
 class SceneSource {
  public:
@@ -103,18 +113,24 @@ class World {
     auto owned = std::make_unique<T>(*this);
     T& ref = *owned;
     services_.push_back({&typeid(T), std::move(owned)});
+    KeepServiceSlot(TypeSlot<T>(), &ref);
     return ref;
   }
   template <class T>
   T* FindService() const {
-    // Asked for many times a frame. The type's own record first: comparing records by name,
-    // as type_info's == does where it cannot count on one record a type, costs a string
-    // compare for each other service on the way.
+    // Asked for many times a frame (a zombie's step asks for several): by the type's number,
+    // no search.
+    const size_t slot = TypeSlot<T>();
+    if (slot < serviceSlots_.size() && serviceSlots_[slot])
+      return static_cast<T*>(serviceSlots_[slot]);
+    // Not made yet, or made under another number for the same type (two records of one type
+    // in a program built from several libraries): by the type's record, then by its name.
     const std::type_info& type = typeid(T);
     for (auto& s : services_)
-      if (s.type == &type) return static_cast<T*>(s.service.get());
-    for (auto& s : services_)
-      if (*s.type == type) return static_cast<T*>(s.service.get());
+      if (s.type == &type || *s.type == type) {
+        KeepServiceSlot(slot, s.service.get());
+        return static_cast<T*>(s.service.get());
+      }
     return nullptr;
   }
   void NotifyLayerChanged(SceneObject& o);
@@ -166,6 +182,10 @@ class World {
   void ForEachService(F&& f) {
     for (size_t i = 0; i < services_.size(); ++i) f(*services_[i].service);
   }
+  void KeepServiceSlot(size_t slot, Service* service) const {
+    if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+    serviceSlots_[slot] = service;
+  }
   void StartPhase();
   void RunHook(FrameHook hook);
   void EndOfFrame();
@@ -188,6 +208,7 @@ class World {
   TimeState time_;
   RoutineScheduler routines_;
   std::vector<ServiceEntry> services_;
+  mutable std::vector<Service*> serviceSlots_;  // by TypeSlot; null where that type has none
   std::vector<std::unique_ptr<SceneObject>> roots_;
   HookList hookLists_[kFrameHookCount];
   size_t hookRoom_[kFrameHookCount] = {};  // components held that have each hook

@@ -13,7 +13,7 @@ namespace game {
 LevelManager* LevelManager::Instance() {
   engine::World* world = engine::World::Current();
   if (!world) return nullptr;
-  return static_cast<LevelManager*>(world->GetService<WorldHandles>().Get(typeid(LevelManager)));
+  return world->GetService<WorldHandles>().Get<LevelManager>();
 }
 
 void LevelManager::SetLevelOverride(int levelNumber) {
@@ -30,12 +30,12 @@ void LevelManager::OnCreate() {
 
 void LevelManager::Singelton() {
   WorldHandles& handles = world()->GetService<WorldHandles>();
-  engine::Object* current = handles.Get(typeid(LevelManager));
+  LevelManager* current = handles.Get<LevelManager>();
   if (current && current != this) {
     engine::Destroy(object());
     return;
   }
-  handles.Set(typeid(LevelManager), this);
+  handles.Set<LevelManager>(this);
   engine::KeepAcrossLoads(object());
 }
 

@@ -3,7 +3,6 @@
 // managers MonoSingleton finds, the level manager, the practice pool), one set per world
 // (World::GetService<WorldHandles>()). A handle kept in a static would be shared by every world
 // of the process and could hand one world another's manager.
-#include <typeinfo>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -16,35 +15,22 @@ class WorldHandles : public engine::Service {
  public:
   explicit WorldHandles(engine::World&) {}
 
-  // The object kept for this type, or null (never kept, or destroyed since).
-  engine::Object* Get(const std::type_info& type) const {
-    const Entry* e = Find(type);
-    return e ? e->ref.Target() : nullptr;
+  // The object kept for T, or null (never kept, or destroyed since). By the type's number:
+  // asked for many times a frame.
+  template <class T>
+  T* Get() const {
+    const size_t slot = engine::TypeSlot<T>();
+    return slot < kept_.size() ? engine::Ref<T>::FromObject(kept_[slot].Target()) : nullptr;
   }
-  void Set(const std::type_info& type, engine::Object* target) {
-    if (Entry* e = Find(type)) {
-      e->ref.Reset(target);
-      return;
-    }
-    entries_.push_back({&type, engine::RefBase(target)});
+  template <class T>
+  void Set(T* target) {
+    const size_t slot = engine::TypeSlot<T>();
+    if (slot >= kept_.size()) kept_.resize(slot + 1);
+    kept_[slot].Reset(engine::Ref<T>::ToObject(target));
   }
 
  private:
-  struct Entry {
-    const std::type_info* type;
-    engine::RefBase ref;
-  };
-  // A handful of kinds, asked for many times a frame: a short walk comparing the type's record
-  // first, as World::FindService does, and by name only where one type has two records.
-  Entry* Find(const std::type_info& type) const {
-    for (const Entry& e : entries_)
-      if (e.type == &type) return const_cast<Entry*>(&e);
-    for (const Entry& e : entries_)
-      if (*e.type == type) return const_cast<Entry*>(&e);
-    return nullptr;
-  }
-
-  std::vector<Entry> entries_;
+  std::vector<engine::RefBase> kept_;
 };
 
 // The first active T (a component type, or an interface one implements) in the running world's
@@ -56,9 +42,9 @@ T* FindKept() {
   engine::World* world = engine::World::Current();
   if (!world) return nullptr;
   WorldHandles& handles = world->GetService<WorldHandles>();
-  if (engine::Object* kept = handles.Get(typeid(T))) return engine::Ref<T>::FromObject(kept);
+  if (T* kept = handles.Get<T>()) return kept;
   T* found = world->template FindFirst<T>();
-  handles.Set(typeid(T), engine::Ref<T>::ToObject(found));
+  handles.Set<T>(found);
   return found;
 }
 

@@ -28,12 +28,12 @@ void Pool::Validate(engine::FieldProblems& problems) const {
 Pool* Pool::Singelton() {
   engine::World* world = engine::World::Current();
   if (!world) return nullptr;
-  return static_cast<Pool*>(world->GetService<game::WorldHandles>().Get(typeid(Pool)));
+  return world->GetService<game::WorldHandles>().Get<Pool>();
 }
 
 void Pool::OnCreate() {
   // Kept by the world, so the handle empties itself when the pool dies with its level.
-  world()->GetService<game::WorldHandles>().Set(typeid(Pool), this);
+  world()->GetService<game::WorldHandles>().Set<Pool>(this);
 }
 
 void Pool::OnStart() {
