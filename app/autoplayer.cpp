@@ -79,7 +79,9 @@ constexpr int kCoinFrames = 240;
 constexpr int kShopFrames = 900;
 // A zombie this close to the landmark's centre is dealt with before anything else.
 constexpr float kThreat = 12;
-// Each metre of walk costs a cluster this much of one zombie.
+// Each metre of walk costs a cluster this much of one zombie; with a zombie near the landmark,
+// each metre a cluster is from the landmark costs it this much.
+constexpr float kThreatNearness = 0.3f;
 constexpr float kWalkCost = 0.06f;
 // Frames the win panel is given before its next-level button is looked for.
 constexpr int kPanelFrames = 90;
@@ -390,24 +392,24 @@ bool Autoplayer::ChooseTarget(const engine::Vec3& at, Cluster& out, bool& threat
   // Members of a cluster lie well inside the grab radius of its seed, so a throw at its centre
   // takes them all.
   float grab = GrabRadius() * 0.8f;
-  game::EnemyStateMachine* best = closest;
-  if (closest) {
-    threatened = true;
-  } else {
-    float bestScore = -std::numeric_limits<float>::max();
-    float reach = Throw().reach;
-    for (game::EnemyStateMachine* z : zombies_) {
-      engine::Vec2 p = Flat(z->transform().Position());
-      int around = 0;
-      for (game::EnemyStateMachine* o : zombies_)
-        if (glm::length(Flat(o->transform().Position()) - p) < grab) ++around;
-      // The walk that counts is the one to where the throw is made from: with a long reach a
-      // cluster far off may need none. Those nearer the landmark count a little more: they are
-      // the ones about to hurt it.
-      float walk = glm::length(StandPoint(Flat(at), p, reach) - Flat(at));
-      float score = static_cast<float>(around) - kWalkCost * walk - 0.02f * glm::length(p);
-      if (score > bestScore) bestScore = score, best = z;
-    }
+  game::EnemyStateMachine* best = nullptr;
+  threatened = closest != nullptr;
+  float bestScore = -std::numeric_limits<float>::max();
+  float reach = Throw().reach;
+  for (game::EnemyStateMachine* z : zombies_) {
+    engine::Vec2 p = Flat(z->transform().Position());
+    // Near the landmark only those about to hurt it are weighed, and their nearness counts most.
+    if (threatened && glm::length(p) >= kThreat) continue;
+    int around = 0;
+    for (game::EnemyStateMachine* o : zombies_)
+      if (glm::length(Flat(o->transform().Position()) - p) < grab) ++around;
+    // The walk that counts is the one to where the throw is made from: with a long reach a
+    // cluster far off may need none. Those nearer the landmark count a little more: they are
+    // the ones about to hurt it.
+    float walk = glm::length(StandPoint(Flat(at), p, reach) - Flat(at));
+    float score = static_cast<float>(around) - kWalkCost * walk -
+                  (threatened ? kThreatNearness : 0.02f) * glm::length(p);
+    if (score > bestScore) bestScore = score, best = z;
   }
   if (!best) return false;
   // The cluster round the seed: where its members are and how they move on average.
