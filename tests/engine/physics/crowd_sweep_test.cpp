@@ -1,6 +1,6 @@
 // The crowd's sweep against Bullet's own: with a pair filter that refuses pairs of two walkers,
 // both keep the same pairs in the same order while a crowd jostles, others pass through it and
-// bodies join and leave the crowd; with the walkers in the grid, the same pairs.
+// bodies join and leave the crowd or the world; with the walkers in the grid, the same pairs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +102,11 @@ void Jostle(Scene& bullet, Scene& ours, const std::function<size_t(int)>& compar
         walker[i] = !walker[i];
         for (Scene* s : {&bullet, &ours}) s->Remark(i, walker[i]);
       }
+    }
+    // And now and then one of the others leaves and comes back (a claw rebuilt, a coin).
+    if (step % 11 == 5) {
+      const size_t i = 3 + 25 * static_cast<size_t>(step % 16);
+      for (Scene* s : {&bullet, &ours}) s->Remark(i, false);
     }
     for (Scene* s : {&bullet, &ours}) {
       s->world->updateAabbs();
