@@ -90,14 +90,17 @@ describe('the game on a phone', () => {
     await settle();
     await tap(page, phone.width / 2, phone.height * 0.6);
     const playing = await waitForState(page, 'the level to start', (s) => s.gameState === 'started');
-    // Toward the top of the screen, held long enough to walk, then lifted.
-    await drag(page, [phone.width / 2, phone.height * 0.7], [0, -90], 1200);
+    // Down the screen, away from the landmark so nothing stops the hero, held long enough to
+    // walk, then lifted.
+    await drag(page, [phone.width / 2, phone.height * 0.5], [0, 90], 1200);
     const walked = await gameState(page);
     assert.ok(distance(walked.heroPosition, playing.heroPosition) > 0.5,
       `the hero did not move: ${playing.heroPosition} -> ${walked.heroPosition}`);
     assert.equal(walked.page.throws, 0, 'a throw before the lift');
     await page.touchscreen.touchEnd();
     await waitForState(page, 'the claw to be thrown', (s) => s.page.throws === 1, 5000);
+    // The arm on its way out.
+    await new Promise((r) => setTimeout(r, 150));
     await page.screenshot({ path: path.join(shots, 'throw.png') });
     assert.deepEqual(errors, []);
   });
