@@ -147,9 +147,15 @@ float Icons::Distance(std::string_view name, float x, float y) {
     return std::max(std::min(u, tips), -gap);
   }
   if (name == "tower") {
-    // The landmark as the arena has it: a base, a tower and a pointed roof.
-    return std::min({Box(p, V(0, -0.82f), V(0.62f, 0.12f)), Box(p, V(0, -0.2f), V(0.4f, 0.56f)),
-                     Polygon(p, {V(-0.55f, 0.36f), V(0.55f, 0.36f), V(0, 0.95f)})});
+    // The landmark as the arena has it: a broad base, a stout tower with a door and a window,
+    // and a roof that overhangs it.
+    float body =
+        std::min({Box(p, V(0, -0.84f), V(0.7f, 0.1f)),
+                  Polygon(p, {V(-0.5f, -0.76f), V(0.5f, -0.76f), V(0.4f, 0.3f), V(-0.4f, 0.3f)}),
+                  Polygon(p, {V(-0.68f, 0.28f), V(0.68f, 0.28f), V(0, 0.95f)})});
+    float door = std::min(Box(p, V(0, -0.6f), V(0.14f, 0.18f)), Circle(p, V(0, -0.42f), 0.14f));
+    float window = Box(p, V(0, 0.02f), V(0.1f, 0.12f));
+    return std::max(body, -std::min(door, window));
   }
   if (name == "keep") {
     // A square keep with battlements and a door cut out.

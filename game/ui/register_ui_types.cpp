@@ -15,6 +15,7 @@
 #include "game/ui/music_director.h"
 #include "game/ui/next_level_button.h"
 #include "game/ui/settings_panel.h"
+#include "game/ui/threat_arrows.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/unlock_controller.h"
 #include "game/ui/wave_banner.h"
@@ -36,6 +37,7 @@ void RegisterUiTypes(engine::Registry& registry) {
   registry.AddComponent<MusicDirector>("MusicDirector");
   registry.AddComponent<NextLevelButton>("NextLevelButton");
   registry.AddComponent<SettingsPanel>("SettingsPanel");
+  registry.AddComponent<ThreatArrows>("ThreatArrows");
   registry.AddComponent<UIManager>("UIManager");
   registry.AddComponent<UnlockController>("UnlockController");
   registry.AddComponent<WaveBanner>("WaveBanner");
