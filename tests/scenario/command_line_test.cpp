@@ -258,8 +258,10 @@ TEST(CommandLine, TheReadmeTableListsEveryFlagOfTheHelp) {
 // The peak memory of one run of the game, in kilobytes (the kernel's own count for the child),
 // or -1 when it could not be run.
 long PeakKilobytes(const std::string& args) {
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0 exec " + std::string(CLAWWARD_BINARY) +
-                              " " + args + " >/dev/null 2>&1";
+  // Under the address sanitizer freed memory is held back (its quarantine, 256 MB) before it is
+  // reused, which would read as growth: the count is of the game's own memory.
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0 exec " +
+                              std::string(CLAWWARD_BINARY) + " " + args + " >/dev/null 2>&1";
   pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
