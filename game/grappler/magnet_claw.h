@@ -1,6 +1,7 @@
 #pragma once
-// The Magnet claw: where it closes it drops an electric ball from the pool on the ground, as
-// wide as the effect radius of its size level; zombies that touch the ball are pulled to it.
+// The Magnet claw: where it closes it drops an electric ball from the pool on the ground, reaching
+// the effect radius of its size level beyond what the claw caught; zombies that touch the ball
+// are pulled to it.
 #include "game/grappler/upgradeable_object.h"
 
 namespace game {
@@ -14,6 +15,10 @@ class MagnetClaw : public UpgradeableObject {
 
   void Describe(engine::Fields& f) override;
   void Validate(engine::FieldProblems& problems) const override;
+
+  // How far round the grab point the claw holding it catches: its grab radius at its size, or 0
+  // where the claw grabs nobody.
+  static float CatchRadius(const engine::Transform& grabPoint);
 };
 
 }  // namespace game
