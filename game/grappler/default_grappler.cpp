@@ -1,5 +1,7 @@
 #include "game/grappler/default_grappler.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio.h"
 #include "engine/effects/particle_effect.h"
 #include "engine/motion/animation_controller.h"
@@ -96,6 +98,16 @@ const EnemyList& DefaultGrappler::FindEnemiesInReach() {
   } else {
     caught.clear();
   }
+  // A throw made while zombies hang on the claw lets them go; they still stand in reach of the
+  // claw it throws, and caught again at once they would never leave it (the wave they belong to
+  // would never clear for a player who does not bring them in).
+  if (!letGo.empty()) {
+    caught.erase(std::remove_if(caught.begin(), caught.end(),
+                                [this](const engine::Ref<EnemyStateMachine>& e) {
+                                  return std::find(letGo.begin(), letGo.end(), e) != letGo.end();
+                                }),
+                 caught.end());
+  }
   return caught;
 }
 
@@ -110,6 +122,9 @@ void DefaultGrappler::HandleGrabbedEnemies() {
 }
 
 engine::Routine DefaultGrappler::StartThrowing() {
+  letGo.clear();
+  if (GrabManager* registry = GrabManager::Instance())
+    letGo.assign(registry->GrabbedEnemies->begin(), registry->GrabbedEnemies->end());
   ForceRelease();
   if (PlayerController* hero = playerController.Get()) hero->DisableMovementAbility();
   for (auto& ref : Colliders) {
@@ -136,6 +151,7 @@ engine::Routine DefaultGrappler::PullBackRoutine(float waitTime) {
   if (engine::AnimationController* arm = grapplerAnimator.Get()) arm->speed = 1;
   co_await engine::Wait::Seconds(waitTime);
   HandleGrabbedEnemies();
+  letGo.clear();
   throwed = false;
   pulling = false;
 }
@@ -152,6 +168,7 @@ engine::Routine DefaultGrappler::EnableMovement() {
 void DefaultGrappler::OnCreate() {
   // Room for a big catch from the start, rather than growing with the first ones in play.
   caught.reserve(64);
+  letGo.reserve(64);
 }
 
 void DefaultGrappler::OnDisable() {

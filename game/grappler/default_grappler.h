@@ -89,6 +89,8 @@ class DefaultGrappler : public engine::Component, public IGrappler {
   engine::AnimationController* ClawAnimator() const;
   bool GrabDisabledLevel() const;
   bool pulling = false;
+  // The zombies the throw under way let go as it started: it does not catch them again.
+  EnemyList letGo;
 };
 
 }  // namespace game

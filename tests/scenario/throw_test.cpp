@@ -142,4 +142,30 @@ TEST(ThrowScenario, TheClawComesBackWithTheZombiesWithinItsRadius) {
   EXPECT_EQ(s.registry->GrabbedEnemies->size(), held.size());
 }
 
+// A throw made while zombies hang on the claw lets them go where they hang, in reach of the claw
+// it throws: it does not catch them again, so a catch that is never brought in still walks on.
+TEST(ThrowScenario, ThrowingAgainLetsTheCatchGoForGood) {
+  ThrowScript s;
+  ASSERT_TRUE(s.claw && s.registry);
+  ASSERT_TRUE(s.tw.StepUntil([&] { return s.FreeZombies().size() >= 2; }, 60 * 30));
+  // A zombie where the claw closes, caught by a throw.
+  s.hero->transform().SetPosition({-10, 0, 6});
+  s.hero->transform().SetRotation(engine::EulerDegrees({0, -90, 0}));
+  s.tw.StepSeconds(2.5f);
+  game::EnemyStateMachine* zombie = s.FreeZombies().front();
+  zombie->transform().SetPosition({-16, 0, 6});
+  s.tw.Step(2);
+  s.tw.Tap(s.finger);
+  ASSERT_TRUE(s.tw.StepUntil([&] { return s.registry->Holds(*zombie); }, 120));
+  ASSERT_TRUE(s.tw.StepUntil([&] { return !s.claw->throwed && !s.claw->cdRespond->onCoolDown; }));
+
+  // The next throw opens the claw first; the zombie comes down in reach and walks off.
+  s.tw.Tap(s.finger);
+  s.tw.Step();
+  ASSERT_TRUE(s.claw->throwed);
+  ASSERT_TRUE(s.tw.StepUntil([&] { return !s.claw->throwed; }, 600));
+  EXPECT_FALSE(s.registry->Holds(*zombie));
+  EXPECT_EQ(zombie->currentState, &zombie->walking);
+}
+
 }  // namespace
