@@ -56,7 +56,14 @@ void SpawnManager::CountAndSpawnNextWave() {
 
 engine::Routine SpawnManager::CountDown(float duration) {
   if (IsOnboardingScene(engine::Scenes::ActiveIndex())) {
-    while (!isUpgraded) co_await engine::Wait::NextFrame();
+    // The onboarding holds the wave until its station's panel has been closed, but not for ever:
+    // a player who never goes to the pad (or has put the phone down) still meets the wave, and
+    // the level still ends.
+    float held = 0;
+    while (!isUpgraded && held < kLongestOnboardingHold) {
+      co_await engine::Wait::NextFrame();
+      held += engine::Time::FrameTime();
+    }
   }
   // Each number stays up for a second, the first one too: a countdown of 3 reads 3, 2, 1 and
   // spawns with the 0 three seconds after it began.

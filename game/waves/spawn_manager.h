@@ -24,6 +24,8 @@ class SpawnManager : public MonoSingleton<SpawnManager>, public IWaveRoster {
 
   // Holds the countdown in the onboarding levels (IsOnboardingScene) while false.
   bool isUpgraded = true;
+  // Seconds of play an onboarding hold keeps the next wave back at most.
+  static constexpr float kLongestOnboardingHold = 30;
   const LevelEnemies* LevelEnemyInfo = nullptr;
   engine::Ref<engine::SceneObject> SpawnPointHolder;
   engine::Ref<engine::SceneObject> EnemyTargetStructure;

@@ -163,4 +163,18 @@ TEST(OnboardingScenario, TheEndOfALevelClosesEveryHintAndTheGuideLine) {
   }
 }
 
+// The claw change lesson holds its first wave back for the claw change, but not for ever: a
+// player who never goes to the pad (or has put the phone down) meets the wave after a while, and
+// the level can end.
+TEST(OnboardingScenario, TheClawChangeLevelHoldsItsFirstWaveOnlyAWhile) {
+  test::TestWorld tw(test::RepoContent());
+  ASSERT_TRUE(app::StartLevel(tw.world(), 2));
+  auto* spawner = game::SpawnManager::Instance();
+  ASSERT_TRUE(spawner);
+  tw.StepSeconds(20);
+  EXPECT_EQ(spawner->currentWaveIndex, 0) << "held while the hint is read";
+  tw.StepSeconds(20);
+  EXPECT_GE(spawner->currentWaveIndex, 1) << "the first wave came";
+}
+
 }  // namespace
