@@ -42,8 +42,11 @@ constexpr float kNear = 1.2f;
 constexpr int kDeliveryFrames = 1200;
 // World coins this close are picked up before the next zombie is chased.
 constexpr float kCoinDetour = 9;
+constexpr int kCoinFrames = 300;
+constexpr int kCoinPauseFrames = 600;
 constexpr int kShopFrames = 900;
 constexpr size_t kIceChoice = 1;
+constexpr size_t kCloseClawPanel = 4;
 
 // What the player looks for in a component, by its type: one look-up a component, where a cast
 // for each kind would go through the cast's own table seven times.
@@ -231,7 +234,21 @@ bool ScriptedPlayer::PickUpCoin(const engine::Vec3& at) {
     float d = glm::length(Flat(c->transform().Position()) - Flat(at));
     if (d < best) best = d, nearest = c;
   }
-  if (!nearest) return false;
+  // Walking at coins for longer than any coin close by takes to reach means one is out of reach
+  // (behind something): coins are left alone for a while and the hunt goes on.
+  if (coinPause_ > 0) {
+    --coinPause_;
+    return false;
+  }
+  if (!nearest) {
+    coinFrames_ = 0;
+    return false;
+  }
+  if (++coinFrames_ > kCoinFrames) {
+    coinFrames_ = 0;
+    coinPause_ = kCoinPauseFrames;
+    return false;
+  }
   HoldStick(Toward(at, nearest->transform().Position()));
   return true;
 }
@@ -251,13 +268,25 @@ bool ScriptedPlayer::Shop(const engine::Vec3& at) {
     return finger_.TapButton(panel->transform().Child(child).object());
   };
   auto* change = changeStation_;
-  if (change && !pickedClaw_ && engine::Scenes::ActiveIndex() == game::kClawChangeLevelScene) {
-    engine::SceneObject* panel = catalogue->ClawChangePanel.Get();
-    if (panel && panel->ActiveSelf()) {
-      // Once it has slid in and stopped the game.
-      if (engine::Time::Scale() == 0) pickedClaw_ = press(panel, 1 + kIceChoice);
-      return true;
+  const bool wantsIce =
+      change && !pickedClaw_ && engine::Scenes::ActiveIndex() == game::kClawChangeLevelScene;
+  // The claw change panel opens wherever the hero comes to rest on its pad, also on the way to
+  // a zombie, and stops the game until it is closed: it is always closed, on the Ice claw where
+  // that is the lesson, else on the claw in hand (a choice that changes nothing), else with its
+  // close button.
+  if (engine::SceneObject* panel = catalogue->ClawChangePanel.Get(); panel && panel->ActiveSelf()) {
+    // Once it has slid in and stopped the game.
+    if (engine::Time::Scale() == 0) {
+      size_t inHand = static_cast<size_t>(catalogue->_clawType);
+      if (wantsIce) {
+        pickedClaw_ = press(panel, 1 + kIceChoice);
+      } else if (!press(panel, 1 + inHand)) {
+        press(panel, kCloseClawPanel);
+      }
     }
+    return true;
+  }
+  if (wantsIce) {
     StandOn(at, change->transform().Position());
     return true;
   }

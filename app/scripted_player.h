@@ -70,6 +70,9 @@ class ScriptedPlayer {
   bool pickedClaw_ = false;
   bool shopping_ = false;
   int shopFrames_ = 0;
+  // Frames spent walking at coins without a break, and frames left of ignoring them.
+  int coinFrames_ = 0;
+  int coinPause_ = 0;
   // What LookAround found this frame. The lists are kept from frame to frame so that looking
   // for them does not go to the heap.
   bool looked_ = false;

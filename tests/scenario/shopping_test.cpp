@@ -12,6 +12,7 @@
 #include "app/level_start.h"
 #include "app/options.h"
 #include "app/scripted_player.h"
+#include "game/core/game_manager.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/default_grappler.h"
 #include "game/grappler/grappler_controller.h"
@@ -131,6 +132,37 @@ TEST(Shopping, WithoutUpgradesTheAutoplayerLeavesAPadsPanelUnbought) {
       EXPECT_FALSE(catalogue->UpgradePanel.Get()->ActiveInHierarchy()) << what;
       EXPECT_FALSE(catalogue->ClawChangePanel.Get()->ActiveInHierarchy()) << what;
     }
+  }
+}
+
+// The scripted hand comes to rest on the claw change pad on its way somewhere (here: put back on
+// it), in a level that is not the claw change lesson: the panel that opens and stops the game is
+// closed again, and the claw stays the one in hand.
+TEST(Shopping, TheScriptedPlayerClosesAClawChangePanelItOpens) {
+  for (int level : {3, 8}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    PlayedLevel run(level);
+    // Into the level, past its start tap.
+    for (int frame = 0; frame < 900 && game::GameManager::GameState() != game::GameState::started;
+         ++frame)
+      run.Frame();
+    auto* pad = run.tw.world().FindFirst<game::ClawChangeStation>();
+    auto* catalogue = game::ClawUpgradeManager::Instance();
+    ASSERT_TRUE(pad && catalogue && catalogue->ClawChangePanel);
+    engine::SceneObject* panel = catalogue->ClawChangePanel.Get();
+    bool opened = false;
+    int stoppedFrames = 0;
+    for (int frame = 0; frame < 1800; ++frame) {
+      if (engine::SceneObject* hero = run.tw.world().FindWithTag("Player"); hero && frame < 600)
+        hero->transform().SetPosition(pad->transform().Position());
+      run.Frame();
+      opened = opened || panel->ActiveSelf();
+      stoppedFrames = engine::Time::Scale() == 0 ? stoppedFrames + 1 : 0;
+      ASSERT_LT(stoppedFrames, 300) << "the game stands still behind the panel";
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(catalogue->_clawType, game::ClawType::Default);
   }
 }
 
