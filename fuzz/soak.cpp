@@ -6,9 +6,11 @@
 //
 // Levels follow each other as a player moves on (the next after a win, the same again after a
 // loss, the next after a stall); a level that has not ended
-// after --stall frames is reported as a stall. The scripted player is the headless runs' own
-// (it hunts and throws); the random player drags, lifts and taps anywhere on the screen, from a
-// seeded sequence. Exit status: 0 when no invariant broke and no level stalled.
+// after --stall frames (ten minutes of play) is reported as a stall: every level ends within
+// that bound for every player, one who plays and one who stays idle. The scripted player is the
+// headless runs' own (it hunts and throws); the random player drags, lifts and taps anywhere on
+// the screen, from a seeded sequence; the idle player taps the start panel and nothing more.
+// Exit status: 0 when no invariant broke and no level stalled.
 #include <sys/resource.h>
 
 #include <CLI/CLI.hpp>
@@ -33,6 +35,11 @@
 #include "game/core/level_manager.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/enemies/grab_manager.h"
+#include "game/grappler/default_grappler.h"
+#include "game/grappler/grappler_controller.h"
+#include "game/grappler/grappler_cool_down_handler.h"
+#include "game/ui/button_manager.h"
+#include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/waves/spawn_manager.h"
 
@@ -104,15 +111,37 @@ class RandomPlayer {
   engine::Vec2 finger_{0, 0};
 };
 
+// What a stalled level looks like, for whoever reads the report: the claw in hand, the hero,
+// and the panels that may be holding play up.
+void DescribeStall(engine::World& world) {
+  engine::SceneObject* hero = world.FindWithTag("Player");
+  auto* claw = world.FindFirst<game::GrapplerController>();
+  auto* grappler = world.FindFirst<game::DefaultGrappler>();
+  auto* cooldown = world.FindFirst<game::GrapplerCoolDownHandler>();
+  if (hero) {
+    const engine::Vec3 p = hero->transform().Position();
+    std::printf("  hero at (%.1f, %.1f)", p.x, p.z);
+  }
+  std::printf("; claw: can throw %d, thrown %d, cooling %d", claw ? claw->CanThrow() : -1,
+              grappler ? grappler->throwed : -1, cooldown ? cooldown->onCoolDown : -1);
+  if (auto* catalogue = game::ClawUpgradeManager::Instance()) {
+    const engine::SceneObject* upgrade = catalogue->UpgradePanel.Get();
+    const engine::SceneObject* change = catalogue->ClawChangePanel.Get();
+    std::printf("; upgrade panel %d, claw change panel %d", upgrade && upgrade->ActiveSelf(),
+                change && change->ActiveSelf());
+  }
+  if (auto* buttons = world.FindFirst<game::ButtonManager>())
+    std::printf(", paused %d", buttons->Paused());
+  std::printf("\n");
+}
+
 long PeakKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
 
-// What must hold after every frame; the first break of each kind is printed. Only systems the
-// game has are checked: the hospital does not take patients yet, so "no patient both in the
-// hospital and on the claw" waits for it.
+// What must hold after every frame; the first break of each kind is printed.
 class Invariants {
  public:
   explicit Invariants(const SoakOptions& options) : options_(options) {}
@@ -135,6 +164,8 @@ class Invariants {
           Break("grab registry", "the registry holds a zombie that is gone or inactive");
         else if (enemy->currentState != &enemy->grabbed)
           Break("grab registry", "the registry holds a zombie that is not in its grabbed state");
+        else if (enemy->patient)
+          Break("grab registry", "a patient of the hospital hangs on the claw");
       }
     }
     for (const auto& root : world.Roots()) CheckArena(*root);
@@ -175,8 +206,8 @@ int main(int argc, char** argv) {
   SoakOptions o;
   CLI::App cli{"Plays levels headless for a long time, checking the game's invariants"};
   cli.add_option("--content", o.content, "Content folder")->capture_default_str();
-  cli.add_option("--player", o.player, "scripted or random")
-      ->check(CLI::IsMember({"scripted", "random"}))
+  cli.add_option("--player", o.player, "scripted, random or idle")
+      ->check(CLI::IsMember({"scripted", "random", "idle"}))
       ->capture_default_str();
   cli.add_option("--seed", o.seed, "Seed of the game and of the random player")
       ->capture_default_str();
@@ -199,6 +230,7 @@ int main(int argc, char** argv) {
     Invariants invariants(o);
     const int levels = content.SceneCount() - 1;
     int level = o.firstLevel, levelFrames = 0, played = 0, wins = 0, fails = 0, stalls = 0;
+    int longest = 0, longestLevel = 0;  // the longest level that ended
     long memoryAtMark = 0;
 
     app::Options playerOptions;
@@ -224,8 +256,11 @@ int main(int argc, char** argv) {
       endedFrames = -1;
       scripted.reset();
       random.reset();
-      if (o.player == "scripted") {
-        scripted = std::make_unique<app::ScriptedPlayer>(*world, playerOptions);
+      if (o.player != "random") {
+        // The idle player is the scripted one without its hunt: the start tap, then nothing.
+        app::Options options = playerOptions;
+        options.autoThrow = o.player == "scripted";
+        scripted = std::make_unique<app::ScriptedPlayer>(*world, options);
       } else {
         random = std::make_unique<RandomPlayer>(*world, o.seed + static_cast<uint32_t>(played));
       }
@@ -260,6 +295,7 @@ int main(int argc, char** argv) {
         ++(won ? wins : fails);
         std::printf("level %d: %s after %d frames (at frame %d)\n", level, won ? "won" : "lost",
                     levelFrames, frame);
+        if (levelFrames > longest) longest = levelFrames, longestLevel = level;
       }
       // A player reads the panel for a few seconds before pressing on.
       const bool movesOn = endedFrames >= 0 && ++endedFrames > kReadingFrames;
@@ -275,6 +311,7 @@ int main(int argc, char** argv) {
                                            : 0,
             game::GrabManager::Instance() ? game::GrabManager::Instance()->GrabbedEnemies->size()
                                           : 0);
+        DescribeStall(*world);
       }
       if (movesOn || stalled) {
         ++played;
@@ -297,6 +334,9 @@ int main(int argc, char** argv) {
         "%s player, seed %u: %d frames, %d levels ended (%d won, %d lost), %d stalled, "
         "%d invariant breaks\n",
         o.player.c_str(), o.seed, o.frames, wins + fails, wins, fails, stalls, invariants.broken());
+    if (longest > 0)
+      std::printf("longest level: %d frames (level %d), within the bound of %d\n", longest,
+                  longestLevel, o.stall);
     if (memoryAtMark > 0)
       std::printf("peak memory: %ld kB at frame %d, %ld kB at frame %d\n", memoryAtMark, o.memoryAt,
                   PeakKilobytes(), o.frames);
