@@ -1,6 +1,7 @@
 #include "game/ui/aim_ring.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/effects/mesh_renderer.h"
 #include "engine/input/input.h"
@@ -53,6 +54,20 @@ float AimRing::GrabRadius(const DefaultGrappler& claw) {
 }
 
 std::optional<engine::Vec3> AimRing::PredictedGrabPoint(const DefaultGrappler& claw) const {
+  return PredictedGrabPoint(claw,
+                            claw.grapplerController ? claw.grapplerController->lengthLevel : 1);
+}
+
+std::optional<float> AimRing::ReachAt(const DefaultGrappler& claw, int lengthLevel) const {
+  std::optional<engine::Vec3> at = PredictedGrabPoint(claw, lengthLevel);
+  const engine::SceneObject* hero = claw.Footing();
+  if (!at || !hero) return std::nullopt;
+  engine::Vec3 d = *at - hero->transform().Position();
+  return std::sqrt(d.x * d.x + d.z * d.z);
+}
+
+std::optional<engine::Vec3> AimRing::PredictedGrabPoint(const DefaultGrappler& claw,
+                                                        int lengthLevel) const {
   const engine::AnimationClip* clip = ThrowClip(claw);
   const engine::Transform* point = claw.Detector();
   const engine::SceneObject* headObject = claw.claw.Get();
@@ -63,7 +78,7 @@ std::optional<engine::Vec3> AimRing::PredictedGrabPoint(const DefaultGrappler& c
 
   // The arm stops at the checkpoint of its reach level; past the last one it runs the whole
   // clip out.
-  int level = claw.grapplerController ? claw.grapplerController->lengthLevel : 1;
+  int level = lengthLevel;
   float stop = clip->Length();
   bool checkpoint = false;
   for (const engine::AnimationEvent& e : clip->events)

@@ -38,6 +38,11 @@ class AimRing : public engine::Component {
   // Where the grab point of `claw` will be when it looks for zombies, were it thrown now along
   // the hero's heading; none while it is out or has no throw to play.
   std::optional<engine::Vec3> PredictedGrabPoint(const DefaultGrappler& claw) const;
+  // The same for the claw at reach level `lengthLevel` (a checkpoint of its throw).
+  std::optional<engine::Vec3> PredictedGrabPoint(const DefaultGrappler& claw,
+                                                 int lengthLevel) const;
+  // How far from the hero, along the ground, that claw shuts at that reach level.
+  std::optional<float> ReachAt(const DefaultGrappler& claw, int lengthLevel) const;
   // The grab's radius as the claw looks with it.
   static float GrabRadius(const DefaultGrappler& claw);
   // The claw being aimed now, if the ring shows.

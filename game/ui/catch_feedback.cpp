@@ -19,6 +19,7 @@ void CatchFeedback::Describe(engine::Fields& f) {
   f("grabs", grabs);
   f("shake", shake);
   f("popup", popup);
+  f("popupShadow", popupShadow);
   f("flash", flash);
   f("hitStopSeconds", hitStopSeconds);
   f("hitStopScale", hitStopScale);
@@ -43,6 +44,7 @@ void CatchFeedback::Validate(engine::FieldProblems& problems) const {
 
 void CatchFeedback::OnCreate() {
   if (auto* t = popup.Get()) t->object().SetActive(false);
+  if (auto* t = popupShadow.Get()) t->object().SetActive(false);
   if (auto* r = flash.Get()) r->visible = false;
 }
 
@@ -74,6 +76,10 @@ void CatchFeedback::Caught(int count, engine::Vec3 where) {
   if (engine::UIText* t = popup.Get()) {
     t->SetText("+" + std::to_string(count));
     t->object().SetActive(true);
+    if (engine::UIText* shadow = popupShadow.Get()) {
+      shadow->SetText(t->Text());
+      shadow->object().SetActive(true);
+    }
     popupAge_ = 0;
     PlacePopup();
   }
@@ -109,9 +115,15 @@ void CatchFeedback::PlacePopup() {
   if (screen.z <= 0) return;
   float life = std::clamp(popupAge_ / popupSeconds, 0.f, 1.f);
   float rise = ReduceMotion() ? 0 : popupRise * (1 - (1 - life) * (1 - life));
-  rect->SetScreenPosition({screen.x, screen.y + rise * ui->CanvasScale()});
+  engine::Vec2 at(screen.x, screen.y + rise * ui->CanvasScale());
+  rect->SetScreenPosition(at);
   // Whole for most of its life, then gone quickly.
   t->color.a = life < 0.7f ? 1.f : (1 - life) / 0.3f;
+  if (engine::UIText* shadow = popupShadow.Get())
+    if (engine::UIRect* under = shadow->object().Get<engine::UIRect>()) {
+      under->SetScreenPosition(at + engine::Vec2(5, -5) * ui->CanvasScale());
+      shadow->color.a = t->color.a * 0.85f;
+    }
 }
 
 void CatchFeedback::OnLateFrameUpdate() {
@@ -140,6 +152,7 @@ void CatchFeedback::OnLateFrameUpdate() {
     if (popupAge_ >= popupSeconds) {
       popupAge_ = -1;
       if (engine::UIText* t = popup.Get()) t->object().SetActive(false);
+      if (engine::UIText* t = popupShadow.Get()) t->object().SetActive(false);
     } else {
       PlacePopup();
     }

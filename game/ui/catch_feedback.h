@@ -20,6 +20,8 @@ class CatchFeedback : public engine::Component {
   engine::Ref<GrabManager> grabs;
   engine::Ref<CameraShake> shake;
   engine::Ref<engine::UIText> popup;
+  // The same count in a dark shade a little below and to the right, so it reads on sand too.
+  engine::Ref<engine::UIText> popupShadow;
   engine::Ref<engine::MeshRenderer> flash;
 
   float hitStopSeconds = 0.06f;  // real time

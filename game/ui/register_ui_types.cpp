@@ -8,6 +8,8 @@
 #include "game/ui/button_manager.h"
 #include "game/ui/camera_shake.h"
 #include "game/ui/catch_feedback.h"
+#include "game/ui/coins_needed_line.h"
+#include "game/ui/door_guide.h"
 #include "game/ui/end_screen.h"
 #include "game/ui/game_type_text_changer.h"
 #include "game/ui/guide_line.h"
@@ -18,6 +20,7 @@
 #include "game/ui/threat_arrows.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/unlock_controller.h"
+#include "game/ui/upgrade_details.h"
 #include "game/ui/wave_banner.h"
 
 namespace game {
@@ -30,6 +33,8 @@ void RegisterUiTypes(engine::Registry& registry) {
   registry.AddComponent<ButtonManager>("ButtonManager");
   registry.AddComponent<CameraShake>("CameraShake");
   registry.AddComponent<CatchFeedback>("CatchFeedback");
+  registry.AddComponent<CoinsNeededLine>("CoinsNeededLine");
+  registry.AddComponent<DoorGuide>("DoorGuide");
   registry.AddComponent<EndScreen>("EndScreen");
   registry.AddComponent<GameTypeTextChanger>("GameTypeTextChanger");
   registry.AddComponent<GuideLine>("GuideLine");
@@ -40,6 +45,7 @@ void RegisterUiTypes(engine::Registry& registry) {
   registry.AddComponent<ThreatArrows>("ThreatArrows");
   registry.AddComponent<UIManager>("UIManager");
   registry.AddComponent<UnlockController>("UnlockController");
+  registry.AddComponent<UpgradeDetails>("UpgradeDetails");
   registry.AddComponent<WaveBanner>("WaveBanner");
 }
 

@@ -32,7 +32,7 @@ void SettingsPanel::Describe(engine::Fields& f) {
   f("effectsText", effectsText);
   f("vibrationText", vibrationText);
   f("shadowsText", shadowsText);
-  f("frameTimeText", frameTimeText);
+  f("reduceMotionText", reduceMotionText);
   f("confirmPanel", confirmPanel);
   f("volumeStep", volumeStep);
 }
@@ -52,7 +52,7 @@ void SettingsPanel::Operations(engine::OperationList& ops) {
   ops.Add("EffectsDown", &SettingsPanel::EffectsDown);
   ops.Add("ToggleVibration", &SettingsPanel::ToggleVibration);
   ops.Add("ToggleShadows", &SettingsPanel::ToggleShadows);
-  ops.Add("ToggleFrameTime", &SettingsPanel::ToggleFrameTime);
+  ops.Add("ToggleReduceMotion", &SettingsPanel::ToggleReduceMotion);
   ops.Add("AskResetProgress", &SettingsPanel::AskResetProgress);
   ops.Add("CancelResetProgress", &SettingsPanel::CancelResetProgress);
   ops.Add("ConfirmResetProgress", &SettingsPanel::ConfirmResetProgress);
@@ -71,7 +71,7 @@ void SettingsPanel::Refresh() {
   if (auto* t = effectsText.Get()) t->SetText("EFFECTS " + std::to_string(s.effectsVolume) + "%");
   if (auto* t = vibrationText.Get()) t->SetText(OnOff("VIBRATION", s.vibration));
   if (auto* t = shadowsText.Get()) t->SetText(OnOff("SHADOWS", s.shadows));
-  if (auto* t = frameTimeText.Get()) t->SetText(OnOff("FRAME TIME", s.frameTimeOverlay));
+  if (auto* t = reduceMotionText.Get()) t->SetText(OnOff("REDUCE MOTION", s.reduceMotion));
 }
 
 void SettingsPanel::ToggleSound() {
@@ -117,8 +117,8 @@ void SettingsPanel::ToggleShadows() {
   Refresh();
 }
 
-void SettingsPanel::ToggleFrameTime() {
-  Change([](engine::UserSettings& s) { s.frameTimeOverlay = !s.frameTimeOverlay; });
+void SettingsPanel::ToggleReduceMotion() {
+  Change([](engine::UserSettings& s) { s.reduceMotion = !s.reduceMotion; });
   Refresh();
 }
 

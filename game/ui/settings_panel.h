@@ -18,7 +18,7 @@ class SettingsPanel : public engine::Component {
   engine::Ref<engine::UIText> effectsText;
   engine::Ref<engine::UIText> vibrationText;
   engine::Ref<engine::UIText> shadowsText;
-  engine::Ref<engine::UIText> frameTimeText;
+  engine::Ref<engine::UIText> reduceMotionText;
   // "Reset all progress?" with its yes and no buttons.
   engine::Ref<engine::SceneObject> confirmPanel;
   int volumeStep = 10;
@@ -37,7 +37,8 @@ class SettingsPanel : public engine::Component {
   void EffectsDown();
   void ToggleVibration();
   void ToggleShadows();
-  void ToggleFrameTime();
+  // No shakes, flashes or rising numbers (game/ui/reduce_motion.h).
+  void ToggleReduceMotion();
   void AskResetProgress();
   void CancelResetProgress();
   // Forgets every saved value (level, coins, claw upgrades) and starts level 1 afresh.

@@ -47,7 +47,7 @@ TEST_F(SettingsPanelText, EveryRowFitsItsLabelAndTheRowsKeepApart) {
   panel->musicText->SetText("MUSIC 100%");
   panel->effectsText->SetText("EFFECTS 100%");
   panel->vibrationText->SetText("VIBRATION: OFF");
-  panel->frameTimeText->SetText("FRAME TIME: OFF");
+  panel->reduceMotionText->SetText("REDUCE MOTION: OFF");
   auto& service = run.world().GetService<engine::UiService>();
   for (engine::Vec2 screen : {engine::Vec2(540, 960), engine::Vec2(1080, 1920)}) {
     service.SetScreenSize(screen);

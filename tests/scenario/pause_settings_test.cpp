@@ -128,19 +128,22 @@ TEST_F(PauseRun, TheSettingsPanelChangesAndKeepsThePlayersSettings) {
   TapOn("SettingsPanel/Volume/Down");
   TapOn("SettingsPanel/VibrationButton");
   TapOn("SettingsPanel/ShadowsButton");
-  TapOn("SettingsPanel/FrameTimeButton");
+  TapOn("SettingsPanel/ReduceMotionButton");
   engine::UserSettings expected;
   expected.sound = false;
   expected.volume = 60;
   expected.vibration = false;
   expected.shadows = false;
-  expected.frameTimeOverlay = true;
+  expected.reduceMotion = true;
   EXPECT_EQ(engine::SettingsStore::Current().Get(), expected);
   EXPECT_EQ(Label("SettingsPanel/SoundButton"), "SOUND: OFF");
   EXPECT_EQ(Find("SettingsPanel/Volume/Label")->Get<engine::UIText>()->Text(), "VOLUME 60%");
   EXPECT_EQ(Label("SettingsPanel/VibrationButton"), "VIBRATION: OFF");
   EXPECT_EQ(Label("SettingsPanel/ShadowsButton"), "SHADOWS: OFF");
-  EXPECT_EQ(Label("SettingsPanel/FrameTimeButton"), "FRAME TIME: ON");
+  EXPECT_EQ(Label("SettingsPanel/ReduceMotionButton"), "REDUCE MOTION: ON");
+  // The frame-time overlay is the developer's (F3, --overlay): the player's panel has no button
+  // for it.
+  EXPECT_EQ(Find("SettingsPanel/FrameTimeButton"), nullptr);
 
   // Turning the volume up turns the sound back on.
   TapOn("SettingsPanel/Volume/Up");
