@@ -86,9 +86,11 @@ describe('the game on a phone', () => {
     assert.deepEqual(errors, []);
   });
 
-  it('starts on a tap, steers with a drag and throws on the lift', async () => {
+  it('starts on a tap, with the sound, steers with a drag and throws on the lift', async () => {
     await settle();
+    // Browsers hold the sound until a gesture: after the first touch it plays.
     await tap(page, phone.width / 2, phone.height * 0.6);
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 5000 });
     const playing = await waitForState(page, 'the level to start', (s) => s.gameState === 'started');
     // Down the screen, away from the landmark so nothing stops the hero, held long enough to
     // walk, then lifted.
