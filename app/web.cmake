@@ -8,10 +8,8 @@ target_link_libraries(clawward_web PRIVATE clawward_runtime app_window)
 set_target_properties(clawward_web PROPERTIES OUTPUT_NAME clawward SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
-set(_font "${render_font_path}")
-if(NOT _font)
-  set(_font "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
-endif()
+# The renderer's font (render/font.h), at the same path in the page's file system.
+set(_font "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
 set(_sdl_js_functions "${CMAKE_CURRENT_BINARY_DIR}/sdl_js_functions.json")
 file(WRITE "${_sdl_js_functions}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 file(GLOB_RECURSE _content CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/*")
