@@ -9,6 +9,8 @@ class IBaseStructure {
   virtual void SetCurrentHealth(float value) = 0;
   virtual void GetDamage(float damage) = 0;
   virtual void GetHeal(float healAmount) = 0;
+  // Whether a heal would give it anything now (it refuses one at full durability).
+  virtual bool TakesHeal() const = 0;
 };
 
 }  // namespace game

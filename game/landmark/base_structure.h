@@ -16,6 +16,7 @@ class BaseStructure : public engine::Component, public IBaseStructure {
   void SetCurrentHealth(float value) override { currentHealth = value; }
   void GetDamage(float damage) override;
   void GetHeal(float healAmount) override;
+  bool TakesHeal() const override { return currentHealth < kFullDurability; }
 
   void OnCreate() override;
   void Describe(engine::Fields& f) override { f("currentHealth", currentHealth); }

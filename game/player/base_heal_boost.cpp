@@ -18,6 +18,11 @@ void BaseHealBoost::TriggerEntered(engine::SceneObject&) {
   baseStruct = engine::Scene::FindFirst<IBaseStructure>();
 }
 
+bool BaseHealBoost::CanGiveSomething() const {
+  const IBaseStructure* landmark = baseStruct.Get();
+  return landmark && boostAmount > 0 && landmark->TakesHeal();
+}
+
 void BaseHealBoost::ApplyUpgrade() {
   if (IBaseStructure* landmark = baseStruct.Get()) landmark->GetHeal(boostAmount);
 }

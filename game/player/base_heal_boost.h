@@ -23,6 +23,8 @@ class BaseHealBoost : public engine::Component, public IBoost {
   void TriggerExit(engine::SceneObject&) override {}
   void TriggerStay(engine::SceneObject&) override {}
   void ApplyUpgrade() override;
+  // Only a landmark below full takes a heal.
+  bool CanGiveSomething() const override;
 };
 
 }  // namespace game

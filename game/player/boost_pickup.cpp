@@ -26,17 +26,27 @@ void BoostPickup::ValidateReferences(engine::FieldProblems& problems) const {
 void BoostPickup::OnEnable() {
   // A level starts with every pickup ready; a recharge cut short by deactivation starts over.
   taken_ = false;
+  heroOn_ = false;
   Show(true);
 }
 
 void BoostPickup::OnHero(bool inside) {
+  heroOn_ = inside;
   if (inside && ready_) taken_ = true;
 }
 
 void BoostPickup::OnFrameUpdate() {
   if (!taken_) return;
+  IBoost* boost = Get<IBoost>();
+  if (boost && !boost->CanGiveSomething()) {
+    // Nothing to give (a heal at full durability): the pickup stays, for the hero to take later.
+    taken_ = heroOn_;
+    return;
+  }
   taken_ = false;
-  if (IBoost* boost = Get<IBoost>()) boost->ApplyUpgrade();
+  // Its trigger goes with it, and a collider switched off tells no one the hero has left.
+  heroOn_ = false;
+  if (boost) boost->ApplyUpgrade();
   Show(false);
   StartRoutine(Recharge());
 }

@@ -38,6 +38,9 @@ class BoostPickup : public HeroZone {
 
   bool ready_ = true;
   bool taken_ = false;
+  // The hero stands on the pickup: one that could give nothing when the hero came is taken as
+  // soon as it can, while the hero is still there.
+  bool heroOn_ = false;
 };
 
 }  // namespace game

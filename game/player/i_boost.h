@@ -12,6 +12,8 @@ class IBoost : public ITriggerPlayer {
   virtual float BoostDuration() const = 0;
   // Does nothing until the hero has touched the boost.
   virtual void ApplyUpgrade() = 0;
+  // Whether applying it now would give anything: a pickup that cannot stays where it is.
+  virtual bool CanGiveSomething() const { return true; }
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // tower tell one durability, through hits and heals alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "engine/ui/ui_text.h"
 #include "game/landmark/base_structure.h"
 #include "game/landmark/health_bar_controller.h"
+#include "game/player/base_heal_boost.h"
+#include "game/player/boost_pickup.h"
 #include "game/ui/ui_manager.h"
 #include "tests/support/test_world.h"
 
@@ -61,6 +64,35 @@ TEST(LandmarkGauge, TheGaugeAndTheBarShowOneDurabilityThroughHitsAndHeals) {
     }
     EXPECT_EQ(l.Gauge(), c.durability);
   }
+}
+
+// The heal pickup can give nothing to a landmark at full durability: walked over then it stays
+// where it is, and a hero still standing on it when the landmark is hit takes it at once.
+TEST(LandmarkGauge, TheHealPickupWaitsForALandmarkBelowFull) {
+  Shipped l;
+  ASSERT_TRUE(l.Start());
+  std::vector<game::BaseHealBoost*> heals;
+  l.tw.world().FindAll<game::BaseHealBoost>(heals);
+  ASSERT_FALSE(heals.empty());
+  game::BaseHealBoost* heal = heals.front();
+  auto* pickup = heal->object().Get<game::BoostPickup>();
+  ASSERT_TRUE(pickup && pickup->Ready());
+  engine::SceneObject* hero = l.tw.world().FindWithTag("Player");
+  auto standOn = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      hero->transform().SetPosition(heal->transform().Position());
+      l.tw.Step();
+    }
+  };
+  standOn(60);
+  EXPECT_TRUE(pickup->Ready()) << "used up on a full landmark";
+  EXPECT_FLOAT_EQ(l.landmark->CurrentHealth(), 100);
+
+  l.landmark->GetDamage(30);
+  standOn(5);
+  EXPECT_FALSE(pickup->Ready());
+  EXPECT_FLOAT_EQ(l.landmark->CurrentHealth(), std::min(100.f, 70 + heal->boostAmount));
+  EXPECT_EQ(l.Gauge(), static_cast<int>(l.landmark->CurrentHealth()));
 }
 
 }  // namespace
