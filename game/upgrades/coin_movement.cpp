@@ -1,5 +1,7 @@
 #include "game/upgrades/coin_movement.h"
 
+#include <vector>
+
 #include "engine/audio/audio.h"
 #include "engine/motion/tween.h"
 #include "engine/physics/physics.h"
@@ -19,11 +21,48 @@ void CoinMovement::OnEnable() {
   t.SetPosition(at);
   float r1 = engine::Random::Range(-1.f, 1.f);
   float r2 = engine::Random::Range(-1.f, 1.f);
-  engine::Tween::Hop(t, {at.x + kDropSpread * r1, kDropHeight, at.z + kDropSpread * r2}, kDropPeak,
-                     1, kHopSeconds);
+  engine::Tween::Hop(t, LandingPoint(at, {kDropSpread * r1, kDropSpread * r2}), kDropPeak, 1,
+                     kHopSeconds);
   engine::Tween::Rotate(t, {0, 180, 0}, kHalfTurnSeconds)
       .SetEase(engine::Ease::Linear)
       .SetLoops(engine::kEndless, engine::LoopType::Incremental);
+}
+
+namespace {
+
+// What the drops keep from one to the next, held by the world that runs them, so that a drop
+// asks for no memory once the first one has seen what lies about.
+class DropQueryState : public engine::Service {
+ public:
+  explicit DropQueryState(engine::World&) {}
+  std::vector<engine::Collider*> touched;
+};
+
+}  // namespace
+
+engine::Vec3 CoinMovement::LandingPoint(const engine::Vec3& from, const engine::Vec2& offset) {
+  for (float share : {1.f, 0.5f}) {
+    engine::Vec3 p{from.x + offset.x * share, kDropHeight, from.z + offset.y * share};
+    if (RoomToStand(p)) return p;
+  }
+  return {from.x, kDropHeight, from.z};
+}
+
+bool CoinMovement::RoomToStand(const engine::Vec3& at) {
+  std::vector<engine::Collider*>& touched =
+      engine::World::Require().GetService<DropQueryState>().touched;
+  engine::Physics::OverlapSphere({at.x, kStandingHeight, at.z}, kStandingRadius, 0xffffffffu,
+                                 touched);
+  // Triggers are walked through, and what has a body (zombies, allies, the hero, the claw)
+  // moves out of the way.
+  auto solid = [](const engine::Collider* c) { return !c->isTrigger && !c->AttachedBody(); };
+  for (const engine::Collider* c : touched)
+    if (solid(c)) return false;
+  // And there is floor under it: past the walls there is none.
+  engine::Physics::OverlapSphere({at.x, 0, at.z}, kFloorProbe, 0xffffffffu, touched);
+  for (const engine::Collider* c : touched)
+    if (solid(c)) return true;
+  return false;
 }
 
 void CoinMovement::OnTriggerEnter(engine::Collider& other) {

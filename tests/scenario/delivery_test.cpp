@@ -9,6 +9,7 @@
 #include "app/level_start.h"
 #include "app/options.h"
 #include "app/scripted_player.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_events.h"
@@ -16,6 +17,7 @@
 #include "game/enemies/grab_manager.h"
 #include "game/grappler/grappler_controller.h"
 #include "game/grappler/i_grappler.h"
+#include "game/landmark/base_structure.h"
 #include "game/landmark/hospital.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/upgrades/coin_movement.h"
@@ -163,6 +165,51 @@ TEST(Delivery, APatientIsLeftByTheClawAndHealedAndPaidOnce) {
   // Healing pays screen coins; an ally's takedown pays a world coin and a step of its own.
   EXPECT_EQ(tally.screenCoins, 2);
   EXPECT_EQ(tally.progress, tally.screenCoins + tally.worldCoins);
+}
+
+}  // namespace
+
+namespace {
+
+// An ally takes a zombie down where it meets it, often at the foot of the tower or by a wall;
+// the world coin hops off to a side and must land where the hero can walk: never inside the
+// tower, never past the arena's walls.
+TEST(Delivery, AWorldCoinLandsWhereTheHeroCanWalk) {
+  for (int level : {3, 5, 8, 10}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    test::TestWorld tw(test::RepoContent());
+    ASSERT_TRUE(app::StartLevel(tw.world(), level));
+    auto* landmark = tw.world().FindFirst<game::BaseStructure>();
+    auto* tower = landmark ? landmark->object().Get<engine::CylinderCollider>() : nullptr;
+    ASSERT_TRUE(tower);
+    const engine::Vec3 axis = landmark->transform().Position();
+    // Where zombies fall: against the tower all round, and against the walls' middles and corners.
+    std::vector<engine::Vec3> falls;
+    for (int a = 0; a < 360; a += 15) {
+      float r = glm::radians(static_cast<float>(a));
+      falls.push_back(axis + engine::Vec3(std::sin(r), 0, std::cos(r)) * (tower->radius + 0.45f));
+    }
+    for (float x : {-24.5f, 0.f, 24.5f})
+      for (float z : {-24.5f, 24.5f}) falls.push_back({x, 0, z}), falls.push_back({z, 0, x});
+    int inTower = 0, pastWalls = 0, coins = 0;
+    for (int round = 0; round < 4; ++round) {
+      for (const engine::Vec3& p : falls) game::EventManager::Invoke_OnCollectMoneyWorld(p);
+      tw.Step(45);  // the hop is over
+      std::vector<game::CoinMovement*> landed;
+      tw.world().FindAll<game::CoinMovement>(landed);
+      for (game::CoinMovement* c : landed) {
+        engine::Vec3 at = c->transform().Position();
+        ++coins;
+        if (glm::length(engine::Vec2(at.x - axis.x, at.z - axis.z)) < tower->radius) ++inTower;
+        if (std::abs(at.x) > 25.5f || std::abs(at.z) > 25.5f) ++pastWalls;
+        c->EarnMoney();  // picked up, so the next round counts its own
+      }
+      tw.Step();
+    }
+    EXPECT_GT(coins, 100);
+    EXPECT_EQ(inTower, 0);
+    EXPECT_EQ(pastWalls, 0);
+  }
 }
 
 }  // namespace
