@@ -59,11 +59,33 @@ std::optional<engine::Vec3> AimRing::PredictedGrabPoint(const DefaultGrappler& c
 }
 
 std::optional<float> AimRing::ReachAt(const DefaultGrappler& claw, int lengthLevel) const {
-  std::optional<engine::Vec3> at = PredictedGrabPoint(claw, lengthLevel);
-  const engine::SceneObject* hero = claw.Footing();
-  if (!at || !hero) return std::nullopt;
-  engine::Vec3 d = *at - hero->transform().Position();
-  return std::sqrt(d.x * d.x + d.z * d.z);
+  // From the clip alone, whatever pose the arm is in now: how far out from its rest the claw
+  // shoots before it shuts.
+  const engine::AnimationClip* clip = ThrowClip(claw);
+  const engine::SceneObject* headObject = claw.claw.Get();
+  const engine::AnimationController* arm = claw.grapplerAnimator.Get();
+  if (!clip || !headObject || !arm) return std::nullopt;
+  const engine::Transform* mount = headObject->transform().Parent();
+  const engine::Transform& armRoot = arm->object().transform();
+  float stop = ShutTime(claw, *clip, lengthLevel);
+  for (const engine::AnimationCurve& curve : clip->curves)
+    if (curve.property == engine::CurveProperty::Position && armRoot.Find(curve.path) == mount)
+      return glm::length(curve.Evaluate(stop) - curve.Evaluate(0));
+  return std::nullopt;
+}
+
+float AimRing::ShutTime(const DefaultGrappler& claw, const engine::AnimationClip& clip,
+                        int lengthLevel) const {
+  // The arm stops at the checkpoint of its reach level; past the last one it runs the whole
+  // clip out.
+  for (const engine::AnimationEvent& e : clip.events)
+    if (e.operation == kReachCheckpoint && e.intArg == lengthLevel) {
+      // A claw that grabs shuts at once and looks when its close clip says; one that grabs
+      // nobody looks for its effect once the arm has stopped.
+      float lookAfter = GrabsNobody() ? claw.slowDownDuration : closeSeconds;
+      return std::min(e.time + TravelWhileSlowing(lookAfter, claw.slowDownDuration), clip.Length());
+    }
+  return clip.Length();
 }
 
 std::optional<engine::Vec3> AimRing::PredictedGrabPoint(const DefaultGrappler& claw,
@@ -76,23 +98,7 @@ std::optional<engine::Vec3> AimRing::PredictedGrabPoint(const DefaultGrappler& c
   const engine::Transform* mount = headObject->transform().Parent();
   if (!mount) return std::nullopt;
 
-  // The arm stops at the checkpoint of its reach level; past the last one it runs the whole
-  // clip out.
-  int level = lengthLevel;
-  float stop = clip->Length();
-  bool checkpoint = false;
-  for (const engine::AnimationEvent& e : clip->events)
-    if (e.operation == kReachCheckpoint && e.intArg == level) {
-      stop = e.time;
-      checkpoint = true;
-      break;
-    }
-  if (checkpoint) {
-    // A claw that grabs shuts at once and looks when its close clip says; one that grabs
-    // nobody looks for its effect once the arm has stopped.
-    float lookAfter = GrabsNobody() ? claw.slowDownDuration : closeSeconds;
-    stop = std::min(stop + TravelWhileSlowing(lookAfter, claw.slowDownDuration), clip->Length());
-  }
+  float stop = ShutTime(claw, *clip, lengthLevel);
 
   const engine::Transform& armRoot = arm->object().transform();
   for (const engine::AnimationCurve& curve : clip->curves) {

@@ -41,10 +41,12 @@ class AimRing : public engine::Component {
   // The same for the claw at reach level `lengthLevel` (a checkpoint of its throw).
   std::optional<engine::Vec3> PredictedGrabPoint(const DefaultGrappler& claw,
                                                  int lengthLevel) const;
-  // How far from the hero, along the ground, that claw shuts at that reach level.
+  // How far out from its rest that claw shoots at that reach level before it shuts.
   std::optional<float> ReachAt(const DefaultGrappler& claw, int lengthLevel) const;
   // The grab's radius as the claw looks with it.
   static float GrabRadius(const DefaultGrappler& claw);
+  // The claw in the hero's hand (switched on), or none.
+  DefaultGrappler* ActiveClaw() const;
   // The claw being aimed now, if the ring shows.
   const DefaultGrappler* Aimed() const { return shown_; }
   // The zombies marked this frame (each once).
@@ -56,9 +58,11 @@ class AimRing : public engine::Component {
   void Validate(engine::FieldProblems& problems) const override;
 
  private:
-  DefaultGrappler* ActiveClaw() const;
   bool MayThrow(const DefaultGrappler& claw) const;
   static bool Ready(const DefaultGrappler& claw);
+  // Clip time at which the claw looks for zombies when thrown at `lengthLevel`.
+  float ShutTime(const DefaultGrappler& claw, const engine::AnimationClip& clip,
+                 int lengthLevel) const;
   void Hide();
   std::vector<engine::Ref<engine::SceneObject>> marks_;
   EnemyList found_;

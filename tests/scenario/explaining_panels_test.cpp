@@ -65,6 +65,12 @@ TEST(UpgradeDetails, TheButtonsOfALevelSayWhatTheyBuy) {
   EXPECT_GT(after, now);
   game::UpgradeDetails::Line(expected, now, &after, catalogue->GetUpgradeCost());
   EXPECT_EQ(details->reachDetails[0]->Text(), expected);
+  // The claws share one throw: a claw out of the hand (its arm left in whatever pose it was
+  // switched off in) reads the same reach as the one in it.
+  catalogue->ClawTypeChange(game::ClawType::Ice);
+  tw.Step(2);
+  for (size_t k = 1; k < details->reachDetails.size(); ++k)
+    EXPECT_EQ(details->reachDetails[k]->Text(), details->reachDetails[0]->Text()) << "claw " << k;
   // A bought level moves the line on.
   ladder->SizeUpgrade();
   tw.Step(1);
