@@ -28,12 +28,13 @@ namespace {
 
 constexpr int kLevels = 10;
 // Sixteen seeds make the sweep. Under the sanitizers a campaign runs many times slower, so the
-// sweep there takes its first four and every share below is of the seeds swept.
+// sweep there takes its first two (enough to find a memory fault on the way) and every share
+// below is of the seeds swept.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kSeeds = 4;
+constexpr int kSeeds = 2;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int kSeeds = 4;
+constexpr int kSeeds = 2;
 #else
 constexpr int kSeeds = 16;
 #endif
@@ -134,17 +135,20 @@ TEST(Balance, WithUpgradesTheAutoplayerWinsTheCampaignAndItGetsHarderButNeverHop
   EXPECT_GE(std::count_if(runs.begin(), runs.end(), WonAll), kSeeds - campaignMargin) << table;
 
   // The median durability kept falls across the campaign: its least-squares slope, level by
-  // level, is below -2; from the third level on it stays between 15 and 95.
-  double n = kLevels, sx = 0, sy = 0, sxx = 0, sxy = 0;
-  for (int level = 1; level <= kLevels; ++level) {
-    double y = Median(Of(runs, level), [](auto& f) { return f.durability; });
-    sx += level, sy += y, sxx += level * level, sxy += level * y;
-    if (level >= 3) {
-      EXPECT_GE(y, 15) << "level " << level << " is hopeless\n" << table;
-      EXPECT_LE(y, 95) << "level " << level << " is trivial\n" << table;
+  // level, is below -2; from the third level on it stays between 15 and 95. A median of the
+  // sanitizers' two seeds says nothing of the curve: it is checked on the full sweep.
+  if (kSeeds >= 8) {
+    double n = kLevels, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int level = 1; level <= kLevels; ++level) {
+      double y = Median(Of(runs, level), [](auto& f) { return f.durability; });
+      sx += level, sy += y, sxx += level * level, sxy += level * y;
+      if (level >= 3) {
+        EXPECT_GE(y, 15) << "level " << level << " is hopeless\n" << table;
+        EXPECT_LE(y, 95) << "level " << level << " is trivial\n" << table;
+      }
     }
+    EXPECT_LT((n * sxy - sx * sy) / (n * sxx - sx * sx), -2) << table;
   }
-  EXPECT_LT((n * sxy - sx * sy) / (n * sxx - sx * sx), -2) << table;
 
   // No level drags: at most 150 s of play in the median, under 30 % of it with the field empty.
   for (int level = 1; level <= kLevels; ++level) {
