@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "engine/core/world.h"
 #include "game/core/event_manager.h"
@@ -25,7 +26,8 @@ RunReport::RunReport(engine::World& world) : world_(world) {
   game::GameEvents::Current().OnWaveCleared.Subscribe(this, &RunReport::OnWaveCleared);
   game::GameEvents::Current().OnLevelProgres.Subscribe(this, &RunReport::OnLevelProgress);
   // A pool of a few hundred zombies: the table is made once, not while the level plays.
-  states_.reserve(1024);
+  states_.reserve(4096);
+  enemies_.reserve(1024);
 }
 
 RunReport::~RunReport() {
@@ -94,7 +96,12 @@ void RunReport::AfterFrame() {
   enemies_.clear();
   world_.FindAll<game::EnemyStateMachine>(enemies_);
   for (game::EnemyStateMachine* e : enemies_) {
-    const game::EnemyBaseState*& was = states_[e];
+    auto seen = std::lower_bound(states_.begin(), states_.end(), e,
+                                 [](const Seen& s, const game::EnemyStateMachine* key) {
+                                   return std::less<>()(s.enemy, key);
+                                 });
+    if (seen == states_.end() || seen->enemy != e) seen = states_.insert(seen, Seen{e, nullptr});
+    const game::EnemyBaseState*& was = seen->state;
     const game::EnemyBaseState* now = e->currentState;
     if (now != was && playing) {
       if (now == &e->grabbed) ++f.grabbed;

@@ -72,7 +72,14 @@ class RunReport {
   int clearedThisFrame_ = 0;
   // Steps of level progress: one for each zombie healed and each one an ally takes down.
   int progressThisFrame_ = 0;
-  std::unordered_map<const game::EnemyStateMachine*, const game::EnemyBaseState*> states_;
+  // Each zombie's state at the last frame, sorted by zombie: a flat list with its room made at
+  // the start, where a node-per-key table would take from the heap for every zombie a pool
+  // makes late in a level.
+  struct Seen {
+    const game::EnemyStateMachine* enemy;
+    const game::EnemyBaseState* state;
+  };
+  std::vector<Seen> states_;
   std::vector<game::EnemyStateMachine*> enemies_;
 };
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/autoplayer.h"
@@ -108,16 +109,21 @@ void BM_CampaignLateAllocations(benchmark::State& state) {
     game::LevelManager::SetLevelOverride(0);
   };
   uint64_t lateAllocs = 0, lateFrames = 0;
+  // Late allocations by the number of levels begun (0: before the first level's play).
+  std::vector<uint64_t> perLevel;
   for (auto _ : state) {
     allocs.clear();
     level.clear();
     play(false);
     lateAllocs = lateFrames = 0;
+    perLevel.clear();
     for (size_t begin = 0; begin < allocs.size();) {
       size_t end = begin;
       while (end < allocs.size() && level[end] == level[begin]) ++end;
+      perLevel.resize(std::max<size_t>(perLevel.size(), level[begin] + 1));
       for (size_t f = begin + (end - begin) / 2; f < end; ++f) {
         lateAllocs += allocs[f], ++lateFrames;
+        perLevel[level[begin]] += allocs[f];
         if (trace && allocs[f] > 0) allocs[f] = ~0u;  // marked for the traced run
       }
       begin = end;
@@ -129,6 +135,8 @@ void BM_CampaignLateAllocations(benchmark::State& state) {
   }
   state.counters["late_frames"] = static_cast<double>(lateFrames);
   state.counters["late_allocs"] = static_cast<double>(lateAllocs);
+  for (size_t k = 0; k < perLevel.size(); ++k)
+    state.counters["late_allocs_level" + std::to_string(k)] = static_cast<double>(perLevel[k]);
 }
 BENCHMARK(BM_CampaignLateAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 

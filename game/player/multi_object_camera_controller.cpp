@@ -7,44 +7,28 @@
 
 namespace game {
 
-std::vector<engine::Vec3> MultiObjectCameraController::Positions() const {
-  std::vector<engine::Vec3> out;
-  out.reserve(objectsToFollow.size());
-  for (const auto& o : objectsToFollow)
-    if (engine::SceneObject* obj = o.Get()) out.push_back(obj->transform().Position());
-  return out;
-}
-
-namespace {
-
-struct Box {
-  engine::Vec3 min, max;
-};
-
-Box Bounds(const std::vector<engine::Vec3>& points) {
-  Box b{points.front(), points.front()};
-  for (const engine::Vec3& p : points) {
-    b.min = glm::min(b.min, p);
-    b.max = glm::max(b.max, p);
+MultiObjectCameraController::Group MultiObjectCameraController::Followed() const {
+  Group g;
+  for (const auto& o : objectsToFollow) {
+    engine::SceneObject* obj = o.Get();
+    if (!obj) continue;
+    const engine::Vec3 p = obj->transform().Position();
+    g.min = g.count ? glm::min(g.min, p) : p;
+    g.max = g.count ? glm::max(g.max, p) : p;
+    ++g.count;
   }
-  return b;
+  return g;
 }
-
-}  // namespace
 
 engine::Vec3 MultiObjectCameraController::GetCenterPoint() const {
-  std::vector<engine::Vec3> points = Positions();
-  if (points.empty()) return transform().Position();
-  if (points.size() == 1) return points.front() + offSet;
-  Box b = Bounds(points);
-  return (b.min + b.max) * 0.5f + offSet;
+  const Group g = Followed();
+  if (g.count == 0) return transform().Position();
+  return (g.min + g.max) * 0.5f + offSet;
 }
 
 float MultiObjectCameraController::GetGreatestDistance() const {
-  std::vector<engine::Vec3> points = Positions();
-  if (points.empty()) return 0;
-  Box b = Bounds(points);
-  return b.max.x - b.min.x;
+  const Group g = Followed();
+  return g.count == 0 ? 0 : g.max.x - g.min.x;
 }
 
 float MultiObjectCameraController::CalculateZoom() const {
@@ -58,7 +42,7 @@ void MultiObjectCameraController::OnStart() {
 }
 
 void MultiObjectCameraController::OnPhysicsStep() {
-  if (Positions().empty()) return;
+  if (Followed().count == 0) return;
   float dt = engine::Time::FrameTime();
   engine::Vec3 centre = GetCenterPoint();
   transform().SetPosition(engine::SmoothDamp(transform().Position(), centre, velocity, smoothTime,

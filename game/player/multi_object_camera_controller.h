@@ -33,8 +33,13 @@ class MultiObjectCameraController : public engine::Component {
   void Describe(engine::Fields& f) override;
 
  private:
-  // The followed objects that still exist.
-  std::vector<engine::Vec3> Positions() const;
+  // The box round the followed objects that still exist, walked in place every step so that
+  // following costs no heap.
+  struct Group {
+    engine::Vec3 min{0}, max{0};
+    int count = 0;
+  };
+  Group Followed() const;
 };
 
 }  // namespace game
