@@ -11,12 +11,30 @@ class ObjectPoolQueues : public engine::Service {
  public:
   explicit ObjectPoolQueues(engine::World&) {}
   ObjectPool::Queues queues;
+  ObjectPool::Spares spares;
 };
 
 }  // namespace
 
 ObjectPool::Queues& ObjectPool::Pools() {
   return engine::World::Require().GetService<ObjectPoolQueues>().queues;
+}
+
+ObjectPool::Spares& ObjectPool::SpareCopies() {
+  return engine::World::Require().GetService<ObjectPoolQueues>().spares;
+}
+
+void ObjectPool::MakeSpares(const engine::TemplateRef& prefab, size_t count) {
+  if (!prefab || count == 0) return;
+  auto& spares = SpareCopies()[prefab.root->name];
+  spares.reserve(spares.size() + count);
+  // Taken from the back, so the first made is the first handed out.
+  spares.resize(spares.size() + count);
+  for (size_t i = spares.size(); i-- > spares.size() - count;) {
+    spares[i] = engine::CopyTree(*prefab.root);
+    spares[i]->SetActive(false);
+    MarkPoolable(*spares[i], prefab);
+  }
 }
 
 void ObjectPool::Enqueue(const engine::TemplateRef& prefab, engine::SceneObject& obj) {
@@ -52,7 +70,14 @@ engine::SceneObject* ObjectPool::Dequeue(const engine::TemplateRef& prefab) {
 
 engine::SceneObject& ObjectPool::CreateInactiveCopy(const engine::TemplateRef& prefab,
                                                     engine::Transform* parent) {
-  std::unique_ptr<engine::SceneObject> copy = engine::CopyTree(*prefab.root);
+  std::unique_ptr<engine::SceneObject> copy;
+  auto spares = SpareCopies().find(prefab.root->name);
+  if (spares != SpareCopies().end() && !spares->second.empty()) {
+    copy = std::move(spares->second.back());
+    spares->second.pop_back();
+  } else {
+    copy = engine::CopyTree(*prefab.root);
+  }
   copy->SetActive(false);
   return engine::World::Require().Adopt(std::move(copy), parent);
 }

@@ -3,6 +3,7 @@
 // new inactive copy is made on the spot and joins the pool when it comes back.
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -77,6 +78,13 @@ class ObjectPool {
   // The running world's queues, keyed by the template's name: two templates of one name share
   // a queue. Held by the world, so a parked object is never handed to another world.
   static Queues& Pools();
+  // Copies made ahead, outside the world, for the moments a queue runs dry (a wave's end pays
+  // a coin for every ally at once): handed out where a new copy would be, in the same order, so
+  // play is as if each had been made on the spot, but without cloning in the middle of a level.
+  using Spares = std::unordered_map<std::string, std::vector<std::unique_ptr<engine::SceneObject>>>;
+  static Spares& SpareCopies();
+  // Makes this many spare copies of the template ready, beyond its queue.
+  static void MakeSpares(const engine::TemplateRef& prefab, size_t count);
 
   // Makes room in the template's queue for this many parked objects (none: no queue made).
   static void Reserve(const engine::TemplateRef& prefab, size_t count);

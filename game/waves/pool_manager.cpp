@@ -17,6 +17,7 @@ void PoolManager::OnCreate() {
 
 void PoolManager::GeneratePoolForObjects() {
   ObjectPool::Pools() = {};
+  ObjectPool::SpareCopies().clear();
   // The physics makes room for a full crowd now rather than growing in the middle of a wave.
   engine::World::Require().GetService<engine::PhysicsWorld>().Reserve(spawnCount + 64);
   // Each zombie on the ground listens for the wave's end, the pooled ones and any made beyond.
@@ -33,6 +34,7 @@ void PoolManager::GeneratePoolForObjects() {
       ObjectPool::MarkPoolable(copy, prefab);
       ObjectPool::Enqueue(prefab, copy);
     }
+    ObjectPool::MakeSpares(prefab, static_cast<size_t>(Spares(spawnCount)));
     // Every pooled enemy splashes blood when it dies, often many at once in a crowd: their
     // splashes are ready too.
     if (auto* machine = prefab.root->Get<EnemyStateMachine>(); machine && machine->bloodParticle)

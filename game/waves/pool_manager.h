@@ -16,6 +16,10 @@ class PoolManager : public MonoSingleton<PoolManager>, public ILevelPool {
   // Blood splashes made ready at level start for the pooled enemies: a splash shows for under a
   // second, and a thousand zombies pressing on the landmark lose about a hundred in that time.
   static constexpr int kSplashesReady = 128;
+  // Spare copies of each template beyond the parked ones, for the moments that take more at
+  // once than are parked (a wave's end pays a coin for every ally; zombies come while others
+  // are still held, healed or fighting). Half a crowd covers every level of the campaign.
+  static constexpr int Spares(int spawnCount) { return spawnCount <= 0 ? 0 : spawnCount / 2 + 4; }
 
   void OnCreate() override;
   // Starts every queue afresh, so nothing of the last level survives.
