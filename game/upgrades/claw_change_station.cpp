@@ -41,7 +41,11 @@ void ClawChangeStation::OnTriggerStay(engine::Collider&) {
 }
 
 void ClawChangeStation::ClawChangeCheck() {
-  StartRoutine(ClawChangeDelay());
+  // The stay is reported at every physics step. The first wait under way is the one that opens
+  // the panel (later ones would find canChange cleared), so one is all it takes.
+  engine::World* w = world();
+  if (waiting_ && w && w->routines().IsRunning(waiting_)) return;
+  waiting_ = StartRoutine(ClawChangeDelay());
 }
 
 engine::Routine ClawChangeStation::ClawChangeDelay() {

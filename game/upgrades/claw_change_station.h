@@ -47,6 +47,7 @@ class ClawChangeStation : public HeroZone {
  private:
   void Choose(int type);
   engine::UIImage* FindOutline() const;
+  engine::RoutineHandle waiting_;  // the quarter-second wait under way, if any
 };
 
 }  // namespace game

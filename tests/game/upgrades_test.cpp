@@ -766,4 +766,25 @@ TEST(ClawChangePad, TouchingHoldsItAndWalkingOffCancelsIt) {
   EXPECT_FALSE(s.ClawPanel()->ActiveSelf());
 }
 
+// Standing on the pad waits one quarter of a second, not one per physics step: the panel still
+// opens once per entry at the same moment, and a second visit opens it again.
+TEST(ClawChangePad, StandingOnItWaitsOnceWhateverTheStepsTaken) {
+  ShopScene s;
+  engine::RoutineScheduler& routines = s.level.world.routines();
+  const size_t idle = routines.RunningCount();
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    s.WalkTo(kChangePad);
+    s.Run(0.2f);
+    EXPECT_FALSE(s.ClawPanel()->ActiveSelf());
+    EXPECT_LE(routines.RunningCount(), idle + 1) << "a wait was started at every step";
+    s.Run(0.1f);
+    EXPECT_TRUE(s.ClawPanel()->ActiveSelf());
+    s.ui->CloseClawChangePanel();
+    s.WalkTo(kAway);
+    s.Run(0.5f);
+    EXPECT_FALSE(s.ClawPanel()->ActiveSelf());
+  }
+}
+
 }  // namespace
