@@ -144,6 +144,8 @@ class SceneObject : public Object {
   }
   Component& AddComponent(std::unique_ptr<Component> c, const ComponentType& type);
   size_t ComponentCount() const { return components_.size(); }
+  // Makes room for this many components, so that adding up to them later takes no heap.
+  void ReserveComponents(size_t count) { components_.reserve(count); }
   Component& ComponentAt(size_t i) const { return *components_[i]; }
 
   // Detaches a child (to move it elsewhere); the child keeps its subtree.

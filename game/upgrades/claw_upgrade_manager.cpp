@@ -17,8 +17,10 @@ namespace game {
 
 namespace {
 
-constexpr const char* kSizeKeys[] = {"DefaultSizeLevel", "IceSizeLevel", "MagnetSizeLevel"};
-constexpr const char* kLengthKeys[] = {"DefaultLengthLevel", "IceLengthLevel", "MagnetLengthLevel"};
+// Kept as strings: a wave's end stores them all, and a key too long for a short string would
+// otherwise be copied onto the heap for every store.
+const std::string kSizeKeys[] = {"DefaultSizeLevel", "IceSizeLevel", "MagnetSizeLevel"};
+const std::string kLengthKeys[] = {"DefaultLengthLevel", "IceLengthLevel", "MagnetLengthLevel"};
 constexpr const char* kUpgradeIndexKey = "UpgradeIndex";
 constexpr const char* kClawTypeKey = "clawType";
 
@@ -115,13 +117,13 @@ void ClawUpgradeManager::LoadUpgradeValues() {
     int level = store.GetInt(kSizeKeys[i], 0);
     if (UpgradeableObject* claw = Claw(i))
       claw->currentSizeLevel =
-          Clamped(level, static_cast<int>(claw->SizeList.size()), kSizeKeys[i], noted);
+          Clamped(level, static_cast<int>(claw->SizeList.size()), kSizeKeys[i].c_str(), noted);
   }
   for (size_t i = 0; i < 3; ++i) {
     int level = store.GetInt(kLengthKeys[i], 0);
     if (UpgradeableObject* claw = Claw(i))
       claw->currentLengthLevel =
-          Clamped(level, static_cast<int>(claw->LengthList.size()), kLengthKeys[i], noted);
+          Clamped(level, static_cast<int>(claw->LengthList.size()), kLengthKeys[i].c_str(), noted);
   }
   currentUpgradeLevelIndex =
       Clamped(store.GetInt(kUpgradeIndexKey, 0), static_cast<int>(UpgradeCosts.size()),

@@ -14,6 +14,16 @@ class ObjectPoolQueues : public engine::Service {
   ObjectPool::Spares spares;
 };
 
+// An inactive copy with room for the components a pooled object gains after it is made (the
+// mark of its pool, a zombie's body on its first walk), so gaining them takes no heap in play.
+std::unique_ptr<engine::SceneObject> NewCopy(const engine::TemplateRef& prefab) {
+  constexpr size_t kGainedComponents = 2;
+  std::unique_ptr<engine::SceneObject> copy = engine::CopyTree(*prefab.root);
+  copy->ReserveComponents(copy->ComponentCount() + kGainedComponents);
+  copy->SetActive(false);
+  return copy;
+}
+
 }  // namespace
 
 ObjectPool::Queues& ObjectPool::Pools() {
@@ -31,8 +41,7 @@ void ObjectPool::MakeSpares(const engine::TemplateRef& prefab, size_t count) {
   // Taken from the back, so the first made is the first handed out.
   spares.resize(spares.size() + count);
   for (size_t i = spares.size(); i-- > spares.size() - count;) {
-    spares[i] = engine::CopyTree(*prefab.root);
-    spares[i]->SetActive(false);
+    spares[i] = NewCopy(prefab);
     MarkPoolable(*spares[i], prefab);
   }
 }
@@ -76,9 +85,8 @@ engine::SceneObject& ObjectPool::CreateInactiveCopy(const engine::TemplateRef& p
     copy = std::move(spares->second.back());
     spares->second.pop_back();
   } else {
-    copy = engine::CopyTree(*prefab.root);
+    copy = NewCopy(prefab);
   }
-  copy->SetActive(false);
   return engine::World::Require().Adopt(std::move(copy), parent);
 }
 
