@@ -61,7 +61,9 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_option("--frames", o.frames, "Stop after this many frames")
       ->check(WholeNumber(0, 2147483647LL, "a number of frames, 0 or more"));
   cli.add_option("--level", o.level, "Start at this level (the saved level is kept)")
-      ->check(WholeNumber(1, 2147483647LL, "a level number, 1 or more"));
+      // Only a whole number here: which levels there are is known once the content has loaded,
+      // and the range named then is the same for 0 as for one past the last.
+      ->check(WholeNumber(-2147483648LL, 2147483647LL, "a level number"));
   cli.add_option("--scene", o.scene,
                  "Play a named scene outside the level order (practice) instead of a level")
       ->type_name("NAME")

@@ -80,19 +80,22 @@ TEST_P(BadArguments, AreToldInOneLineWithWhatToDo) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, BadArguments,
-    testing::Values(BadCase{"--level 0", "--level"}, BadCase{"--level abc", "--level"},
-                    BadCase{"--frames -3", "--frames"}, BadCase{"--seed x", "--seed"},
-                    BadCase{"--width 5", "--width"},
-                    BadCase{"--screenshot-every 0 x", "--screenshot-every"},
-                    BadCase{"--no-such-flag", "--help"},
-                    BadCase{"--content /nonexistent/clawward --headless --frames 1", "--content"},
-                    BadCase{"--headless --frames 1 --content /proc", "--content"},
-                    BadCase{"--headless --record-audio x.wav", "--offscreen"},
-                    BadCase{"--headless --screenshot h.png", "--offscreen"},
-                    BadCase{"--headless --screenshot-every 30 shots", "--offscreen"},
-                    BadCase{"--headless --frames 1 --level 11 --content " CLAWWARD_SOURCE_DIR
-                            "/content",
-                            "give 1 to 10"}));
+    testing::Values(
+        BadCase{"--level abc", "--level"}, BadCase{"--frames -3", "--frames"},
+        BadCase{"--seed x", "--seed"}, BadCase{"--width 5", "--width"},
+        BadCase{"--screenshot-every 0 x", "--screenshot-every"},
+        BadCase{"--no-such-flag", "--help"},
+        BadCase{"--content /nonexistent/clawward --headless --frames 1", "--content"},
+        BadCase{"--headless --frames 1 --content /proc", "--content"},
+        BadCase{"--headless --record-audio x.wav", "--offscreen"},
+        BadCase{"--headless --screenshot h.png", "--offscreen"},
+        BadCase{"--headless --screenshot-every 30 shots", "--offscreen"},
+        BadCase{"--headless --frames 1 --level 11 --content " CLAWWARD_SOURCE_DIR "/content",
+                "give 1 to 10"},
+        BadCase{"--headless --frames 1 --level 0 --content " CLAWWARD_SOURCE_DIR "/content",
+                "give 1 to 10"},
+        BadCase{"--headless --frames 1 --level -4 --content " CLAWWARD_SOURCE_DIR "/content",
+                "give 1 to 10"}));
 
 TEST(CommandLine, HelpShowsTheScreenshotFolder) {
   RunResult r = Clawward("--help");
