@@ -37,13 +37,45 @@ bool ReadInt(const json& v, int& out) {
 
 }  // namespace
 
-SaveStore::SaveStore() = default;
+SaveStore::SaveStore() {
+  KeepEntries();
+}
 
 SaveStore::SaveStore(std::string directory, FileSystem& fs)
     : fs_(&fs), directory_(std::move(directory)), path_(directory_ + "/" + kFileName) {
+  KeepEntries();
   Load();
   // Values saved from a damaged file go back to disk now, not only at the next level end.
   if (dirty_) Save();
+}
+
+void SaveStore::KeepEntries() {
+  keptEntries_.reserve(kKeptEntries);
+  std::map<std::string, int> made;
+  for (size_t i = 0; i < kKeptEntries; ++i) {
+    std::string key;
+    key.reserve(kKeptKeyRoom);
+    key = std::to_string(i);
+    made.emplace(std::move(key), 0);
+  }
+  while (!made.empty()) keptEntries_.push_back(made.extract(made.begin()));
+}
+
+void SaveStore::Put(const std::string& key, int value) {
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    it->second = value;
+    return;
+  }
+  if (keptEntries_.empty() || key.size() > keptEntries_.back().key().capacity()) {
+    values_.emplace(key, value);
+    return;
+  }
+  Entry entry = std::move(keptEntries_.back());
+  keptEntries_.pop_back();
+  entry.key().assign(key);
+  entry.mapped() = value;
+  values_.insert(std::move(entry));
 }
 
 int SaveStore::GetInt(const std::string& key, int defaultValue) const {
@@ -58,13 +90,15 @@ bool SaveStore::HasKey(const std::string& key) const {
 void SaveStore::SetInt(const std::string& key, int value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value && !dirty_) return;
-  values_[key] = value;
+  Put(key, value);
   if (!path_.empty()) dirty_ = true;
   if (batches_ == 0) Save();
 }
 
 void SaveStore::DeleteKey(const std::string& key) {
-  if (values_.erase(key) == 0) return;
+  Entry gone = values_.extract(key);
+  if (gone.empty()) return;
+  if (keptEntries_.size() < keptEntries_.capacity()) keptEntries_.push_back(std::move(gone));
   if (!path_.empty()) dirty_ = true;
   if (batches_ == 0) Save();
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/save/file_system.h"
 
@@ -68,6 +69,16 @@ class SaveStore {
   // Replaces `target` atomically and durably with `text`.
   FsStatus WriteFile(const std::string& target, const std::string& text);
   void WarnOnce(const std::string& line);
+
+  // A key set for the first time takes one of these kept entries (a level's first win stores
+  // its stars under a new key), so a commit in the middle of play takes nothing from the heap;
+  // a deleted key's entry is kept for the next.
+  static constexpr size_t kKeptEntries = 64;
+  static constexpr size_t kKeptKeyRoom = 32;
+  using Entry = std::map<std::string, int>::node_type;
+  void KeepEntries();
+  void Put(const std::string& key, int value);
+  std::vector<Entry> keptEntries_;
 
   FileSystem* fs_ = nullptr;
   std::string directory_;

@@ -1,5 +1,8 @@
 #include "game/ui/unlock_controller.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/effects/particle_effect.h"
 #include "engine/motion/tween.h"
 #include "engine/ui/ui_image.h"
@@ -57,7 +60,13 @@ void UnlockController::OnStart() {
     if (auto* rect = NextButton->Get<engine::UIRect>())
       _initialNextButtonPosition = rect->anchoredPosition;
   if (_unlockPanel) _unlockPanel->SetActive(false);
-  if (_nextLevelText) _nextLevelText->object().SetActive(false);
+  if (_nextLevelText) {
+    _nextLevelText->object().SetActive(false);
+    // The win writes its "Next:" line here; the room for the longest is made now, not then.
+    size_t longest = 0;
+    for (const std::string& text : NextLevelTexts) longest = std::max(longest, text.size());
+    _nextLevelText->text.reserve(longest);
+  }
 }
 
 void UnlockController::PlaceUnlockImages() {

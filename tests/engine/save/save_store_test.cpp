@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/log.h"
 #include "tests/engine/save/faulty_file_system.h"
@@ -58,6 +59,31 @@ TEST_F(SaveStoreTest, ValuesSurviveARestartInTheDocumentedFormat) {
   EXPECT_EQ(doc["values"]["Coin"], 120);
   EXPECT_FALSE(fs.Exists(dir / "save.json.tmp"));
   EXPECT_EQ(test::WarningCount(), 0);
+}
+
+// New keys take entries kept from the start, and deleted keys give theirs back: past the kept
+// ones, with keys longer than their room, and with entries that come back under another key,
+// the store must hold exactly what was set.
+TEST_F(SaveStoreTest, KeptEntriesHoldExactlyWhatWasSet) {
+  Values expected;
+  {
+    SaveStore store(dir.path(), fs);
+    SaveStore::Batch oneCommit(store);
+    auto key = [](int i) {
+      return (i % 3 == 0 ? std::string(40, 'k') : std::string("key")) + std::to_string(i);
+    };
+    for (int i = 0; i < 100; ++i) store.SetInt(key(i), expected[key(i)] = i);
+    for (int i = 0; i < 100; i += 2) {
+      store.DeleteKey(key(i));
+      expected.erase(key(i));
+    }
+    // Under new keys, the given-back entries must not keep the old ones' names or values.
+    for (int i = 100; i < 130; ++i) store.SetInt(key(i), expected[key(i)] = -i);
+    store.SetInt(key(1), expected[key(1)] = 1000);
+    EXPECT_EQ(store.Values(), expected);
+    EXPECT_FALSE(store.HasKey(key(0)));
+  }
+  EXPECT_EQ(SaveStore(dir.path(), fs).Values(), expected);
 }
 
 struct FaultCase {
