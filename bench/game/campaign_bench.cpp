@@ -5,6 +5,8 @@
 // level of the campaign.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -69,11 +71,56 @@ void BM_Campaign(benchmark::State& state) {
 }
 BENCHMARK(BM_Campaign)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+bool Transfer(int fd, void* data, size_t bytes, bool writing) {
+  auto* p = static_cast<char*>(data);
+  while (bytes > 0) {
+    const ssize_t n = writing ? write(fd, p, bytes) : read(fd, p, bytes);
+    if (n <= 0) return false;
+    p += n;
+    bytes -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Runs `count` (which fills both lists) in a child process and brings the lists back, so that
+// the run traced afterwards is this process's first: moments that allocate once a process (the
+// first win's entries, kept buffers made on first use) show in the trace as they do in a game.
+template <class Count>
+bool CountApart(Count count, std::vector<uint32_t>& a, std::vector<uint32_t>& b) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    close(fds[0]);
+    count();
+    uint64_t n = a.size();
+    const bool sent = Transfer(fds[1], &n, sizeof n, true) &&
+                      Transfer(fds[1], a.data(), n * sizeof a[0], true) &&
+                      Transfer(fds[1], b.data(), n * sizeof b[0], true);
+    _exit(sent ? 0 : 1);
+  }
+  close(fds[1]);
+  uint64_t n = 0;
+  bool got = Transfer(fds[0], &n, sizeof n, false);
+  if (got) {
+    a.resize(n);
+    b.resize(n);
+    got = Transfer(fds[0], a.data(), n * sizeof a[0], false) &&
+          Transfer(fds[0], b.data(), n * sizeof b[0], false);
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Heap allocations in the second half of each level of the campaign (by then a level's pools
 // and lists have their room; one-off moments such as the win panel, a claw's first effect or a
 // claw change must have had theirs made at the level's start). The run is played twice, the
 // same way: once to count each level's frames and their allocations, and, with
-// CLAWWARD_ALLOC_TRACE set, once more tracing the second halves, whose call stacks are printed.
+// CLAWWARD_ALLOC_TRACE set, once more tracing the second halves, whose call stacks are printed
+// (the count is then made in a child process, so that the traced run is the process's first).
 void BM_CampaignLateAllocations(benchmark::State& state) {
   engine::ContentLibrary& library = bench::GameContent();
   const bool trace = std::getenv("CLAWWARD_ALLOC_TRACE") != nullptr;
@@ -114,7 +161,11 @@ void BM_CampaignLateAllocations(benchmark::State& state) {
   for (auto _ : state) {
     allocs.clear();
     level.clear();
-    play(false);
+    if (!trace || !CountApart([&] { play(false); }, allocs, level)) {
+      allocs.clear();
+      level.clear();
+      play(false);
+    }
     lateAllocs = lateFrames = 0;
     perLevel.clear();
     for (size_t begin = 0; begin < allocs.size();) {

@@ -19,7 +19,9 @@ void PoolManager::GeneratePoolForObjects() {
   ObjectPool::Pools() = {};
   ObjectPool::SpareCopies().clear();
   // The physics makes room for a full crowd now rather than growing in the middle of a wave.
-  engine::World::Require().GetService<engine::PhysicsWorld>().Reserve(spawnCount + 64);
+  // The spare copies walk too, each with a body of its own.
+  engine::World::Require().GetService<engine::PhysicsWorld>().Reserve(spawnCount +
+                                                                      Spares(spawnCount) + 64);
   // Each zombie on the ground listens for the wave's end, the pooled ones and any made beyond.
   GameEvents::Current().OnWaveCleared.Reserve(GameEvents::Current().OnWaveCleared.Count() +
                                               2 * static_cast<size_t>(std::max(spawnCount, 0)) +
