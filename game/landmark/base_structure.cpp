@@ -43,7 +43,9 @@ void BaseStructure::GetDamage(float damage) {
 }
 
 void BaseStructure::GetHeal(float healAmount) {
-  if (currentHealth >= kFullDurability) return;
+  // A fallen landmark stays fallen: a heal picked up just before the fall would stand it up in
+  // a lost level, and the next hits would lose that level again and reopen its lose panel.
+  if (currentHealth <= 0 || currentHealth >= kFullDurability) return;
   FindCollaborators();
   // A heal fills the landmark up to full and no further: past it the bar could not show the
   // extra, and the gauge and the bar would tell two different durabilities from then on.

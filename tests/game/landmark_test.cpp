@@ -71,6 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "0/100",
                      1,
                      1},
+        // A heal that was on its way when the landmark fell must not raise it again: the lost
+        // level would be lost a second time, its lose panel opened again by the next hits.
+        LandmarkCase{"AHealAfterTheFallRaisesNothing",
+                     0.5f,
+                     {{false, 1}, {true, 20}, {false, 25}, {false, 1}},
+                     -0.5f,
+                     0,
+                     "0/100",
+                     1,
+                     1},
         LandmarkCase{"AHitLargerThanTheBarEmptiesIt", 20, {{false, 30}}, -10, 0, "0/100", 1, 1},
         LandmarkCase{"AHealWhenFullIsRefused", 100, {{true, 20}}, 100, 1, "100/100", 0, 0},
         LandmarkCase{"AHealStopsAtFull", 99.5f, {{true, 20}, {true, 20}}, 100, 1, "100/100", 0, 0},
