@@ -13,6 +13,7 @@
 #include "game/ui/end_screen.h"
 #include "game/ui/game_type_text_changer.h"
 #include "game/ui/guide_line.h"
+#include "game/ui/hidden_at_level_end.h"
 #include "game/ui/landmark_feedback.h"
 #include "game/ui/music_director.h"
 #include "game/ui/next_level_button.h"
@@ -38,6 +39,7 @@ void RegisterUiTypes(engine::Registry& registry) {
   registry.AddComponent<EndScreen>("EndScreen");
   registry.AddComponent<GameTypeTextChanger>("GameTypeTextChanger");
   registry.AddComponent<GuideLine>("GuideLine");
+  registry.AddComponent<HiddenAtLevelEnd>("HiddenAtLevelEnd");
   registry.AddComponent<LandmarkFeedback>("LandmarkFeedback");
   registry.AddComponent<MusicDirector>("MusicDirector");
   registry.AddComponent<NextLevelButton>("NextLevelButton");

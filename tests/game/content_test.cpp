@@ -354,8 +354,7 @@ TEST_F(ShippedLevel, TheWinPanelsOverlayIsUnderItsOwnContent) {
   engine::Transform* rig = hero ? hero->transform().Parent() : nullptr;
   engine::Transform* claw = rig ? rig->Find("CooldownCircle") : nullptr;
   ASSERT_NE(claw, nullptr);
-  ASSERT_GE(firstOf(claw->object()), 0);
-  EXPECT_LT(firstOf(claw->object()), overlay) << "the claw button goes under the overlay";
+  EXPECT_EQ(firstOf(claw->object()), -1) << "the claw button leaves the win screen";
   engine::Transform* bar =
       engine::Scene::FindFirst<game::BaseStructure>()->transform().Find("HealthBar");
   ASSERT_GE(firstOf(bar->object()), 0);
@@ -382,6 +381,55 @@ TEST_F(ShippedLevel, TheWinPanelsOverlayIsUnderItsOwnContent) {
   EXPECT_GE(title.min.y, button.max.y) << "the title stays above the NEXT LEVEL button";
   game::GameManager::SetGameState(game::GameState::loaded);
 }
+
+// Play's own buttons leave the end screens: beside TRY AGAIN or NEXT LEVEL, the claw button and
+// the pause button looked as live as the panel's. A pause keeps them, dimmed under its panel, as
+// play goes on after it.
+class ShippedLevelEnd : public ShippedLevel, public testing::WithParamInterface<game::GameState> {
+ protected:
+  bool Drawn(const SceneObject& o) {
+    const engine::DrawList& list = run.world().GetService<engine::UiService>().BuildDrawList();
+    for (const auto& item : list.items)
+      if (item.source == &o || (item.source && item.source->transform().IsChildOf(o.transform())))
+        return true;
+    return false;
+  }
+};
+
+TEST_P(ShippedLevelEnd, ShowsNoneOfPlaysButtons) {
+  const bool won = GetParam() == game::GameState::win;
+  SceneObject* hero = engine::Scene::FindWithTag("Player");
+  engine::Transform* rig = hero ? hero->transform().Parent() : nullptr;
+  engine::Transform* clawButton = rig ? rig->Find("CooldownCircle") : nullptr;
+  engine::Transform* pauseButton = Under({}).transform().Find("HUD/PauseButton");
+  ASSERT_NE(clawButton, nullptr);
+  ASSERT_NE(pauseButton, nullptr);
+  app::TapStartPanel(run.world());
+  run.Step(1);
+  ui->buttonManager->PressPauseButton();
+  run.Step(1);
+  EXPECT_TRUE(Drawn(clawButton->object())) << "paused";
+  EXPECT_TRUE(Drawn(pauseButton->object())) << "paused";
+  ui->buttonManager->PressResumeButton();
+
+  game::GameManager::SetGameState(GetParam());
+  if (won)
+    game::EventManager::Invoke_OnChangeWinPanelCondition(true);
+  else
+    game::EventManager::Invoke_OnChangeLosePanelCondition(true);
+  run.StepSeconds(3);
+  SceneObject* panel = won ? ui->winPanelGameObject.Get() : ui->losePanelGameObject.Get();
+  ASSERT_TRUE(panel->ActiveSelf());
+  EXPECT_FALSE(Drawn(clawButton->object())) << "the claw button";
+  EXPECT_FALSE(Drawn(pauseButton->object())) << "the pause button";
+  game::GameManager::SetGameState(game::GameState::loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(WonOrLost, ShippedLevelEnd,
+                         testing::Values(game::GameState::win, game::GameState::fail),
+                         [](const testing::TestParamInfo<game::GameState>& p) {
+                           return std::string(p.param == game::GameState::win ? "Won" : "Lost");
+                         });
 
 }  // namespace
 
