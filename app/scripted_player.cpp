@@ -40,6 +40,7 @@ constexpr float kDoorApproach = 4;
 constexpr float kNear = 1.2f;
 // Gives up a delivery that takes longer than this (stuck on a wall, say) and hunts again.
 constexpr int kDeliveryFrames = 1200;
+constexpr int kDeliveryRetries = 1;
 // World coins this close are picked up before the next zombie is chased.
 constexpr float kCoinDetour = 9;
 constexpr int kCoinFrames = 300;
@@ -164,6 +165,7 @@ void ScriptedPlayer::AutoThrow() {
       auto* registry = game::GrabManager::Instance();
       bool caught = registry && !registry->GrabbedEnemies->empty();
       hunt_ = caught ? Hunt::Carrying : Hunt::Seeking;
+      if (caught) deliveryRetries_ = 0;
       carryFrames_ = 0;
       atDoor_ = false;
       return;
@@ -187,6 +189,27 @@ void ScriptedPlayer::AutoThrow() {
     if (distance < best) best = distance, nearest = e;
   }
   if (!nearest) {
+    // Nothing free to hunt, and the wave waits on the catch in hand (a delivery that gave up):
+    // take it in again; after a second give-up let it go with a throw, so it walks on to the
+    // landmark and the wave can end.
+    auto* registry = game::GrabManager::Instance();
+    if (registry && !registry->GrabbedEnemies->empty()) {
+      if (++deliveryRetries_ <= kDeliveryRetries) {
+        hunt_ = Hunt::Carrying;
+        carryFrames_ = 0;
+        atDoor_ = false;
+        return;
+      }
+      auto* cooldown = claw->cdRespond.Get();
+      if ((!cooldown || !cooldown->onCoolDown) && finger_.IsDown()) {
+        LiftFinger();
+        hunt_ = Hunt::Throwing;
+        deliveryRetries_ = 0;
+        return;
+      }
+      HoldStick(engine::Vec2(hero->transform().Forward().x, hero->transform().Forward().z) * 0.1f);
+      return;
+    }
     HoldStick({0, 0});
     return;
   }

@@ -72,6 +72,8 @@ class ScriptedPlayer {
   int shopFrames_ = 0;
   // Frames spent walking at coins without a break, and frames left of ignoring them.
   int coinFrames_ = 0;
+  // Deliveries taken up again, with nothing else to hunt, since the last throw.
+  int deliveryRetries_ = 0;
   int coinPause_ = 0;
   // What LookAround found this frame. The lists are kept from frame to frame so that looking
   // for them does not go to the heap.

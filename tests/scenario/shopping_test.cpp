@@ -14,12 +14,16 @@
 #include "app/scripted_player.h"
 #include "game/core/game_manager.h"
 #include "game/enemies/enemy_state_machine.h"
+#include "game/enemies/grab_manager.h"
 #include "game/grappler/default_grappler.h"
 #include "game/grappler/grappler_controller.h"
+#include "game/grappler/i_grappler.h"
+#include "game/landmark/hospital.h"
 #include "game/upgrades/claw_change_station.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/upgrades/upgrade_station.h"
+#include "game/waves/spawn_manager.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -164,6 +168,41 @@ TEST(Shopping, TheScriptedPlayerClosesAClawChangePanelItOpens) {
     EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_EQ(catalogue->_clawType, game::ClawType::Default);
   }
+}
+
+// A catch the scripted hand cannot bring in (here the hospital is out of reach), with nothing
+// else left to hunt, must not hold the wave up for good: it tries again, then lets the catch go
+// with a throw, and the zombie walks on.
+TEST(Shopping, TheScriptedPlayerLetsGoOfACatchItCannotBringIn) {
+  PlayedLevel run(3);
+  game::SpawnManager* spawner = nullptr;
+  ASSERT_TRUE(run.tw.StepUntil(
+      [&] {
+        run.player->BeforeFrame();
+        spawner = game::SpawnManager::Instance();
+        return spawner && spawner->WaveEnemies().size() >= 3;
+      },
+      60 * 30));
+  // One zombie left in the wave, on the claw.
+  std::vector<engine::Ref<game::EnemyStateMachine>> wave = spawner->WaveEnemies();
+  for (size_t i = 1; i < wave.size(); ++i)
+    if (wave[i]) wave[i]->ChangeState(wave[i]->died);
+  game::EnemyStateMachine* last = wave[0].Get();
+  auto* claw = run.tw.world().FindFirst<game::GrapplerController>();
+  ASSERT_TRUE(last && claw && claw->Grappler()->Detector());
+  claw->Grappler()->Detector()->SetPosition(last->transform().Position());
+  run.tw.Step();
+  claw->GrabEnemiesInReach();
+  auto* registry = game::GrabManager::Instance();
+  ASSERT_TRUE(registry->Holds(*last));
+  bool letGo = false;
+  for (int frame = 0; frame < 60 * 90 && !letGo; ++frame) {
+    if (auto* hospital = run.tw.world().FindFirst<game::Hospital>())
+      hospital->transform().SetPosition({200, 0, 200});
+    run.Frame();
+    letGo = !registry->Holds(*last);
+  }
+  EXPECT_TRUE(letGo) << "the last zombie of the wave stays on the claw";
 }
 
 }  // namespace
