@@ -16,8 +16,7 @@ void PoolManager::OnCreate() {
 }
 
 void PoolManager::GeneratePoolForObjects() {
-  ObjectPool::Pools() = {};
-  ObjectPool::SpareCopies().clear();
+  ObjectPool::Pools().Clear();
   // The physics makes room for a full crowd now rather than growing in the middle of a wave.
   // The spare copies walk too, each with a body of its own.
   engine::World::Require().GetService<engine::PhysicsWorld>().Reserve(spawnCount +

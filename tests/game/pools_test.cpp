@@ -34,8 +34,7 @@ class Pools : public testing::Test {
     return pool;
   }
   size_t Queued(const TemplateRef& t) const {
-    auto it = ObjectPool::Pools().find(t.root->name);
-    return it == ObjectPool::Pools().end() ? 0 : it->second.size();
+    return ObjectPool::Pools().ParkedCount(t.root->name);
   }
   LevelWorld lw;
   Templates templates;
@@ -44,7 +43,7 @@ class Pools : public testing::Test {
 TEST_F(Pools, LevelStartParksInactiveCopiesOfEveryTemplate) {
   TemplateRef zombie = templates.Make("Zombie"), ball = templates.Make("Ball");
   PoolManager& pool = MakePool({zombie, ball}, 3);
-  EXPECT_EQ(ObjectPool::Pools().size(), 2u);
+  EXPECT_EQ(ObjectPool::Pools().KeyCount(), 2u);
   EXPECT_EQ(Queued(zombie), 3u);
   EXPECT_EQ(Queued(ball), 3u);
   ASSERT_EQ(pool.transform().ChildCount(), 6u);
@@ -149,30 +148,3 @@ TEST_F(Pools, ContentValidationNamesNullTemplatesAndNegativeCounts) {
 }
 
 }  // namespace
-
-// The queue a pool keeps its parked objects in: first in, first out, across the wrap of its
-// ring and across growing past the room it was given, with its room kept once it has it.
-TEST(RingQueue, KeepsItsOrderAcrossTheWrapAndAsItGrows) {
-  game::RingQueue<int> q;
-  q.reserve(4);
-  int next = 0, expected = 0;
-  // Three in, two out, over and over: the front walks round the ring of four many times.
-  for (int round = 0; round < 10; ++round) {
-    for (int i = 0; i < 3 && q.size() < 4; ++i) q.push_back(next++);
-    for (int i = 0; i < 2; ++i) {
-      ASSERT_EQ(q.front(), expected++);
-      q.pop_front();
-    }
-  }
-  // Past its room while wrapped: it grows and keeps the order.
-  while (q.size() < 9) q.push_back(next++);
-  EXPECT_TRUE(q.contains(expected));
-  EXPECT_TRUE(q.contains(next - 1));
-  EXPECT_FALSE(q.contains(next));
-  EXPECT_FALSE(q.contains(expected - 1));
-  while (!q.empty()) {
-    ASSERT_EQ(q.front(), expected++);
-    q.pop_front();
-  }
-  EXPECT_EQ(expected, next);
-}

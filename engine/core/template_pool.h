@@ -1,0 +1,161 @@
+#pragma once
+// The one pool of the runtime: copies of templates kept switched off and handed out again,
+// keyed by whatever the caller asks by (a template's name, its tag, the template itself). A key
+// holds the copies parked by their users, handed out oldest parked first, and copies made ready
+// ahead (outside the world until handed out, so making them runs no hook), handed out in the
+// order they were made. A pool that grows makes a new copy when a key has neither; one that does
+// not grow says so with a null. The game's pools are settings of this one.
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+// A first-in-first-out queue in one ring of storage: a queue that objects pass through all
+// level long takes from the heap only when it holds more than ever before (a deque would take
+// and give back a block for every few hundred that pass).
+template <class T>
+class RingQueue {
+ public:
+  bool empty() const { return count_ == 0; }
+  size_t size() const { return count_; }
+  void reserve(size_t n) {
+    if (n > items_.size()) Regrow(n);
+  }
+  void push_back(const T& item) {
+    if (count_ == items_.size()) Regrow(std::max<size_t>(16, items_.size() * 2));
+    items_[(head_ + count_) % items_.size()] = item;
+    ++count_;
+  }
+  T& front() { return items_[head_]; }
+  void pop_front() {
+    items_[head_] = T();
+    head_ = (head_ + 1) % items_.size();
+    --count_;
+  }
+  bool contains(const T& item) const {
+    for (size_t i = 0; i < count_; ++i)
+      if (items_[(head_ + i) % items_.size()] == item) return true;
+    return false;
+  }
+
+ private:
+  void Regrow(size_t capacity) {
+    std::vector<T> grown(capacity);
+    for (size_t i = 0; i < count_; ++i) grown[i] = std::move(items_[(head_ + i) % items_.size()]);
+    items_.swap(grown);
+    head_ = 0;
+  }
+  std::vector<T> items_;
+  size_t head_ = 0, count_ = 0;
+};
+
+template <class Key, class Hash = std::hash<Key>>
+class TemplatePool {
+ public:
+  // What readies a copy as the pool makes it, before it is parked or handed out: nothing.
+  struct NoPreparation {
+    void operator()(SceneObject&) const {}
+  };
+
+  explicit TemplatePool(bool grows = true) : grows_(grows) {}
+
+  bool Grows() const { return grows_; }
+  // Forgets every key, its parked copies and its ready ones (those are destroyed).
+  void Clear() { keys_.clear(); }
+  bool empty() const { return keys_.empty(); }
+  // How many keys the pool holds copies or room for.
+  size_t KeyCount() const { return keys_.size(); }
+  size_t ParkedCount(const Key& key) const {
+    auto it = keys_.find(key);
+    return it == keys_.end() ? 0 : it->second.parked.size();
+  }
+  size_t ReadyCount(const Key& key) const {
+    auto it = keys_.find(key);
+    return it == keys_.end() ? 0 : it->second.ready.size();
+  }
+
+  // Makes room for this many parked copies under the key (none: the key is not made).
+  void Reserve(const Key& key, size_t count) {
+    if (count > 0) keys_[key].parked.reserve(count);
+  }
+  // Parks the object under the key; one already parked there is not added again, or it would
+  // be handed out to two callers at once.
+  void Park(const Key& key, SceneObject& object) {
+    RingQueue<Ref<SceneObject>>& parked = keys_[key].parked;
+    Ref<SceneObject> ref(object);
+    if (!parked.contains(ref)) parked.push_back(ref);
+  }
+  // Makes this many switched-off copies of `source` ready under the key, beyond those parked.
+  // `prepare(copy)` readies each as it is made (gives it room, marks it).
+  template <class Prepare = NoPreparation>
+  void MakeReady(const Key& key, const SceneObject& source, size_t count, Prepare&& prepare = {}) {
+    if (count == 0) return;
+    auto& ready = keys_[key].ready;
+    // Taken from the back, so the first made is the first handed out.
+    ready.resize(ready.size() + count);
+    for (size_t i = ready.size(); i-- > ready.size() - count;) {
+      ready[i] = CopyTree(source);
+      ready[i]->SetActive(false);
+      prepare(*ready[i]);
+    }
+  }
+
+  // The oldest parked copy under the key, or else a new switched-off one (see MakeCopy), or
+  // null from a pool that does not grow and has none ready. The caller places and activates it.
+  template <class Prepare = NoPreparation>
+  SceneObject* Take(const Key& key, const SceneObject& source, World& world,
+                    Transform* parent = nullptr, Prepare&& prepare = {}) {
+    if (SceneObject* parked = TakeParked(key)) return parked;
+    return MakeCopy(key, source, world, parent, prepare);
+  }
+  // The oldest parked copy under the key, or null.
+  SceneObject* TakeParked(const Key& key) {
+    auto it = keys_.find(key);
+    if (it == keys_.end()) return nullptr;
+    RingQueue<Ref<SceneObject>>& parked = it->second.parked;
+    // A parked copy can only be gone if something destroyed it behind the pool's back.
+    while (!parked.empty()) {
+      SceneObject* object = parked.front().Get();
+      parked.pop_front();
+      if (object) return object;
+    }
+    return nullptr;
+  }
+  // A switched-off copy joined to the world under `parent`: the first made of those ready under
+  // the key, or else a new copy of `source`, readied by `prepare`, when the pool grows (null
+  // when it does not).
+  template <class Prepare = NoPreparation>
+  SceneObject* MakeCopy(const Key& key, const SceneObject& source, World& world,
+                        Transform* parent = nullptr, Prepare&& prepare = {}) {
+    std::unique_ptr<SceneObject> copy;
+    auto it = keys_.find(key);
+    if (it != keys_.end() && !it->second.ready.empty()) {
+      copy = std::move(it->second.ready.back());
+      it->second.ready.pop_back();
+    } else if (grows_) {
+      copy = CopyTree(source);
+      prepare(*copy);
+    } else {
+      return nullptr;
+    }
+    copy->SetActive(false);
+    return &world.Adopt(std::move(copy), parent);
+  }
+
+ private:
+  struct Copies {
+    RingQueue<Ref<SceneObject>> parked;
+    std::vector<std::unique_ptr<SceneObject>> ready;
+  };
+  bool grows_;
+  std::unordered_map<Key, Copies, Hash> keys_;
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/core/template_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using engine::SceneObject;
+using engine::TemplatePool;
+
+namespace {
+
+// A template held outside the world, as content holds it, and the world its copies join.
+struct PoolFixture : testing::Test {
+  std::unique_ptr<SceneObject> zombie = SceneObject::CreateDetached("Zombie");
+  engine::World world;
+  SceneObject& parking = world.CreateObject("Parking");
+};
+
+TEST_F(PoolFixture, ParkedGoOutOldestFirstThenReadyInOrderMadeThenNewCopies) {
+  TemplatePool<std::string> pool;
+  std::vector<SceneObject*> parked;
+  for (int i = 0; i < 3; ++i) {
+    parked.push_back(&world.CreateObject("Parked" + std::to_string(i)));
+    pool.Park("Zombie", *parked.back());
+  }
+  int made = 0;
+  pool.MakeReady("Zombie", *zombie, 2,
+                 [&](SceneObject& copy) { copy.name = "Ready" + std::to_string(made++); });
+  EXPECT_EQ(world.FindByName("Ready0"), nullptr) << "ready copies wait outside the world";
+  EXPECT_EQ(pool.ParkedCount("Zombie"), 3u);
+  EXPECT_EQ(pool.ReadyCount("Zombie"), 2u);
+
+  std::vector<std::string> order;
+  for (int i = 0; i < 6; ++i) {
+    SceneObject* o = pool.Take("Zombie", *zombie, world, &parking.transform());
+    ASSERT_NE(o, nullptr);
+    order.push_back(o->name);
+    if (i >= 3) {
+      EXPECT_FALSE(o->ActiveSelf()) << o->name << ": the caller activates it";
+      EXPECT_EQ(o->parent(), &parking) << o->name;
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"Parked0", "Parked1", "Parked2", "Ready0", "Ready1",
+                                             "Zombie"}));
+  EXPECT_EQ(pool.ReadyCount("Zombie"), 0u);
+}
+
+TEST_F(PoolFixture, APoolThatDoesNotGrowSaysSoOnceItsReadyCopiesAreOut) {
+  TemplatePool<std::string> pool(/*grows=*/false);
+  pool.MakeReady("Zombie", *zombie, 1);
+  EXPECT_NE(pool.Take("Zombie", *zombie, world), nullptr);
+  EXPECT_EQ(pool.Take("Zombie", *zombie, world), nullptr);
+  EXPECT_EQ(pool.MakeCopy("Zombie", *zombie, world), nullptr);
+}
+
+TEST_F(PoolFixture, KeysAreKeptApartAndParkingTwiceQueuesOnce) {
+  TemplatePool<std::string> pool;
+  SceneObject& a = world.CreateObject("A");
+  pool.Park("Zombie", a);
+  pool.Park("Zombie", a);
+  EXPECT_EQ(pool.ParkedCount("Zombie"), 1u);
+  EXPECT_EQ(pool.TakeParked("Ball"), nullptr);
+  EXPECT_EQ(pool.TakeParked("Zombie"), &a);
+  EXPECT_EQ(pool.TakeParked("Zombie"), nullptr);
+}
+
+TEST_F(PoolFixture, ACopyDestroyedWhileParkedIsPassedOver) {
+  TemplatePool<std::string> pool;
+  SceneObject& gone = world.CreateObject("Gone");
+  SceneObject& kept = world.CreateObject("Kept");
+  pool.Park("Zombie", gone);
+  pool.Park("Zombie", kept);
+  world.Destroy(gone);
+  world.Frame(1.0f / 60);
+  EXPECT_EQ(pool.TakeParked("Zombie"), &kept);
+}
+
+TEST_F(PoolFixture, NothingCountsAsAKeyUntilRoomOrCopiesAreMadeForIt) {
+  TemplatePool<std::string> pool;
+  pool.Reserve("Zombie", 0);
+  pool.MakeReady("Zombie", *zombie, 0);
+  EXPECT_TRUE(pool.empty());
+  pool.Reserve("Zombie", 4);
+  pool.MakeReady("Ball", *zombie, 1);
+  EXPECT_EQ(pool.KeyCount(), 2u);
+  pool.Clear();
+  EXPECT_TRUE(pool.empty());
+  EXPECT_EQ(pool.ReadyCount("Ball"), 0u);
+}
+
+}  // namespace
+
+// The queue a pool keeps its parked objects in: first in, first out, across the wrap of its
+// ring and across growing past the room it was given, with its room kept once it has it.
+TEST(RingQueue, KeepsItsOrderAcrossTheWrapAndAsItGrows) {
+  engine::RingQueue<int> q;
+  q.reserve(4);
+  int next = 0, expected = 0;
+  // Three in, two out, over and over: the front walks round the ring of four many times.
+  for (int round = 0; round < 10; ++round) {
+    for (int i = 0; i < 3 && q.size() < 4; ++i) q.push_back(next++);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(q.front(), expected++);
+      q.pop_front();
+    }
+  }
+  // Past its room while wrapped: it grows and keeps the order.
+  while (q.size() < 9) q.push_back(next++);
+  EXPECT_TRUE(q.contains(expected));
+  EXPECT_TRUE(q.contains(next - 1));
+  EXPECT_FALSE(q.contains(next));
+  EXPECT_FALSE(q.contains(expected - 1));
+  while (!q.empty()) {
+    ASSERT_EQ(q.front(), expected++);
+    q.pop_front();
+  }
+  EXPECT_EQ(expected, next);
+}
