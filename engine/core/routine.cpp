@@ -19,9 +19,10 @@ struct FramePool {
   std::vector<void*> free[kClasses];
   // Room in each free list for the frames of a busy level's routines, so that giving a frame
   // back never grows a list in play.
-  // And a few frames of each small size ready: the routines a level starts now and then (an
-  // upgrade pad's, a delayed upgrade's) find theirs at their first start too.
-  static constexpr size_t kReadyClasses = 16, kReady = 4;
+  // And frames of each small size ready: the routines a level starts now and then (an upgrade
+  // pad's, a delayed upgrade's) find theirs at their first start too, and so do those a catch
+  // starts for each of its zombies at once (the Ice claw's freeze and thaw).
+  static constexpr size_t kReadyClasses = 16, kReady = 16;
   FramePool() {
     for (auto& list : free) list.reserve(128);
     for (size_t cls = 1; cls < kReadyClasses; ++cls)

@@ -40,7 +40,7 @@ void PoolManager::GeneratePoolForObjects() {
     // splashes are ready too.
     if (auto* machine = prefab.root->Get<EnemyStateMachine>(); machine && machine->bloodParticle)
       engine::World::Require().GetService<engine::EffectPool>().Prepare(
-          machine->bloodParticle, std::min(spawnCount, kSplashesReady));
+          machine->bloodParticle, std::min(spawnCount + Spares(spawnCount), kSplashesReady));
   }
 }
 
