@@ -46,7 +46,8 @@ void WaveBanner::WaveCleared() {
   if (!spawner || !t) return;
   int cleared = spawner->currentWaveIndex;
   if (cleared <= 0 || cleared >= spawner->GetLevelWaveCount()) return;
-  t->SetText("WAVE " + std::to_string(cleared) + " CLEARED");
+  // The wave display under it says "Wave cleared!": the banner adds which wave it was.
+  t->SetText("WAVE " + std::to_string(cleared));
   t->object().SetActive(true);
   age_ = 0;
 }

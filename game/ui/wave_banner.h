@@ -1,6 +1,7 @@
 #pragma once
-// "WAVE 2 CLEARED" for a moment when a wave is cleared (not the last one: the win panel says
-// that). It pops in with a little overshoot, or simply shows with reduce motion.
+// "WAVE 2" for a moment when a wave is cleared (not the last one: the win panel says that), over
+// the wave display's own "Wave cleared!", so the two read as one line. It pops in with a little
+// overshoot, or simply shows with reduce motion.
 #include "engine/core/engine.h"
 
 namespace engine {

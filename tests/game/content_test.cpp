@@ -35,6 +35,9 @@
 #include "game/ui/button_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/unlock_controller.h"
+#include "game/ui/wave_banner.h"
+#include "game/waves/spawn_manager.h"
+#include "game/waves/wave_transition.h"
 #include "tests/support/scratch_path.h"
 #include "tests/support/test_world.h"
 
@@ -423,6 +426,39 @@ TEST_P(ShippedLevelEnd, ShowsNoneOfPlaysButtons) {
   EXPECT_FALSE(Drawn(clawButton->object())) << "the claw button";
   EXPECT_FALSE(Drawn(pauseButton->object())) << "the pause button";
   game::GameManager::SetGameState(game::GameState::loaded);
+}
+
+// A cleared wave says so once: the wave display's "Wave cleared!" and, apart from it, the
+// banner with what the display lacks, the wave's number. The banner once said "WAVE 1 CLEARED"
+// across the display, the same words twice in two styles.
+TEST_F(ShippedLevel, AClearedWaveIsToldOnceWithItsNumber) {
+  auto* banner = engine::Scene::FindFirst<game::WaveBanner>();
+  auto* display = engine::Scene::FindFirst<game::WaveTransition>();
+  auto* spawner = game::SpawnManager::Instance();
+  ASSERT_TRUE(banner && display && spawner);
+  engine::Transform* said = display->transform().Find("Text");
+  ASSERT_NE(said, nullptr);
+  app::TapStartPanel(run.world());
+  run.Step(1);
+  spawner->currentWaveIndex = 1;
+  game::GameEvents::Current().OnWaveCleared.Raise();
+  run.StepSeconds(0.5f);
+  ASSERT_TRUE(banner->Shown());
+  EXPECT_EQ(said->object().Get<engine::UIText>()->Text(), "Wave cleared!");
+  const std::string told = banner->text->Text();
+  EXPECT_THAT(told, testing::HasSubstr("1"));
+  EXPECT_THAT(told, testing::Not(testing::HasSubstr("CLEAR")));
+  auto& service = run.world().GetService<engine::UiService>();
+  for (engine::Vec2 screen : {engine::Vec2(540, 960), engine::Vec2(1080, 1920),
+                              engine::Vec2(540, 1170), engine::Vec2(768, 1024)}) {
+    service.SetScreenSize(screen);
+    service.Layout();
+    engine::ScreenRect b = banner->text->object().Get<engine::UIRect>()->GetScreenRect();
+    engine::ScreenRect d = display->object().Get<engine::UIRect>()->GetScreenRect();
+    bool apart = b.max.y <= d.min.y || b.min.y >= d.max.y;
+    EXPECT_TRUE(apart) << "the banner is printed across the wave display at " << screen.x << " x "
+                       << screen.y;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WonOrLost, ShippedLevelEnd,

@@ -145,11 +145,11 @@ TEST(WaveBanner, NamesTheClearedWaveForAMomentButNotTheLastOne) {
   EXPECT_FALSE(s.shown->Shown());
   s.Clear(1);
   ASSERT_TRUE(s.shown->Shown());
-  EXPECT_EQ(s.label->Text(), "WAVE 1 CLEARED");
+  EXPECT_EQ(s.label->Text(), "WAVE 1");
   s.arena.Run(s.shown->seconds + 0.1f);
   EXPECT_FALSE(s.shown->Shown()) << "a moment only";
   s.Clear(2);
-  EXPECT_EQ(s.label->Text(), "WAVE 2 CLEARED");
+  EXPECT_EQ(s.label->Text(), "WAVE 2");
   s.arena.Run(s.shown->seconds + 0.1f);
   s.Clear(3);
   EXPECT_FALSE(s.shown->Shown()) << "the last wave's clear is the win panel's to tell";
