@@ -1,10 +1,12 @@
 #pragma once
 // The one pool of the runtime: copies of templates kept switched off and handed out again,
-// keyed by whatever the caller asks by (a template's name, its tag, the template itself). A key
-// holds the copies parked by their users, handed out oldest parked first, and copies made ready
-// ahead (outside the world until handed out, so making them runs no hook), handed out in the
-// order they were made. A pool that grows makes a new copy when a key has neither; one that does
-// not grow says so with a null. The game's pools are settings of this one.
+// keyed by whatever the caller asks by (a template's name, its tag, the template itself). Pools
+// differ in how a copy comes back. Parked: its user hands it back, and the oldest parked goes
+// out first. Kept: every copy stays listed under its key, and the first made that passes the
+// pool's free test goes out again. Either way a key may hold copies made ready ahead (outside
+// the world until handed out, so making them runs no hook), handed out in the order they were
+// made; a pool that grows makes a new copy when a key has none of those, one that does not says
+// so with a null. The game's pools are settings of this one.
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -64,7 +66,13 @@ class TemplatePool {
     void operator()(SceneObject&) const {}
   };
 
+  // Whether a kept copy may go out again.
+  using FreeTest = bool (*)(const SceneObject&);
+  enum class Reuse { Parked, Kept };
+
   explicit TemplatePool(bool grows = true) : grows_(grows) {}
+  TemplatePool(Reuse reuse, FreeTest isFree, bool grows)
+      : grows_(grows), reuse_(reuse), isFree_(isFree ? isFree : &SwitchedOffInTheScene) {}
 
   bool Grows() const { return grows_; }
   // Forgets every key, its parked copies and its ready ones (those are destroyed).
@@ -79,6 +87,29 @@ class TemplatePool {
   size_t ReadyCount(const Key& key) const {
     auto it = keys_.find(key);
     return it == keys_.end() ? 0 : it->second.ready.size();
+  }
+
+  // How many copies are listed under the key (a pool that keeps its copies).
+  size_t KeptCount(const Key& key) const {
+    auto it = keys_.find(key);
+    return it == keys_.end() ? 0 : it->second.kept.size();
+  }
+  size_t KeptCount() const {
+    size_t count = 0;
+    for (const auto& [key, copies] : keys_) count += copies.kept.size();
+    return count;
+  }
+  // Lists a copy the caller made under the key, to go out again once it is free.
+  void Keep(const Key& key, SceneObject& object) { keys_[key].kept.emplace_back(object); }
+  // The first made of the copies listed under the key that passes the free test, or null.
+  SceneObject* TakeFree(const Key& key) const {
+    auto it = keys_.find(key);
+    if (it == keys_.end()) return nullptr;
+    for (const Ref<SceneObject>& ref : it->second.kept) {
+      SceneObject* copy = ref.Get();
+      if (copy && isFree_(*copy)) return copy;
+    }
+    return nullptr;
   }
 
   // Makes room for this many parked copies under the key (none: the key is not made).
@@ -107,13 +138,14 @@ class TemplatePool {
     }
   }
 
-  // The oldest parked copy under the key, or else a new switched-off one (see MakeCopy), or
-  // null from a pool that does not grow and has none ready. The caller places and activates it.
+  // The oldest parked copy under the key (the first free kept one, in a pool that keeps its
+  // copies), or else a new switched-off one (see MakeCopy), or null from a pool that does not
+  // grow and has none ready. The caller places and activates it.
   template <class Prepare = NoPreparation>
   SceneObject* Take(const Key& key, const SceneObject& source, World& world,
                     Transform* parent = nullptr, Prepare&& prepare = {}) {
-    if (SceneObject* parked = TakeParked(key)) return parked;
-    return MakeCopy(key, source, world, parent, prepare);
+    SceneObject* reused = reuse_ == Reuse::Parked ? TakeParked(key) : TakeFree(key);
+    return reused ? reused : MakeCopy(key, source, world, parent, prepare);
   }
   // The oldest parked copy under the key, or null.
   SceneObject* TakeParked(const Key& key) {
@@ -130,7 +162,7 @@ class TemplatePool {
   }
   // A switched-off copy joined to the world under `parent`: the first made of those ready under
   // the key, or else a new copy of `source`, readied by `prepare`, when the pool grows (null
-  // when it does not).
+  // when it does not). A pool that keeps its copies lists it under the key.
   template <class Prepare = NoPreparation>
   SceneObject* MakeCopy(const Key& key, const SceneObject& source, World& world,
                         Transform* parent = nullptr, Prepare&& prepare = {}) {
@@ -146,15 +178,21 @@ class TemplatePool {
       return nullptr;
     }
     copy->SetActive(false);
-    return &world.Adopt(std::move(copy), parent);
+    SceneObject& adopted = world.Adopt(std::move(copy), parent);
+    if (reuse_ == Reuse::Kept) Keep(key, adopted);
+    return &adopted;
   }
 
  private:
   struct Copies {
     RingQueue<Ref<SceneObject>> parked;
     std::vector<std::unique_ptr<SceneObject>> ready;
+    std::vector<Ref<SceneObject>> kept;
   };
+  static bool SwitchedOffInTheScene(const SceneObject& copy) { return !copy.ActiveInHierarchy(); }
   bool grows_;
+  Reuse reuse_ = Reuse::Parked;
+  FreeTest isFree_ = &SwitchedOffInTheScene;
   std::unordered_map<Key, Copies, Hash> keys_;
 };
 

@@ -37,7 +37,7 @@ void Pool::OnCreate() {
 }
 
 void Pool::OnStart() {
-  pooledItems.clear();
+  pooledItems_.Clear();
   for (const PoolItem& item : items)
     for (int i = 0; i < item.amount; ++i) MakeCopy(item);
 }
@@ -45,16 +45,12 @@ void Pool::OnStart() {
 engine::SceneObject& Pool::MakeCopy(const PoolItem& item) {
   engine::SceneObject& copy = engine::CreateCopy(item.prefab);
   copy.SetActive(false);
-  pooledItems.emplace_back(&copy);
+  pooledItems_.Keep(item.prefab.root->tag, copy);
   return copy;
 }
 
 engine::SceneObject* Pool::Get(const std::string& tag) {
-  // Free means not active in the scene: a copy whose parent was switched off is free too.
-  for (const auto& ref : pooledItems) {
-    engine::SceneObject* copy = ref.Get();
-    if (copy && !copy->ActiveInHierarchy() && copy->tag == tag) return copy;
-  }
+  if (engine::SceneObject* free = pooledItems_.TakeFree(tag)) return free;
   for (const PoolItem& item : items) {
     if (item.prefab && item.prefab.root->tag == tag && item.expandable) return &MakeCopy(item);
   }

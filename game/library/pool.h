@@ -1,11 +1,13 @@
 #pragma once
 // A pool that hands out inactive copies of templates by their tag. It fills itself at the
-// level's start and grows only for templates marked expandable. The game's waves use their own
-// template-keyed pools; this one serves scenes that place it (the practice scene).
+// level's start and grows only for templates marked expandable. It is the engine's template pool
+// keyed by tag, keeping its copies: a copy is free again once it is not active in the scene. The
+// game's waves use the level pools; this one serves scenes that place it (the practice scene).
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/template_pool.h"
 
 namespace kit::pool {
 
@@ -26,7 +28,6 @@ class Pool : public engine::Component {
   static Pool* Singelton();
 
   std::vector<PoolItem> items;
-  std::vector<engine::Ref<engine::SceneObject>> pooledItems;
 
   void Describe(engine::Fields& f) override;
   void Validate(engine::FieldProblems& problems) const override;
@@ -36,9 +37,15 @@ class Pool : public engine::Component {
   // An inactive copy with this exact tag, or null. The caller activates it; deactivating it
   // gives it back.
   engine::SceneObject* Get(const std::string& tag);
+  // How many copies the pool holds, free or handed out.
+  size_t PooledCount() const { return pooledItems_.KeptCount(); }
 
  private:
   engine::SceneObject& MakeCopy(const PoolItem& item);
+  // Free means not active in the scene: a copy whose parent was switched off is free too. The
+  // pool grows item by item (those marked expandable), so the engine pool itself does not.
+  engine::TemplatePool<std::string> pooledItems_{engine::TemplatePool<std::string>::Reuse::Kept,
+                                                 nullptr, /*grows=*/false};
 };
 
 }  // namespace kit::pool

@@ -196,7 +196,7 @@ TEST(TagPool, TwoItemsOfOneTagShareStepOneButOnlyTheFirstExpandableGrows) {
   auto third = s.Template("AlsoGrowing", "Crate");
   kit::pool::Pool& pool = s.Place({{first, 1, false}, {second, 1, true}, {third, 1, true}});
   EXPECT_EQ(kit::pool::Pool::Singelton(), &pool);
-  ASSERT_EQ(pool.pooledItems.size(), 3u);
+  ASSERT_EQ(pool.PooledCount(), 3u);
 
   std::vector<std::string> names;
   for (int i = 0; i < 5; ++i) {
@@ -208,7 +208,7 @@ TEST(TagPool, TwoItemsOfOneTagShareStepOneButOnlyTheFirstExpandableGrows) {
   }
   EXPECT_EQ(names,
             (std::vector<std::string>{"Fixed", "Growing", "AlsoGrowing", "Growing", "Growing"}));
-  EXPECT_EQ(pool.pooledItems.size(), 5u);
+  EXPECT_EQ(pool.PooledCount(), 5u);
   EXPECT_EQ(pool.Get("crate"), nullptr) << "tags compare exactly";
 }
 
@@ -218,7 +218,7 @@ TEST(TagPool, NoFreeCopyAndNoExpandableItemGivesNoneEveryTime) {
   pool.Get("Box")->SetActive(true);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(pool.Get("Box"), nullptr);
   EXPECT_EQ(pool.Get("Nothing"), nullptr);
-  EXPECT_EQ(pool.pooledItems.size(), 1u);
+  EXPECT_EQ(pool.PooledCount(), 1u);
 }
 
 TEST(TagPool, ACopyUnderAnInactiveParentIsFree) {

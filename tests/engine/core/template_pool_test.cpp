@@ -89,6 +89,39 @@ TEST_F(PoolFixture, NothingCountsAsAKeyUntilRoomOrCopiesAreMadeForIt) {
   EXPECT_EQ(pool.ReadyCount("Ball"), 0u);
 }
 
+TEST_F(PoolFixture, AKeepingPoolHandsOutTheFirstMadeThatPassesItsFreeTest) {
+  using Pool = TemplatePool<std::string>;
+  Pool pool(Pool::Reuse::Kept, nullptr, /*grows=*/true);
+  SceneObject* first = pool.Take("Zombie", *zombie, world);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(pool.Take("Zombie", *zombie, world), first) << "switched off, so still free";
+  first->SetActive(true);
+  SceneObject* second = pool.Take("Zombie", *zombie, world);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(pool.KeptCount("Zombie"), 2u);
+  // Both free again: the first made goes out first.
+  first->SetActive(false);
+  EXPECT_EQ(pool.Take("Zombie", *zombie, world), first);
+  first->SetActive(true);
+  EXPECT_EQ(pool.Take("Zombie", *zombie, world), second);
+  // Free by default means switched off in the scene: under a switched-off parent counts.
+  SceneObject& shelf = world.CreateObject("Shelf");
+  first->transform().SetParent(&shelf.transform());
+  second->SetActive(true);
+  shelf.SetActive(false);
+  EXPECT_EQ(pool.TakeFree("Zombie"), first);
+
+  // Its own free test, and no growing: nothing free, nothing made.
+  Pool strict(
+      Pool::Reuse::Kept, [](const SceneObject& o) { return o.name == "Free"; }, false);
+  SceneObject& busy = world.CreateObject("Busy");
+  strict.Keep("Zombie", busy);
+  EXPECT_EQ(strict.Take("Zombie", *zombie, world), nullptr);
+  busy.name = "Free";
+  EXPECT_EQ(strict.Take("Zombie", *zombie, world), &busy);
+  EXPECT_EQ(strict.KeptCount(), 1u);
+}
+
 }  // namespace
 
 // The queue a pool keeps its parked objects in: first in, first out, across the wrap of its
