@@ -37,6 +37,8 @@ constexpr int kCarryFrames = 150;
 constexpr int kHuntAfterTapFrames = 10;
 // The way to the hospital: first to a point this far out in front of its door, then in.
 constexpr float kDoorApproach = 4;
+// How far round the hospital's middle its building and yard stand in the way.
+constexpr float kHospitalBerth = 6;
 constexpr float kNear = 1.2f;
 // Gives up a delivery that takes longer than this (stuck on a wall, say) and hunts again.
 constexpr int kDeliveryFrames = 1200;
@@ -88,6 +90,19 @@ uint8_t KindsOf(engine::Component* c) {
     }
   }
   return work();
+}
+
+// `dir`, turned to go round `centre` while within `berth` of it and heading in.
+engine::Vec2 RoundAbout(const engine::Vec3& at, engine::Vec2 dir, const engine::Vec3& centre,
+                        float berth) {
+  engine::Vec2 out = Flat(at) - Flat(centre);
+  float d = glm::length(out);
+  if (d >= berth || d < 1e-3f) return dir;
+  out /= d;
+  if (glm::dot(dir, out) >= 0) return dir;
+  engine::Vec2 side(-out.y, out.x);
+  if (glm::dot(side, dir) < 0) side = -side;
+  return glm::normalize(dir + side * 2.f + out * 0.5f);
 }
 
 }  // namespace
@@ -244,7 +259,11 @@ bool ScriptedPlayer::Deliver(const engine::Vec3& at) {
   engine::Transform& door = hospital->transform();
   engine::Vec3 front = door.Position() + door.Forward() * kDoorApproach;
   if (!atDoor_ && glm::length(Flat(front) - Flat(at)) < kNear) atDoor_ = true;
-  HoldStick(RoundTheLandmark(at, Toward(at, atDoor_ ? door.Position() : front)));
+  engine::Vec2 dir = Toward(at, atDoor_ ? door.Position() : front);
+  // On its way to the door from behind the building, it walks round the building rather than
+  // into its back wall.
+  if (!atDoor_) dir = RoundAbout(at, dir, door.Position(), kHospitalBerth);
+  HoldStick(RoundTheLandmark(at, dir));
   return true;
 }
 
