@@ -16,6 +16,10 @@ class ElectricBall : public engine::Component {
 
   std::vector<engine::Ref<EnemyStateMachine>> pulledEnemies;
 
+  // The room is made with the ball, so that a pooled ball made at level start has it before its
+  // first use.
+  ElectricBall() { pulledEnemies.reserve(kReserved); }
+
   void OnEnable() override;
   void OnDisable() override;
   void OnTriggerEnter(engine::Collider& other) override;

@@ -12,10 +12,13 @@ class EnemyStateMachine;
 
 class IceClaw : public UpgradeableObject {
  public:
+  // The room for a crowd's catch is made with the claw, before its first close.
+  IceClaw() { found_.reserve(kFoundRoom); }
   void SizeUpgrade() override { UpgradeableObject::SizeUpgrade(); }
   void ApplyEffect(engine::Transform& efectPos) override;
 
  private:
+  static constexpr size_t kFoundRoom = 256;
   // Kept from close to close, so a close among a crowd asks for no memory.
   std::vector<engine::Ref<EnemyStateMachine>> found_;
 };

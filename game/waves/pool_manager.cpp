@@ -28,7 +28,8 @@ void PoolManager::GeneratePoolForObjects() {
   for (const engine::TemplateRef& prefab : ObjectsToPool) {
     if (!prefab) continue;
     // The queue holds the whole pool when every copy is parked.
-    ObjectPool::Reserve(prefab, static_cast<size_t>(std::max(spawnCount, 0)));
+    // The spare copies come back to the queue too.
+    ObjectPool::Reserve(prefab, static_cast<size_t>(std::max(spawnCount, 0) + Spares(spawnCount)));
     for (int i = 0; i < spawnCount; ++i) {
       // Made inactive and in place, so filling the pool runs no hook of the pooled objects.
       engine::SceneObject& copy = ObjectPool::CreateInactiveCopy(prefab, &transform());
