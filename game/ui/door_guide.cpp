@@ -2,8 +2,14 @@
 
 #include <cmath>
 
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_service.h"
+#include "engine/view/camera.h"
+
 #include "game/enemies/grab_manager.h"
 #include "game/ui/reduce_motion.h"
+#include "game/ui/threat_arrows.h"
 
 namespace game {
 
@@ -12,6 +18,9 @@ void DoorGuide::Describe(engine::Fields& f) {
   f("arrow", arrow);
   f("pulseSeconds", pulseSeconds);
   f("arrowTravel", arrowTravel);
+  f("edgeArrow", edgeArrow);
+  f("edgeMargin", edgeMargin);
+  f("edgeTopInset", edgeTopInset);
 }
 
 void DoorGuide::Validate(engine::FieldProblems& problems) const {
@@ -23,7 +32,37 @@ bool DoorGuide::Shown() const {
   return g && g->ActiveSelf();
 }
 
+bool DoorGuide::EdgeArrowShown() const {
+  const engine::UIImage* a = edgeArrow.Get();
+  return a && a->object().ActiveSelf();
+}
+
+void DoorGuide::PlaceEdgeArrow(bool carrying) {
+  engine::UIImage* arrow = edgeArrow.Get();
+  if (!arrow) return;
+  engine::Camera* camera = engine::Camera::Main();
+  engine::UiService* ui = engine::World::Require().FindService<engine::UiService>();
+  bool show = false;
+  ThreatArrows::Placement place;
+  if (carrying && camera && ui) {
+    engine::Vec3 s = camera->WorldToScreenPoint(transform().Position() + engine::Vec3(0, 1, 0));
+    engine::Vec2 size = ui->ScreenSize();
+    bool behind = s.z <= 0;
+    if (behind || ThreatArrows::Outside(size, {s.x, s.y}) > 0) {
+      show = true;
+      place = ThreatArrows::EdgePlacement(size, {s.x, s.y}, behind, edgeMargin * ui->CanvasScale(),
+                                          edgeTopInset * ui->CanvasScale());
+    }
+  }
+  if (arrow->object().ActiveSelf() != show) arrow->object().SetActive(show);
+  if (!show) return;
+  if (engine::UIRect* rect = arrow->object().Get<engine::UIRect>())
+    rect->SetScreenPosition(place.position);
+  arrow->transform().SetLocalRotation(engine::EulerDegrees(engine::Vec3(0, 0, place.degrees)));
+}
+
 void DoorGuide::OnCreate() {
+  if (engine::UIImage* a = edgeArrow.Get()) a->object().SetActive(false);
   if (engine::SceneObject* a = arrow.Get()) arrowRest_ = a->transform().LocalPosition();
   if (engine::SceneObject* g = guide.Get()) g->SetActive(false);
 }
@@ -33,6 +72,7 @@ void DoorGuide::OnLateFrameUpdate() {
   if (!g) return;
   GrabManager* grabs = GrabManager::Instance();
   bool carrying = grabs && grabs->GrabbedEnemies && !grabs->GrabbedEnemies->empty();
+  PlaceEdgeArrow(carrying);
   if (g->ActiveSelf() != carrying) {
     g->SetActive(carrying);
     age_ = 0;

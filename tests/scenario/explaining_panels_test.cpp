@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "app/level_start.h"
+#include "engine/ui/ui_service.h"
 #include "engine/ui/ui_text.h"
+#include "engine/view/camera.h"
 #include "game/enemies/enemy_state_machine.h"
 #include "game/enemies/grab_manager.h"
 #include "game/grappler/default_grappler.h"
 #include "game/ui/aim_ring.h"
 #include "game/ui/coins_needed_line.h"
 #include "game/ui/door_guide.h"
+#include "game/ui/threat_arrows.h"
 #include "game/ui/upgrade_details.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/waves/spawn_manager.h"
@@ -92,9 +95,29 @@ TEST(DoorGuide, ShowsTheWayInOnlyWhileTheHeroCarriesACatch) {
   grabs->GrabEnemy(*zombie);
   tw.Step(1);
   EXPECT_TRUE(door->Shown());
+  // Out of the picture, an arrow at the screen's edge points the way; in it, none.
+  auto& ui = tw.world().GetService<engine::UiService>();
+  auto outside = [&] {
+    engine::Vec3 s = engine::Camera::Main()->WorldToScreenPoint(door->transform().Position() +
+                                                                engine::Vec3(0, 1, 0));
+    return s.z <= 0 || game::ThreatArrows::Outside(ui.ScreenSize(), {s.x, s.y}) > 0;
+  };
+  EXPECT_EQ(door->EdgeArrowShown(), outside());
+  bool sawOut = outside(), sawIn = !outside();
+  auto* hero = tw.world().FindWithTag("Player");
+  ASSERT_NE(hero, nullptr);
+  for (engine::Vec3 at :
+       {engine::Vec3(0, 0, 20), door->transform().Position() + engine::Vec3(0, 0, 4)}) {
+    hero->transform().SetPosition(at);
+    tw.Step(60);
+    EXPECT_EQ(door->EdgeArrowShown(), outside()) << at.x << ", " << at.z;
+    (outside() ? sawOut : sawIn) = true;
+  }
+  EXPECT_TRUE(sawOut && sawIn) << "the door seen both in and out of the picture";
   grabs->ResetGrabList();
   tw.Step(1);
   EXPECT_FALSE(door->Shown()) << "gone once the claw is empty";
+  EXPECT_FALSE(door->EdgeArrowShown());
 }
 
 }  // namespace
