@@ -174,6 +174,15 @@ void ScriptedPlayer::AutoThrow() {
   auto* claw = claw_;
   if (!hero || !claw) return;
   engine::Vec3 at = hero->transform().Position();
+  // The claw change panel stops the game, so a throw under way when it opened never ends: it is
+  // closed first, whatever the hunt is doing.
+  if (auto* catalogue = game::ClawUpgradeManager::Instance()) {
+    engine::SceneObject* panel = catalogue->ClawChangePanel.Get();
+    if (panel && panel->ActiveSelf()) {
+      Shop(at);
+      return;
+    }
+  }
   switch (hunt_) {
     case Hunt::Throwing: {
       if (claw->throwed) return;

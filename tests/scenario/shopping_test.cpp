@@ -19,6 +19,7 @@
 #include "game/grappler/grappler_controller.h"
 #include "game/grappler/i_grappler.h"
 #include "game/landmark/hospital.h"
+#include "game/ui/ui_manager.h"
 #include "game/upgrades/claw_change_station.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/coin_manager.h"
@@ -168,6 +169,28 @@ TEST(Shopping, TheScriptedPlayerClosesAClawChangePanelItOpens) {
     EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_EQ(catalogue->_clawType, game::ClawType::Default);
   }
+}
+
+// The panel may open while a throw of the scripted hand is under way (the pad stops the game,
+// so the throw cannot end): it is closed all the same.
+TEST(Shopping, TheScriptedPlayerClosesAClawChangePanelThatOpensMidThrow) {
+  PlayedLevel run(3);
+  game::DefaultGrappler* claw = nullptr;
+  ASSERT_TRUE(run.tw.StepUntil(
+      [&] {
+        run.player->BeforeFrame();
+        claw = run.tw.world().FindFirst<game::DefaultGrappler>();
+        return claw && claw->throwed;
+      },
+      60 * 60));
+  auto* hud = run.tw.world().FindFirst<game::UIManager>();
+  auto* catalogue = game::ClawUpgradeManager::Instance();
+  ASSERT_TRUE(hud && catalogue);
+  hud->OpenClawChangePanel();  // as the pad does
+  engine::SceneObject* panel = catalogue->ClawChangePanel.Get();
+  for (int frame = 0; frame < 600 && panel->ActiveSelf(); ++frame) run.Frame();
+  EXPECT_FALSE(panel->ActiveSelf());
+  EXPECT_FLOAT_EQ(engine::Time::Scale(), 1);
 }
 
 // A catch the scripted hand cannot bring in (here the hospital is out of reach), with nothing
