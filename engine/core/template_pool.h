@@ -2,11 +2,12 @@
 // The one pool of the runtime: copies of templates kept switched off and handed out again,
 // keyed by whatever the caller asks by (a template's name, its tag, the template itself). Pools
 // differ in how a copy comes back. Parked: its user hands it back, and the oldest parked goes
-// out first. Kept: every copy stays listed under its key, and the first made that passes the
-// pool's free test goes out again. Either way a key may hold copies made ready ahead (outside
-// the world until handed out, so making them runs no hook), handed out in the order they were
-// made; a pool that grows makes a new copy when a key has none of those, one that does not says
-// so with a null. The game's pools are settings of this one.
+// out first. Kept: every copy stays listed, and the first made under the key that is free goes
+// out again, free meaning parked back with the pool (ParkKept) or passing the pool's free test.
+// Either way a key may hold copies made ready ahead (outside the world until handed out, so making
+// them runs no hook), handed out in the order they were made; a pool that grows makes a new copy
+// when a key has none of those, one that does not says so with a null. The game's pools are
+// settings of this one.
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -66,17 +67,21 @@ class TemplatePool {
     void operator()(SceneObject&) const {}
   };
 
-  // Whether a kept copy may go out again.
+  // Whether a kept copy may go out again; none: when it was parked back with the pool.
   using FreeTest = bool (*)(const SceneObject&);
+  static bool SwitchedOffInTheScene(const SceneObject& copy) { return !copy.ActiveInHierarchy(); }
   enum class Reuse { Parked, Kept };
 
   explicit TemplatePool(bool grows = true) : grows_(grows) {}
   TemplatePool(Reuse reuse, FreeTest isFree, bool grows)
-      : grows_(grows), reuse_(reuse), isFree_(isFree ? isFree : &SwitchedOffInTheScene) {}
+      : grows_(grows), reuse_(reuse), isFree_(isFree) {}
 
   bool Grows() const { return grows_; }
-  // Forgets every key, its parked copies and its ready ones (those are destroyed).
-  void Clear() { keys_.clear(); }
+  // Forgets every key, its parked, ready (those are destroyed) and kept copies.
+  void Clear() {
+    keys_.clear();
+    kept_.clear();
+  }
   bool empty() const { return keys_.empty(); }
   // How many keys the pool holds copies or room for.
   size_t KeyCount() const { return keys_.size(); }
@@ -89,25 +94,49 @@ class TemplatePool {
     return it == keys_.end() ? 0 : it->second.ready.size();
   }
 
-  // How many copies are listed under the key (a pool that keeps its copies).
+  // How many copies are listed under the key, and in all (a pool that keeps its copies).
   size_t KeptCount(const Key& key) const {
-    auto it = keys_.find(key);
-    return it == keys_.end() ? 0 : it->second.kept.size();
+    return static_cast<size_t>(
+        std::count_if(kept_.begin(), kept_.end(), [&](const KeptCopy& c) { return c.key == key; }));
   }
-  size_t KeptCount() const {
-    size_t count = 0;
-    for (const auto& [key, copies] : keys_) count += copies.kept.size();
-    return count;
+  size_t KeptCount() const { return kept_.size(); }
+  // How many kept copies are parked back with the pool.
+  size_t ParkedKeptCount() const {
+    return static_cast<size_t>(
+        std::count_if(kept_.begin(), kept_.end(), [](const KeptCopy& c) { return c.parked; }));
   }
   // Lists a copy the caller made under the key, to go out again once it is free.
-  void Keep(const Key& key, SceneObject& object) { keys_[key].kept.emplace_back(object); }
-  // The first made of the copies listed under the key that passes the free test, or null.
-  SceneObject* TakeFree(const Key& key) const {
-    auto it = keys_.find(key);
-    if (it == keys_.end()) return nullptr;
-    for (const Ref<SceneObject>& ref : it->second.kept) {
-      SceneObject* copy = ref.Get();
-      if (copy && isFree_(*copy)) return copy;
+  void Keep(const Key& key, SceneObject& object, bool parked = false) {
+    kept_.push_back({key, Ref<SceneObject>(object), parked});
+  }
+  // Forgets the kept copies that went with their scene, so the list keeps to the live ones.
+  void ForgetGone() {
+    std::erase_if(kept_, [](const KeptCopy& c) { return !c.object; });
+  }
+  bool Keeps(const SceneObject& object) const {
+    return std::any_of(kept_.begin(), kept_.end(),
+                       [&](const KeptCopy& c) { return c.object.Get() == &object; });
+  }
+  // Marks a kept copy parked back with the pool (the caller switches it off); false when the
+  // pool does not keep it.
+  bool ParkKept(const SceneObject& object) {
+    for (KeptCopy& c : kept_) {
+      if (c.object.Get() != &object) continue;
+      c.parked = true;
+      return true;
+    }
+    return false;
+  }
+  // The first made of the copies kept under the key that is free, or null; a parked one is no
+  // longer parked once handed out.
+  SceneObject* TakeFree(const Key& key) {
+    for (KeptCopy& c : kept_) {
+      SceneObject* copy = c.object.Get();
+      if (!copy || !(c.key == key)) continue;
+      if (isFree_ ? isFree_(*copy) : c.parked) {
+        c.parked = false;
+        return copy;
+      }
     }
     return nullptr;
   }
@@ -187,13 +216,19 @@ class TemplatePool {
   struct Copies {
     RingQueue<Ref<SceneObject>> parked;
     std::vector<std::unique_ptr<SceneObject>> ready;
-    std::vector<Ref<SceneObject>> kept;
   };
-  static bool SwitchedOffInTheScene(const SceneObject& copy) { return !copy.ActiveInHierarchy(); }
+  // One list for every key, in the order made: a key's copies go out in that order, and a
+  // pool that meets a new key takes no more from the heap than for any further copy.
+  struct KeptCopy {
+    Key key;
+    Ref<SceneObject> object;
+    bool parked = false;
+  };
   bool grows_;
   Reuse reuse_ = Reuse::Parked;
-  FreeTest isFree_ = &SwitchedOffInTheScene;
+  FreeTest isFree_ = nullptr;
   std::unordered_map<Key, Copies, Hash> keys_;
+  std::vector<KeptCopy> kept_;
 };
 
 }  // namespace engine

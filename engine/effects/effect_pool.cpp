@@ -1,7 +1,5 @@
 #include "engine/effects/effect_pool.h"
 
-#include <algorithm>
-
 #include "engine/effects/particle_effect.h"
 
 namespace engine {
@@ -9,52 +7,41 @@ namespace engine {
 SceneObject& EffectPool::Show(const TemplateRef& effect, const Vec3& position,
                               const Quat& rotation) {
   // Copies whose scene went away are forgotten here, so the list keeps to the live ones.
-  std::erase_if(copies_, [](const Copy& c) { return !c.object; });
-  for (Copy& c : copies_) {
-    if (!c.parked || c.source != effect.root) continue;
-    SceneObject& o = *c.object;
-    c.parked = false;
-    o.transform().SetPositionAndRotation(position, rotation);
-    o.SetActive(true);
-    return o;
+  copies_.ForgetGone();
+  if (SceneObject* parked = copies_.TakeFree(effect.root)) {
+    parked->transform().SetPositionAndRotation(position, rotation);
+    parked->SetActive(true);
+    return *parked;
   }
+  // Made where it shows and switched on at once, so it plays from its first frame.
   SceneObject& o = world_.CreateCopy(*effect.root, nullptr, &position, &rotation);
-  copies_.push_back({Ref<SceneObject>(o), effect.root, false});
+  copies_.Keep(effect.root, o);
   return o;
 }
 
 void EffectPool::Prepare(const TemplateRef& effect, int count) {
   if (!effect) return;
-  std::erase_if(copies_, [](const Copy& c) { return !c.object; });
-  int have = static_cast<int>(std::count_if(
-      copies_.begin(), copies_.end(), [&](const Copy& c) { return c.source == effect.root; }));
-  for (; have < count; ++have) {
+  copies_.ForgetGone();
+  for (int have = static_cast<int>(copies_.KeptCount(effect.root)); have < count; ++have) {
     // Made switched off, so that making it plays nothing.
-    std::unique_ptr<SceneObject> copy = CopyTree(*effect.root);
-    if (auto* particles = copy->Get<ParticleEffect>()) particles->ReserveParticles();
-    copy->SetActive(false);
-    SceneObject& o = world_.Adopt(std::move(copy));
-    copies_.push_back({Ref<SceneObject>(o), effect.root, true});
+    SceneObject* o =
+        copies_.MakeCopy(effect.root, *effect.root, world_, nullptr, [](SceneObject& copy) {
+          if (auto* particles = copy.Get<ParticleEffect>()) particles->ReserveParticles();
+        });
+    copies_.ParkKept(*o);
   }
 }
 
 bool EffectPool::Owns(const SceneObject& object) const {
-  return std::any_of(copies_.begin(), copies_.end(),
-                     [&](const Copy& c) { return c.object.Get() == &object; });
+  return copies_.Keeps(object);
 }
 
 void EffectPool::Park(SceneObject& object) {
-  for (Copy& c : copies_) {
-    if (c.object.Get() != &object) continue;
-    c.parked = true;
-    object.SetActive(false);
-    return;
-  }
+  if (copies_.ParkKept(object)) object.SetActive(false);
 }
 
 size_t EffectPool::ParkedCount() const {
-  return static_cast<size_t>(
-      std::count_if(copies_.begin(), copies_.end(), [](const Copy& c) { return c.parked; }));
+  return copies_.ParkedKeptCount();
 }
 
 SceneObject& ShowEffect(const TemplateRef& effect, const Vec3& position, const Quat& rotation) {

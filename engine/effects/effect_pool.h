@@ -3,10 +3,10 @@
 // a blood splash at every death, come from here instead of being copied from their template and
 // destroyed each time. A copy that has finished playing is switched off and kept; the next
 // showing of the same template switches it on again at its new place. Copies belong to the
-// scene like any other root object and go with it when a level loads.
-#include <vector>
-
+// scene like any other root object and go with it when a level loads. It is the engine's
+// template pool keyed by template, keeping its copies: a copy is free once parked back here.
 #include "engine/core/engine.h"
+#include "engine/core/template_pool.h"
 
 namespace engine {
 
@@ -27,13 +27,9 @@ class EffectPool : public Service {
   size_t ParkedCount() const;
 
  private:
-  struct Copy {
-    Ref<SceneObject> object;
-    const SceneObject* source = nullptr;
-    bool parked = false;
-  };
+  using Copies = TemplatePool<const SceneObject*>;
   World& world_;
-  std::vector<Copy> copies_;
+  Copies copies_{Copies::Reuse::Kept, /*parked back here*/ nullptr, /*grows=*/true};
 };
 
 // Shows a one-shot effect through the current world's pool.

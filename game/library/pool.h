@@ -44,8 +44,8 @@ class Pool : public engine::Component {
   engine::SceneObject& MakeCopy(const PoolItem& item);
   // Free means not active in the scene: a copy whose parent was switched off is free too. The
   // pool grows item by item (those marked expandable), so the engine pool itself does not.
-  engine::TemplatePool<std::string> pooledItems_{engine::TemplatePool<std::string>::Reuse::Kept,
-                                                 nullptr, /*grows=*/false};
+  using Copies = engine::TemplatePool<std::string>;
+  Copies pooledItems_{Copies::Reuse::Kept, &Copies::SwitchedOffInTheScene, /*grows=*/false};
 };
 
 }  // namespace kit::pool

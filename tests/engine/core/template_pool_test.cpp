@@ -91,7 +91,7 @@ TEST_F(PoolFixture, NothingCountsAsAKeyUntilRoomOrCopiesAreMadeForIt) {
 
 TEST_F(PoolFixture, AKeepingPoolHandsOutTheFirstMadeThatPassesItsFreeTest) {
   using Pool = TemplatePool<std::string>;
-  Pool pool(Pool::Reuse::Kept, nullptr, /*grows=*/true);
+  Pool pool(Pool::Reuse::Kept, &Pool::SwitchedOffInTheScene, /*grows=*/true);
   SceneObject* first = pool.Take("Zombie", *zombie, world);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(pool.Take("Zombie", *zombie, world), first) << "switched off, so still free";
@@ -104,7 +104,7 @@ TEST_F(PoolFixture, AKeepingPoolHandsOutTheFirstMadeThatPassesItsFreeTest) {
   EXPECT_EQ(pool.Take("Zombie", *zombie, world), first);
   first->SetActive(true);
   EXPECT_EQ(pool.Take("Zombie", *zombie, world), second);
-  // Free by default means switched off in the scene: under a switched-off parent counts.
+  // Switched off in the scene: under a switched-off parent counts.
   SceneObject& shelf = world.CreateObject("Shelf");
   first->transform().SetParent(&shelf.transform());
   second->SetActive(true);
@@ -120,6 +120,31 @@ TEST_F(PoolFixture, AKeepingPoolHandsOutTheFirstMadeThatPassesItsFreeTest) {
   busy.name = "Free";
   EXPECT_EQ(strict.Take("Zombie", *zombie, world), &busy);
   EXPECT_EQ(strict.KeptCount(), 1u);
+}
+
+TEST_F(PoolFixture, WithoutAFreeTestAKeptCopyIsFreeOnceParkedBackAndUntilHandedOut) {
+  using Pool = TemplatePool<const SceneObject*>;
+  Pool pool(Pool::Reuse::Kept, nullptr, /*grows=*/true);
+  SceneObject* first = pool.Take(zombie.get(), *zombie, world);
+  SceneObject* second = pool.Take(zombie.get(), *zombie, world);
+  ASSERT_NE(first, second) << "switched off is not enough: neither was parked";
+  SceneObject& stranger = world.CreateObject("Stranger");
+  EXPECT_FALSE(pool.ParkKept(stranger));
+  EXPECT_FALSE(pool.Keeps(stranger));
+  EXPECT_TRUE(pool.ParkKept(*second));
+  EXPECT_TRUE(pool.ParkKept(*first));
+  EXPECT_EQ(pool.ParkedKeptCount(), 2u);
+  EXPECT_EQ(pool.TakeFree(zombie.get()), first) << "first made, not first parked";
+  EXPECT_EQ(pool.TakeFree(zombie.get()), second);
+  EXPECT_EQ(pool.TakeFree(zombie.get()), nullptr);
+  EXPECT_EQ(pool.ParkedKeptCount(), 0u);
+
+  pool.ParkKept(*first);
+  world.Destroy(*first);
+  world.Frame(1.0f / 60);
+  EXPECT_EQ(pool.TakeFree(zombie.get()), nullptr) << "gone with its scene";
+  pool.ForgetGone();
+  EXPECT_EQ(pool.KeptCount(), 1u);
 }
 
 }  // namespace
