@@ -19,12 +19,7 @@ struct Push {
     engine::SceneObject* c = center.Get();
     if (!c) return;
     engine::Vec3 at = c->transform().Position();
-    // Kept from push to push, with room for a crowd before the first.
-    thread_local std::vector<engine::Collider*> found = [] {
-      std::vector<engine::Collider*> room;
-      room.reserve(256);
-      return room;
-    }();
+    thread_local std::vector<engine::Collider*> found;
     engine::Physics::OverlapSphere(at, PowerUp::kPushRadius, mask, found);
     for (engine::Collider* collider : found) {
       engine::Body* body = collider->AttachedBody();
