@@ -204,10 +204,14 @@ bool ButtonManager::Paused() const {
 }
 
 void ButtonManager::TogglePause() {
-  if (Paused())
+  if (Paused()) {
     PressResumeButton();
-  else
-    PressPauseButton();
+    return;
+  }
+  // A won or lost level has nothing left to hold, and its end panel stays on top.
+  const EndScreen* end = engine::Scene::FindFirst<EndScreen>();
+  if (end && end->ShowsAnEndPanel()) return;
+  PressPauseButton();
 }
 
 // ---- onboarding ----

@@ -6,6 +6,7 @@
 #include "engine/save/save_store.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/game_events.h"
 #include "game/core/level_manager.h"
 #include "game/core/levels.h"
 #include "game/landmark/base_structure.h"
@@ -79,6 +80,8 @@ void EndScreen::Validate(engine::FieldProblems& problems) const {
 void EndScreen::OnCreate() {
   earned_ = -1;
   lossShown_ = false;
+  lossPending_ = false;
+  lossReached_ = -1;
   coinsShown_ = -1;
 }
 
@@ -119,19 +122,46 @@ void EndScreen::StoreStars() {
   if (!save.HasKey(key_) || save.GetInt(key_, 0) < earned_) save.SetInt(key_, earned_);
 }
 
+bool EndScreen::ShowsAnEndPanel() const {
+  const engine::SceneObject* win = winPanel.Get();
+  const engine::SceneObject* lose = losePanel.Get();
+  return (win && win->ActiveInHierarchy()) || (lose && lose->ActiveInHierarchy());
+}
+
+void EndScreen::OnEnable() {
+  GameEvents::Current().OnGameStateChange.Subscribe(this, &EndScreen::StateChanged);
+}
+
+void EndScreen::OnDisable() {
+  GameEvents::Current().OnGameStateChange.Unsubscribe(this, &EndScreen::StateChanged);
+}
+
+void EndScreen::StateChanged(GameState state) {
+  // Counted at the end of the frame, once the hit that felled the landmark has been dealt with.
+  if (state == GameState::fail && lossReached_ < 0) lossPending_ = true;
+}
+
+void EndScreen::CountLoss() {
+  lossPending_ = false;
+  SpawnManager* spawner = SpawnManager::Instance();
+  if (!spawner) return;
+  lossWaves_ = spawner->GetLevelWaveCount();
+  lossReached_ = std::clamp(spawner->currentWaveIndex, 1, std::max(lossWaves_, 1));
+  lossLeft_ = ZombiesLeft(*spawner);
+}
+
 void EndScreen::ShowLoss() {
   lossShown_ = true;
+  if (lossReached_ < 0) CountLoss();
   engine::UIText* line = waveLine.Get();
-  SpawnManager* spawner = SpawnManager::Instance();
-  if (!line || !spawner) return;
-  int waves = spawner->GetLevelWaveCount();
-  int reached = std::clamp(spawner->currentWaveIndex, 1, std::max(waves, 1));
-  line->SetText(WaveLine(reached, waves, ZombiesLeft(*spawner)));
+  if (!line || lossReached_ < 0) return;
+  line->SetText(WaveLine(lossReached_, lossWaves_, lossLeft_));
 }
 
 void EndScreen::OnLateFrameUpdate() {
   const engine::SceneObject* win = winPanel.Get();
   const engine::SceneObject* lose = losePanel.Get();
+  if (lossPending_) CountLoss();
   if (lose && lose->ActiveInHierarchy() && !lossShown_) ShowLoss();
   if (!win || !win->ActiveInHierarchy()) return;
   RateWin();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/core/game_state.h"
 
 namespace engine {
 class UIImage;
@@ -54,22 +55,34 @@ class EndScreen : public engine::Component {
   // inside the win's one commit of the save.
   void StoreStars();
   int Earned() const { return earned_; }
+  // The win or the lose panel is on the screen.
+  bool ShowsAnEndPanel() const;
   int CoinsShown() const { return coinsShown_; }
 
   void OnCreate() override;
   void OnStart() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnLateFrameUpdate() override;
   void Describe(engine::Fields& f) override;
   void Validate(engine::FieldProblems& problems) const override;
 
  private:
   void RateWin();
+  void StateChanged(GameState state);
+  void CountLoss();
   void ShowLoss();
   void ShowStars(const std::vector<engine::Ref<engine::UIImage>>& row, int count) const;
   std::string key_;
   int level_ = 0;
   int earned_ = -1;
   bool lossShown_ = false;
+  // How far the player had got when the landmark fell, counted in that frame: the lose panel
+  // comes a moment later, and zombies still walking into the ruin meanwhile are not progress.
+  bool lossPending_ = false;
+  int lossReached_ = -1;
+  int lossWaves_ = 0;
+  int lossLeft_ = 0;
   float age_ = 0;
   int coinsShown_ = -1;
 };

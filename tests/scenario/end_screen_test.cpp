@@ -146,13 +146,24 @@ TEST(EndScreenLoss, TheLosePanelSaysHowFarThePlayerGot) {
   ASSERT_TRUE(level.started);
   ASSERT_TRUE(level.tw.StepUntil(
       [] { return game::GameManager::GameState() == game::GameState::fail; }, 60 * 60 * 5));
-  ASSERT_TRUE(level.tw.StepUntil([&] { return level.end->losePanel->ActiveInHierarchy(); }, 300));
-  level.tw.Step(1);
+  // What the player had left to face when the landmark fell: the zombies that walk on into the
+  // ruin while the tower falls must not count as cleared.
   auto* spawner = game::SpawnManager::Instance();
   std::string expected = EndScreen::WaveLine(
       spawner->currentWaveIndex, spawner->GetLevelWaveCount(), EndScreen::ZombiesLeft(*spawner));
+  int leftAtTheFall = EndScreen::ZombiesLeft(*spawner);
+  ASSERT_TRUE(level.tw.StepUntil([&] { return level.end->losePanel->ActiveInHierarchy(); }, 300));
+  level.tw.Step(60 * 3);
   EXPECT_EQ(level.end->waveLine->Text(), expected);
-  EXPECT_GT(EndScreen::ZombiesLeft(*spawner), 0) << "a lost level has zombies left";
+  EXPECT_GT(leftAtTheFall, 0) << "a lost level has zombies left";
+
+  // The pause key, or a phone's page going hidden, leaves an end screen as it is: there is no
+  // play to hold, and the pause panel would stand over TRY AGAIN.
+  auto* buttons = level.tw.world().FindFirst<game::ButtonManager>();
+  ASSERT_NE(buttons, nullptr);
+  buttons->TogglePause();
+  EXPECT_FALSE(buttons->Paused());
+  EXPECT_TRUE(level.end->losePanel->ActiveInHierarchy());
 }
 
 }  // namespace
