@@ -64,7 +64,6 @@ void BM_Campaign(benchmark::State& state) {
     won = 0;
     for (const app::LevelFigures& f : report.Levels()) won += f.outcome == "win";
   }
-  game::LevelManager::SetLevelOverride(0);
   state.counters["x_real_time"] = played / std::max(1e-9, wall);
   state.counters["game_minutes"] = played / 60 / static_cast<double>(state.iterations());
   state.counters["levels_won"] = won;

@@ -186,7 +186,6 @@ void BM_HeadlessRun(benchmark::State& state) {
     if (trace) bench::AllocCounter::PrintTrace();
     trace = false;
   }
-  game::LevelManager::SetLevelOverride(0);
   double frames = static_cast<double>(loadingFrames + levelFrames);
   state.counters["loading_frame_us"] =
       loadingFrames ? loadingTime * 1e6 / static_cast<double>(loadingFrames) : 0;
