@@ -23,7 +23,6 @@
 #include "engine/core/engine.h"
 #include "engine/motion/animation_controller.h"
 #include "engine/ui/ui_service.h"
-#include "game/core/level_manager.h"
 
 namespace {
 
@@ -36,33 +35,47 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Plays the whole campaign from a new game kept in memory, the autoplayer from level 1, one
+// frame at a time through `frame(step, index, report)`, where calling `step()` plays the frame.
+// Returns how many levels were won.
+template <typename Frame>
+int PlayCampaign(engine::ContentLibrary& library, Frame&& frame) {
+  engine::Random::Seed(1);
+  engine::SaveStore::Install(nullptr);
+  engine::World world;
+  world.SetSceneSource(&library);
+  world.GetService<engine::AnimationService>().SetDrawing(false);
+  world.GetService<engine::UiService>().SetScreenSize({540, 960});
+  app::EnterLevel(world, 1);
+  app::AutoplayOptions options;
+  options.campaign = true;
+  app::Autoplayer player(world, options);
+  app::RunReport report(world);
+  auto step = [&] {
+    player.BeforeFrame();
+    world.Frame(kFrame);
+    report.AfterFrame();
+  };
+  for (uint64_t i = 0; i < 36000ull * kLargestLevel && !player.Finished(); ++i)
+    frame(step, i, report);
+  int won = 0;
+  for (const app::LevelFigures& f : report.Levels()) won += f.outcome == "win";
+  return won;
+}
+
 void BM_Campaign(benchmark::State& state) {
   engine::ContentLibrary& library = bench::GameContent();
   double wall = 0, played = 0;
   int won = 0;
   for (auto _ : state) {
-    engine::Random::Seed(1);
-    engine::SaveStore::Install(nullptr);
-    engine::World world;
-    world.SetSceneSource(&library);
-    world.GetService<engine::AnimationService>().SetDrawing(false);
-    world.GetService<engine::UiService>().SetScreenSize({540, 960});
-    app::EnterLevel(world, 1);
-    app::AutoplayOptions options;
-    options.campaign = true;
-    app::Autoplayer player(world, options);
-    app::RunReport report(world);
     auto start = std::chrono::steady_clock::now();
     uint64_t frames = 0;
-    for (; frames < 36000ull * kLargestLevel && !player.Finished(); ++frames) {
-      player.BeforeFrame();
-      world.Frame(kFrame);
-      report.AfterFrame();
-    }
+    won = PlayCampaign(library, [&](auto& step, uint64_t, const app::RunReport&) {
+      step();
+      ++frames;
+    });
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     played += static_cast<double>(frames) * kFrame;
-    won = 0;
-    for (const app::LevelFigures& f : report.Levels()) won += f.outcome == "win";
   }
   state.counters["x_real_time"] = played / std::max(1e-9, wall);
   state.counters["game_minutes"] = played / 60 / static_cast<double>(state.iterations());
@@ -128,31 +141,17 @@ void BM_CampaignLateAllocations(benchmark::State& state) {
   allocs.reserve(36000ull * kLargestLevel);
   level.reserve(36000ull * kLargestLevel);
   auto play = [&](bool tracing) {
-    engine::Random::Seed(1);
-    engine::SaveStore::Install(nullptr);
-    engine::World world;
-    world.SetSceneSource(&library);
-    world.GetService<engine::AnimationService>().SetDrawing(false);
-    world.GetService<engine::UiService>().SetScreenSize({540, 960});
-    app::EnterLevel(world, 1);
-    app::AutoplayOptions options;
-    options.campaign = true;
-    app::Autoplayer player(world, options);
-    app::RunReport report(world);
-    for (uint64_t frame = 0; frame < 36000ull * kLargestLevel && !player.Finished(); ++frame) {
+    PlayCampaign(library, [&](auto& step, uint64_t frame, const app::RunReport& report) {
       const bool late = tracing && frame < allocs.size() && allocs[frame] == ~0u;
       if (late) bench::AllocCounter::StartTrace();
       const uint64_t before = bench::AllocCounter::Count();
-      player.BeforeFrame();
-      world.Frame(kFrame);
-      report.AfterFrame();
+      step();
       if (late) bench::AllocCounter::StopTrace();
       if (!tracing) {
         allocs.push_back(static_cast<uint32_t>(bench::AllocCounter::Count() - before));
         level.push_back(static_cast<uint32_t>(report.Levels().size()));
       }
-    }
-    game::LevelManager::SetLevelOverride(0);
+    });
   };
   uint64_t lateAllocs = 0, lateFrames = 0;
   // Late allocations by the number of levels begun (0: before the first level's play).
