@@ -15,6 +15,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_events.h"
+#include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
 #include "game/core/levels.h"
 #include "game/core/sound_names.h"
@@ -178,6 +179,7 @@ void UIManager::OnEnable() {
   events.OnLandmarkDamaged.Subscribe(this, &UIManager::GetDamageDurability);
   events.OnOpenUpgradePanel.Subscribe(this, &UIManager::OpenUpgradePanel);
   events.OnOpenClawChangePanel.Subscribe(this, &UIManager::OpenClawChangePanel);
+  events.OnGameStateChange.Subscribe(this, &UIManager::StateChanged);
 }
 
 void UIManager::OnDisable() {
@@ -189,6 +191,7 @@ void UIManager::OnDisable() {
   events.OnLandmarkDamaged.Unsubscribe(this, &UIManager::GetDamageDurability);
   events.OnOpenUpgradePanel.Unsubscribe(this, &UIManager::OpenUpgradePanel);
   events.OnOpenClawChangePanel.Unsubscribe(this, &UIManager::OpenClawChangePanel);
+  events.OnGameStateChange.Unsubscribe(this, &UIManager::StateChanged);
 }
 
 void UIManager::OnStart() {
@@ -283,7 +286,27 @@ void UIManager::SetPanelCatchesPointer(engine::SceneObject* panel, bool catches)
   if (auto* image = panel->Get<engine::UIImage>()) image->SetCatchesPointer(catches);
 }
 
+bool UIManager::LevelOver() {
+  game::GameState state = GameManager::GameState();
+  return state == game::GameState::win || state == game::GameState::fail;
+}
+
+void UIManager::StateChanged(game::GameState state) {
+  if (state != game::GameState::win && state != game::GameState::fail) return;
+  engine::SceneObject* upgrade = upgradePanelGameObject.Get();
+  if (upgrade && upgrade->ActiveSelf()) CloseButtonUpgrade();
+  engine::SceneObject* change = clawChangePanelGameObject.Get();
+  if (change && change->ActiveSelf()) CloseClawChangePanel();
+}
+
 void UIManager::OpenUpgradePanel() {
+  if (LevelOver()) {
+    // The pad took its price for a panel that will not open now: it goes back.
+    if (!upgradeStation) upgradeStation = engine::Scene::FindFirst<UpgradeStation>();
+    if (UpgradeStation* station = upgradeStation.Get(); station && station->AwaitingChoice())
+      GivePriceBack();
+    return;
+  }
   for (auto& anim : ButonAnims)
     if (anim) anim->SetEnabled(true);
   engine::SceneObject* panel = upgradePanelGameObject.Get();
@@ -342,6 +365,7 @@ void UIManager::GivePriceBack() {
 }
 
 void UIManager::OpenClawChangePanel() {
+  if (LevelOver()) return;
   engine::SceneObject* panel = clawChangePanelGameObject.Get();
   if (!panel) return;
   panel->SetActive(true);

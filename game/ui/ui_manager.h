@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/color_gradient.h"
+#include "game/core/game_state.h"
 #include "game/core/hud.h"
 
 namespace engine {
@@ -102,6 +103,10 @@ class UIManager : public engine::Component, public IHud {
  private:
   // The price just paid back to the balance and the pad reset to it, the top bar shown again.
   void GivePriceBack();
+  // A won or lost level closes the station panels: nothing is left to buy for, and the end
+  // panel must not come up under one.
+  void StateChanged(game::GameState state);
+  static bool LevelOver();
   void SetPanelCatchesPointer(engine::SceneObject* panel, bool catches);
   void StopSlide(engine::SceneObject* panel);
   void SlidePanel(engine::SceneObject* panel, float y, bool deactivateAtEnd, float timeScaleAtEnd);

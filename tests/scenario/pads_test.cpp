@@ -12,6 +12,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_service.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/game_manager.h"
 #include "game/grappler/default_grappler.h"
 #include "game/grappler/grappler_controller.h"
 #include "game/grappler/i_grappler.h"
@@ -108,6 +109,21 @@ TEST(Pads, LeavingTheUpgradePanelWithoutAChoiceGivesThePriceBack) {
       EXPECT_EQ(l.catalogue->Claw(k)->currentLengthLevel, 0);
     }
   }
+}
+
+// A level that ends while a station's panel is open closes it, as BACK does, before the end panel
+// comes: an upgrade panel under NEXT LEVEL has nothing left to buy for.
+TEST(Pads, AWinClosesAnOpenStationPanelAndGivesThePriceBack) {
+  PadLevel l;
+  ASSERT_TRUE(l.Start());
+  l.coins->mainCurrentCoin = 100;
+  engine::SceneObject* panel = l.catalogue->UpgradePanel.Get();
+  ASSERT_TRUE(l.StandUntilOpen(l.upgradePad->transform().Position(), panel));
+  game::GameManager::SetGameState(game::GameState::win);
+  l.StandAt(l.upgradePad->transform().Position(), 90);
+  EXPECT_FALSE(panel->ActiveSelf());
+  EXPECT_FLOAT_EQ(engine::Time::Scale(), 1);
+  EXPECT_FLOAT_EQ(l.coins->mainCurrentCoin, 100);
 }
 
 // The claw picked on the claw change pad is taken up while the hero still stands there: it does
