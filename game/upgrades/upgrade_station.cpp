@@ -10,6 +10,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/game_events.h"
+#include "game/core/game_manager.h"
 #include "game/core/haptic_manager.h"
 #include "game/core/hud.h"
 #include "game/core/sound_names.h"
@@ -90,7 +91,16 @@ void UpgradeStation::OnTriggerStay(engine::Collider&) {
   UpgradeCheck(coins ? coins->TruncatedBalance() : 0);
 }
 
+namespace {
+// A won or lost level has nothing left to buy for: a pad neither starts nor finishes a payment.
+bool LevelOver() {
+  GameState state = GameManager::GameState();
+  return state == GameState::win || state == GameState::fail;
+}
+}  // namespace
+
 void UpgradeStation::UpgradeCheck(int goldCount) {
+  if (LevelOver()) return;
   // With every upgrade on offer at its top the panel would open with nothing to press: the
   // coins stay with the player.
   const ClawUpgradeManager* catalogue = ClawUpgradeManager::Instance();
@@ -132,7 +142,18 @@ engine::Routine UpgradeStation::UpgradeLoop(int goldCount) {
     targetBalance = 0;
     targetCount = currentUpgradeCount - static_cast<float>(goldCount);
   }
+  const float priceBefore = currentUpgradeCount;
   while (t <= 1) {
+    if (LevelOver()) {
+      // The level ended while the coins were flowing in: what was taken goes back.
+      coins->mainCurrentCoin = balance;
+      coins->ShowBalance();
+      currentUpgradeCount = priceBefore;
+      ShowPrice();
+      if (FillingImage) FillingImage->SetFillAmount(f0);
+      SetHudElementShown(true);
+      co_return;
+    }
     float k = std::clamp(t, 0.f, 1.f);
     coins->mainCurrentCoin += (targetBalance - coins->mainCurrentCoin) * k;
     coins->ShowBalance();

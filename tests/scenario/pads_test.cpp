@@ -126,6 +126,24 @@ TEST(Pads, AWinClosesAnOpenStationPanelAndGivesThePriceBack) {
   EXPECT_FLOAT_EQ(l.coins->mainCurrentCoin, 100);
 }
 
+// A level that ends while the pad is still taking the coins stops the payment and gives back
+// what it took: no price is left in a pad that can no longer open its panel.
+TEST(Pads, AWinWhileThePadIsTakingCoinsGivesThemBack) {
+  PadLevel l;
+  ASSERT_TRUE(l.Start());
+  l.coins->mainCurrentCoin = 100;
+  const int price = l.catalogue->GetUpgradeCost();
+  engine::SceneObject* panel = l.catalogue->UpgradePanel.Get();
+  l.StandAt(l.upgradePad->transform().Position(), 12);
+  ASSERT_LT(l.coins->mainCurrentCoin, 100.f) << "the payment is under way";
+  ASSERT_FALSE(panel->ActiveSelf());
+  game::GameManager::SetGameState(game::GameState::win);
+  l.StandAt(l.upgradePad->transform().Position(), 120);
+  EXPECT_FALSE(panel->ActiveSelf());
+  EXPECT_FLOAT_EQ(l.coins->mainCurrentCoin, 100);
+  EXPECT_FLOAT_EQ(l.upgradePad->currentUpgradeCount, static_cast<float>(price));
+}
+
 // The claw picked on the claw change pad is taken up while the hero still stands there: it does
 // not throw until the hero steps off, as the claw put down would not have.
 TEST(Pads, NoClawThrowsOnTheClawChangePadAfterAChoice) {
