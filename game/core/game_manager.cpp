@@ -28,6 +28,11 @@ game::GameState GameManager::GameState() {
   return RunState::Current().gameState;
 }
 
+bool GameManager::LevelEnded() {
+  game::GameState state = GameState();
+  return state == game::GameState::win || state == game::GameState::fail;
+}
+
 void GameManager::SetGameState(game::GameState value) {
   RunState::Current().gameState = value;
   // Seen with --verbose: where a run is in its level.

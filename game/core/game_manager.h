@@ -16,6 +16,8 @@ class GameManager : public MonoSingleton<GameManager> {
 
   // The running world's state.
   static game::GameState GameState();
+  // The level in play is won or lost: nothing is left to move, throw, buy or count.
+  static bool LevelEnded();
   // Stores the value first, so handlers read the new state, then raises the change event.
   static void SetGameState(game::GameState value);
   // Stores the value without announcing it: a world about to enter a level that nothing in it

@@ -16,15 +16,6 @@
 
 namespace game {
 
-namespace {
-
-bool PlayIsOver() {
-  GameState state = GameManager::GameState();
-  return state == GameState::win || state == GameState::fail;
-}
-
-}  // namespace
-
 void GrapplerController::ThrowGrappler() {
   if (grappler) grappler->Throw();
 }
@@ -158,7 +149,8 @@ void GrapplerController::OnDisable() {
 void GrapplerController::OnFrameUpdate() {
   // A tap on a button or a panel is meant for the UI, not for the claw. Once the level is won
   // or lost the claw stays put, whatever a station or the hospital allowed since.
-  if (engine::Pointer::Released() && !engine::Pointer::PressOverUI() && canThrow && !PlayIsOver())
+  if (engine::Pointer::Released() && !engine::Pointer::PressOverUI() && canThrow &&
+      !GameManager::LevelEnded())
     ThrowGrappler();
 }
 

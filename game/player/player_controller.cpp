@@ -17,19 +17,10 @@ void PlayerController::DisableMovementAbility() {
   if (engine::Body* b = OwnBody()) b->constraints = kMovementDisabled;
 }
 
-namespace {
-
-bool PlayIsOver() {
-  GameState state = GameManager::GameState();
-  return state == GameState::win || state == GameState::fail;
-}
-
-}  // namespace
-
 void PlayerController::EnableMovementAbility() {
   // A throw that was under way when the level was won or lost ends after the panel is up: the
   // hero stays where it is, held against pushes, until the next start of play.
-  if (PlayIsOver()) return;
+  if (GameManager::LevelEnded()) return;
   CanMove = true;
   if (engine::Body* b = OwnBody()) b->constraints = kMovementEnabled;
 }

@@ -286,11 +286,6 @@ void UIManager::SetPanelCatchesPointer(engine::SceneObject* panel, bool catches)
   if (auto* image = panel->Get<engine::UIImage>()) image->SetCatchesPointer(catches);
 }
 
-bool UIManager::LevelOver() {
-  game::GameState state = GameManager::GameState();
-  return state == game::GameState::win || state == game::GameState::fail;
-}
-
 void UIManager::StateChanged(game::GameState state) {
   if (state != game::GameState::win && state != game::GameState::fail) return;
   engine::SceneObject* upgrade = upgradePanelGameObject.Get();
@@ -300,7 +295,7 @@ void UIManager::StateChanged(game::GameState state) {
 }
 
 void UIManager::OpenUpgradePanel() {
-  if (LevelOver()) {
+  if (GameManager::LevelEnded()) {
     // The pad took its price for a panel that will not open now: it goes back.
     if (!upgradeStation) upgradeStation = engine::Scene::FindFirst<UpgradeStation>();
     if (UpgradeStation* station = upgradeStation.Get(); station && station->AwaitingChoice())
@@ -365,7 +360,7 @@ void UIManager::GivePriceBack() {
 }
 
 void UIManager::OpenClawChangePanel() {
-  if (LevelOver()) return;
+  if (GameManager::LevelEnded()) return;
   engine::SceneObject* panel = clawChangePanelGameObject.Get();
   if (!panel) return;
   panel->SetActive(true);

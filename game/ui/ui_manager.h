@@ -106,7 +106,6 @@ class UIManager : public engine::Component, public IHud {
   // A won or lost level closes the station panels: nothing is left to buy for, and the end
   // panel must not come up under one.
   void StateChanged(game::GameState state);
-  static bool LevelOver();
   void SetPanelCatchesPointer(engine::SceneObject* panel, bool catches);
   void StopSlide(engine::SceneObject* panel);
   void SlidePanel(engine::SceneObject* panel, float y, bool deactivateAtEnd, float timeScaleAtEnd);

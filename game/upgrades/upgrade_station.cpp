@@ -91,16 +91,9 @@ void UpgradeStation::OnTriggerStay(engine::Collider&) {
   UpgradeCheck(coins ? coins->TruncatedBalance() : 0);
 }
 
-namespace {
-// A won or lost level has nothing left to buy for: a pad neither starts nor finishes a payment.
-bool LevelOver() {
-  GameState state = GameManager::GameState();
-  return state == GameState::win || state == GameState::fail;
-}
-}  // namespace
-
 void UpgradeStation::UpgradeCheck(int goldCount) {
-  if (LevelOver()) return;
+  // A won or lost level has nothing left to buy for: a pad neither starts nor finishes a payment.
+  if (GameManager::LevelEnded()) return;
   // With every upgrade on offer at its top the panel would open with nothing to press: the
   // coins stay with the player.
   const ClawUpgradeManager* catalogue = ClawUpgradeManager::Instance();
@@ -144,7 +137,7 @@ engine::Routine UpgradeStation::UpgradeLoop(int goldCount) {
   }
   const float priceBefore = currentUpgradeCount;
   while (t <= 1) {
-    if (LevelOver()) {
+    if (GameManager::LevelEnded()) {
       // The level ended while the coins were flowing in: what was taken goes back.
       coins->mainCurrentCoin = balance;
       coins->ShowBalance();

@@ -10,16 +10,6 @@
 
 namespace game {
 
-namespace {
-
-// Once the level is won or lost, its end panel's title sits where this display would.
-bool LevelOver() {
-  GameState state = GameManager::GameState();
-  return state == GameState::win || state == GameState::fail;
-}
-
-}  // namespace
-
 void UpdateWaveCountText::OnEnable() {
   GameEvents::Current().OnCountDown.Subscribe(this, &UpdateWaveCountText::ChangeText);
 }
@@ -35,7 +25,8 @@ void UpdateWaveCountText::OnStart() {
 void UpdateWaveCountText::ChangeText(float count) {
   engine::Vec3 scale = transform().LocalScale();
   bool hidden = glm::dot(scale, scale) < 1e-10f;
-  if (LevelOver()) {
+  // Once the level is won or lost, its end panel's title sits where this display would.
+  if (GameManager::LevelEnded()) {
     // The waves play on behind the end panel, unseen.
     if (!hidden) {
       engine::Tween::Kill(transform());
