@@ -5,6 +5,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -71,4 +72,17 @@ export async function openPhonePage(owner, url, beforeLoad, network) {
 
 export function gameState(page) {
   return page.evaluate(() => JSON.parse(UTF8ToString(Module._clawward_state_json())));
+}
+
+// Waits until `check(state)` holds, polling the game's state; fails naming what was awaited and
+// the last state seen.
+export async function waitForState(page, what, check, timeoutMs = 60000) {
+  const end = Date.now() + timeoutMs;
+  let last = null;
+  while (Date.now() < end) {
+    last = await gameState(page).catch(() => null);
+    if (last && check(last)) return last;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last)}`);
 }

@@ -4,18 +4,7 @@
 // them, and each fails on an error in the page's console.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { gameState, launchBrowser, openPhonePage, phone, startServer } from './browser.js';
-
-async function waitForState(page, what, check, timeoutMs = 30000) {
-  const end = Date.now() + timeoutMs;
-  let last = null;
-  while (Date.now() < end) {
-    last = await gameState(page).catch(() => null);
-    if (last && check(last)) return last;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last)}`);
-}
+import { gameState, launchBrowser, openPhonePage, phone, startServer, waitForState } from './browser.js';
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 const onStartPanel = (s) => s.gameState === 'loaded' && s.level >= 1;

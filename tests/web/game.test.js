@@ -7,23 +7,10 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { gameState, launchBrowser, openPhonePage, phone, projectRoot, startServer } from './browser.js';
+import { gameState, launchBrowser, openPhonePage, phone, projectRoot, startServer, waitForState } from './browser.js';
 
 const shots = path.join(projectRoot, 'build', 'web-test');
 mkdirSync(shots, { recursive: true });
-
-// Waits until `check(state)` holds, polling the game's state; fails naming what was awaited and
-// the last state seen.
-async function waitForState(page, what, check, timeoutMs = 60000) {
-  const end = Date.now() + timeoutMs;
-  let last = null;
-  while (Date.now() < end) {
-    last = await gameState(page).catch(() => null);
-    if (last && check(last)) return last;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last)}`);
-}
 
 // A level's start panel is up (level 0 is the loading scene).
 const started = (s) => s.gameState === 'loaded' && s.level >= 1;
