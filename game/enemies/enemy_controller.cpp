@@ -8,6 +8,7 @@
 #include "engine/motion/animation_controller.h"
 #include "engine/motion/smooth_damp.h"
 #include "engine/physics/physics.h"
+#include "game/core/layers.h"
 #include "game/enemies/enemy_control_settings.h"
 #include "game/enemies/rigidbody_controller.h"
 
@@ -41,6 +42,15 @@ constexpr float kPastWall = 0.15f;
 // its end.
 constexpr float kSquareOnSlide = 0.35f;
 constexpr float kLeanIn = 0.3f;
+// A hero in the way holds a zombie this long (a player may block on purpose for a moment) before
+// it walks round the hero's side; it goes back to the straight line once the hero no longer
+// stands between it and its target, or after the give-up time in any case. A hero this far off
+// is forgotten until it is touched again.
+constexpr float kHeldByHeroTime = 2.0f;
+constexpr float kHeroForget = 2.5f;
+constexpr float kPassGiveUpTime = 6.0f;
+// Square on, a zombie this close to the line through the hero takes the side it faces.
+constexpr float kSquareOnPass = 0.05f;
 // A blow slower than this (metres per second) is over.
 constexpr float kKnockSpent = 0.05f;
 
@@ -79,12 +89,18 @@ void EnemyController::OnEnable() {
   stalledTime = 0;
   wallKnown = false;
   detourSide = 0;
+  ForgetHero();
 }
 
 void EnemyController::OnCollisionEnter(const engine::Collision& collision) {
-  // Only static geometry: other bodies (zombies, the hero, the claw) move out of the way or
-  // are what the enemy is after.
-  if (collision.otherBody || !collision.other) return;
+  if (!collision.other) return;
+  // The hero does not give way to a zombie: it is remembered, and walked round should it hold
+  // the zombie up. Other bodies (zombies, allies, the claw) move out of the way or are what the
+  // enemy is after.
+  if (collision.otherBody) {
+    if (collision.other->object().layer() == kHeroLayer) hero = collision.other->object();
+    return;
+  }
   engine::Vec3 n = Flat(collision.normal);
   float len = glm::length(n);
   if (len < kWallNormalMin) return;
@@ -156,6 +172,7 @@ void EnemyController::Move() {
     stalledTime = made < kStalledShare * lastStepLength ? stalledTime + dt : 0;
   }
   if (wallKnown) FollowWall(position, dt);
+  if (detourSide == 0 && hero) PassHero(position, dt);
   float stepLength = settings->speed * SpeedMultiplier * dt;
   lastPosition = position;
   lastStepDirection = heading;
@@ -206,9 +223,48 @@ void EnemyController::FollowWall(const engine::Vec3& position, float dt) {
   heading = glm::normalize(along * detourSide - wallNormal * kLeanIn);
 }
 
+void EnemyController::ForgetHero() {
+  hero = nullptr;
+  passSide = 0;
+}
+
+void EnemyController::PassHero(const engine::Vec3& position, float dt) {
+  engine::SceneObject* h = hero.Get();
+  if (!h || !h->ActiveInHierarchy()) return ForgetHero();
+  engine::Vec3 away = Flat(position - h->transform().Position());
+  float gap = glm::length(away);
+  if (gap > kHeroForget || gap < 1e-4f) return ForgetHero();
+  engine::Vec3 n = away / gap;  // from the hero toward the enemy
+  engine::Vec3 want = Flat(heading);
+  engine::Vec3 along(n.z, 0, -n.x);
+  if (glm::dot(want, n) >= 0) {  // the hero is not in the way (any more)
+    passSide = 0;
+    return;
+  }
+  if (passSide == 0) {
+    if (stalledTime < kHeldByHeroTime) return;
+    float slide = glm::dot(want, along);
+    passSide = slide <= -kSquareOnPass ? -1.f : 1.f;
+    passTime = 0;
+    stalledTime = 0;
+  } else {
+    passTime += dt;
+    if (passTime > kPassGiveUpTime) {
+      passSide = 0;  // the straight line again; held up again, it passes again
+      return;
+    }
+    // Hemmed in on this side (by the crowd, or the hero against something): the other one.
+    if (stalledTime >= kDeadEndTime) {
+      passSide = -passSide;
+      stalledTime = 0;
+    }
+  }
+  heading = along * passSide;
+}
+
 void EnemyController::Rotate() {
   if (directionLength < kTurnDistance) return;
-  targetAngle = engine::HeadingDegrees(detourSide != 0 ? heading : direction);
+  targetAngle = engine::HeadingDegrees(detourSide != 0 || passSide != 0 ? heading : direction);
   engine::Transform& t = transform();
   // The heading this controller gave it last step, unless something else has turned it since:
   // only then is it read back out of the rotation (that round trip through Euler angles, every

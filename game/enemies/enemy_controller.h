@@ -6,7 +6,8 @@
 // A straight walk into a fence, a wall or a crate would press against it for good (the wave
 // behind it never clears), so an enemy that stops getting anywhere while it touches static
 // geometry walks along it for a while, always to the same side of the same wall, and then tries
-// the straight line again.
+// the straight line again. The hero, who does not give way either, is walked round the same way
+// once it has held the enemy up for a moment.
 #include "engine/core/engine.h"
 
 namespace engine {
@@ -41,6 +42,8 @@ class EnemyController : public engine::Component {
   engine::Vec3 Direction() const { return direction; }
   // True while the enemy walks along a wall instead of straight at its target.
   bool Detouring() const { return detourSide != 0; }
+  // True while the enemy walks round the hero who stood in its way.
+  bool PassingHero() const { return passSide != 0; }
 
   void Describe(engine::Fields& f) override;
   void Validate(engine::FieldProblems& problems) const override;
@@ -84,6 +87,14 @@ class EnemyController : public engine::Component {
   float detourSide = 0;   // +1 or -1 along the wall once chosen, 0 while walking straight
   float hitDistance = 0;  // from the target, where the first wall stopped the enemy
   float followTime = 0;
+
+  // Getting round the hero: the hero it last touched, the side it passes on (+1 or -1 across the
+  // line from the hero, 0 while walking straight) and how long the pass has lasted.
+  void PassHero(const engine::Vec3& position, float dt);
+  void ForgetHero();
+  engine::Ref<engine::SceneObject> hero;
+  float passSide = 0;
+  float passTime = 0;
 
   // The last blow as it was at `knockAt` (game time); zero once it has faded.
   engine::Vec3 knock{0, 0, 0};

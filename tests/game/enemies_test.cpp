@@ -372,6 +372,44 @@ INSTANTIATE_TEST_SUITE_P(
                         {1, 0, -9}}),
     [](const testing::TestParamInfo<BlockCase>& p) { return std::string(p.param.name); });
 
+// A hero who does not give way (a kinematic body here) square on the zombie's line holds it up
+// for a moment, never for good: the zombie walks round the hero's side and reaches the landmark,
+// whether the hero stands in the open or pressed against the tower.
+TEST(Locomotion, AZombieHeldUpByTheHeroWalksRoundItAndReachesTheLandmark) {
+  struct Case {
+    const char* name;
+    float heroAt;  // on the zombie's line, from the landmark's centre
+  };
+  for (const Case& c : {Case{"in the open", 5}, Case{"against the tower", 1.5f}}) {
+    SCOPED_TRACE(c.name);
+    EnemyArena arena;
+    engine::SceneObject& hero = arena.world.CreateObject("Hero");
+    hero.SetLayer(game::kHeroLayer);
+    hero.transform().SetPosition({0, 0, -c.heroAt});
+    hero.Add<engine::Body>().isKinematic = true;
+    auto& capsule = hero.Add<engine::CapsuleCollider>();
+    capsule.radius = 0.45f;
+    capsule.height = 1.8f;
+    capsule.center = {0, 0.9f, 0};
+    EnemyStateMachine& zombie = arena.Spawn({0, 0, -c.heroAt - 4});
+    arena.Spawn({0, 0, 60});  // far away: keeps the wave open
+    // Four metres to the hero take 2 s; a moment held there, then the way round.
+    int frames = 0;
+    bool passed = false;
+    for (; frames < 60 * 20 && zombie.object().ActiveSelf(); ++frames) {
+      arena.Frames(1);
+      passed = passed || zombie.controller->PassingHero();
+      if (frames == 60 * 3) {
+        EXPECT_FALSE(passed) << "a hero may hold a zombie up for a moment";
+      }
+    }
+    EXPECT_TRUE(passed);
+    EXPECT_FALSE(zombie.object().ActiveSelf())
+        << "held at " << zombie.transform().Position().x << ", " << zombie.transform().Position().z;
+    EXPECT_FLOAT_EQ(arena.landmark->CurrentHealth(), 99);
+  }
+}
+
 TEST(Enemies, AMagnetisedZombieIsPulledToTheBall) {
   EnemyArena arena;
   engine::SceneObject& ball = arena.world.CreateObject("Ball");
