@@ -4,10 +4,11 @@
 //   build/asan/fuzz/soak --player scripted --frames 100000
 //   build/asan/fuzz/soak --player random --seed 7 --frames 100000
 //
-// Levels follow each other as a player moves on (the next after a win, the same again after a
-// loss, the next after a stall); a level that has not ended
-// after --stall frames (ten minutes of play) is reported as a stall: every level ends within
-// that bound for every player, one who plays and one who stays idle. The scripted player is the
+// Levels follow each other in their order, from --level on, and back to level 1 after the last:
+// after a win, a loss or a stall alike, so that a player who loses every level (the idle one, the
+// random one) still plays them all. A level that has not ended after --stall frames of its own
+// (ten minutes of play) is reported as a stall: every level ends within that bound for every
+// player, one who plays and one who stays idle. The scripted player is the
 // headless runs' own (it hunts and throws); the random player drags, lifts and taps anywhere on
 // the screen, from a seeded sequence; the idle player taps the start panel and nothing more.
 // Exit status: 0 when no invariant broke and no level stalled.
@@ -21,6 +22,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/bootstrap.h"
 #include "app/level_start.h"
@@ -38,6 +40,7 @@
 #include "game/grappler/default_grappler.h"
 #include "game/grappler/grappler_controller.h"
 #include "game/grappler/grappler_cool_down_handler.h"
+#include "game/landmark/hospital.h"
 #include "game/ui/button_manager.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/coin_manager.h"
@@ -54,12 +57,19 @@ struct SoakOptions {
   int stall = 36000;  // ten minutes of play
   // Zombies walk on the arena's floor, 52 m across; a zombie past this has left it.
   float arena = 40;
-  int memoryAt = 10000;  // the frame whose peak memory the end is compared with
   bool freshWorld = false;
+  int traceFrom = 0;  // from this frame on, what play looks like every second (0: never)
 };
 
 // Frames a player looks at the win or lose panel before pressing on.
 constexpr int kReadingFrames = 180;
+
+// How each level went over the whole soak.
+struct LevelTally {
+  int won = 0, lost = 0, stalled = 0;
+  int longest = 0;  // frames of the longest play of it that ended
+  long frames = 0;  // frames spent in it in all, its panels included
+};
 
 // Random drags, lifts and taps anywhere on the screen.
 class RandomPlayer {
@@ -111,9 +121,10 @@ class RandomPlayer {
   engine::Vec2 finger_{0, 0};
 };
 
-// What a stalled level looks like, for whoever reads the report: the claw in hand, the hero,
-// and the panels that may be holding play up.
-void DescribeStall(engine::World& world) {
+// What play looks like, for whoever reads of a stall or follows a trace: the hero, the claw in
+// hand, the panels that may be holding play up, and where each zombie of the wave is and in
+// which state.
+void DescribePlay(engine::World& world) {
   engine::SceneObject* hero = world.FindWithTag("Player");
   auto* claw = world.FindFirst<game::GrapplerController>();
   auto* grappler = world.FindFirst<game::DefaultGrappler>();
@@ -133,6 +144,27 @@ void DescribeStall(engine::World& world) {
   if (auto* buttons = world.FindFirst<game::ButtonManager>())
     std::printf(", paused %d", buttons->Paused());
   std::printf("\n");
+  if (auto* hospital = world.FindFirst<game::Hospital>())
+    std::printf("  hospital: %zu waiting\n", hospital->Waiting());
+  if (game::SpawnManager* spawner = game::SpawnManager::Instance()) {
+    for (const auto& enemy : spawner->WaveEnemies()) {
+      if (!enemy) continue;
+      const engine::Vec3 p = enemy->transform().Position();
+      const game::EnemyBaseState* s = enemy->currentState;
+      const char* state = s == &enemy->walking       ? "walking"
+                          : s == &enemy->grabbed     ? "grabbed"
+                          : s == &enemy->frozen      ? "frozen"
+                          : s == &enemy->magnetizing ? "magnetizing"
+                          : s == &enemy->idle        ? "idle"
+                          : s == &enemy->healed      ? "healed"
+                          : s == &enemy->fallen      ? "fallen"
+                          : s == &enemy->died        ? "died"
+                                                     : "none";
+      std::printf("  zombie %s at (%.1f, %.1f, %.1f): %s, patient %d, layer %d\n",
+                  enemy->object().name.c_str(), p.x, p.y, p.z, state, enemy->patient,
+                  enemy->object().layer());
+    }
+  }
 }
 
 long PeakKilobytes() {
@@ -212,11 +244,14 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", o.seed, "Seed of the game and of the random player")
       ->capture_default_str();
   cli.add_option("--frames", o.frames, "Frames in all")->capture_default_str();
-  cli.add_option("--level", o.firstLevel, "The first level")->capture_default_str();
+  cli.add_option("--level", o.firstLevel, "The first level; the others follow in turn")
+      ->capture_default_str();
   cli.add_option("--stall", o.stall, "Frames after which a level that has not ended stalls")
+      ->check(CLI::PositiveNumber)
       ->capture_default_str();
   cli.add_option("--arena", o.arena, "Half the arena's width in metres, and its height")
       ->capture_default_str();
+  cli.add_option("--trace", o.traceFrom, "From this frame on, describe play every second");
   cli.add_flag("--fresh-world", o.freshWorld, "Play each level in a world of its own");
   CLI11_PARSE(cli, argc, argv);
 
@@ -227,20 +262,27 @@ int main(int argc, char** argv) {
   try {
     engine::ContentLibrary content(o.content);
     app::CheckPlayableBuild(content);
-    Invariants invariants(o);
     const int levels = content.SceneCount() - 1;
-    int level = o.firstLevel, levelFrames = 0, played = 0, wins = 0, fails = 0, stalls = 0;
-    int longest = 0, longestLevel = 0;  // the longest level that ended
-    long memoryAtMark = 0;
+    if (o.firstLevel < 1 || o.firstLevel > levels) {
+      std::fprintf(stderr, "error: --level %d: the levels are 1 to %d\n", o.firstLevel, levels);
+      return 2;
+    }
+    Invariants invariants(o);
+    std::vector<LevelTally> tally(static_cast<size_t>(levels) + 1);
+    int level = o.firstLevel, levelFrames = 0, played = 0, stalls = 0;
+    // The peak once every level has been played: the biggest level's pools are made by then,
+    // so the end should be no higher.
+    long memoryAfterRound = 0;
+    int roundEnd = 0;
 
     app::Options playerOptions;
     playerOptions.autoThrow = true;
     std::unique_ptr<app::ScriptedPlayer> scripted;
     std::unique_ptr<RandomPlayer> random;
-    // One world for the whole soak, as in the game: a level that ends moves on as its panel's
-    // button does (the next level after a win, the same one again after a loss). With
-    // --fresh-world each level gets a world of its own instead, which tears the last one down
-    // mid-play, as tests and benchmarks do.
+    // One world for the whole soak, as in the game: a level that ends moves on to the next one
+    // through the level manager, as the win panel's button does. With --fresh-world each level
+    // gets a world of its own instead, which tears the last one down mid-play, as tests and
+    // benchmarks do.
     std::unique_ptr<engine::World> world;
     bool started = false, won = false;
     int endedFrames = -1;  // frames since the level ended, -1 while it plays
@@ -283,8 +325,9 @@ int main(int argc, char** argv) {
       engine::Log::StartCapture();
       if (world->ActiveSceneIndex() > 0) level = world->ActiveSceneIndex();
       invariants.Check(*world, frame, level);
-      if (frame == o.memoryAt) memoryAtMark = PeakKilobytes();
       ++levelFrames;
+      LevelTally& mine = tally[static_cast<size_t>(level)];
+      ++mine.frames;
       // A level that moved on from a won or lost one still reads that state until its own
       // start: it has ended only once it has been played.
       started = started || game::GameManager::GameState() == game::GameState::started;
@@ -292,16 +335,17 @@ int main(int argc, char** argv) {
       if (finished && endedFrames < 0) {
         endedFrames = 0;
         won = game::GameManager::GameState() == game::GameState::win;
-        ++(won ? wins : fails);
+        ++(won ? mine.won : mine.lost);
+        mine.longest = std::max(mine.longest, levelFrames);
         std::printf("level %d: %s after %d frames (at frame %d)\n", level, won ? "won" : "lost",
                     levelFrames, frame);
-        if (levelFrames > longest) longest = levelFrames, longestLevel = level;
       }
       // A player reads the panel for a few seconds before pressing on.
       const bool movesOn = endedFrames >= 0 && ++endedFrames > kReadingFrames;
       const bool stalled = endedFrames < 0 && levelFrames >= o.stall;
       if (stalled) {
         ++stalls;
+        ++mine.stalled;
         std::printf(
             "STALL: level %d has not ended after %d frames (at frame %d; game state %d, time "
             "scale %g, %zu zombies in the wave, %zu on the claw)\n",
@@ -311,35 +355,42 @@ int main(int argc, char** argv) {
                                            : 0,
             game::GrabManager::Instance() ? game::GrabManager::Instance()->GrabbedEnemies->size()
                                           : 0);
-        DescribeStall(*world);
+        DescribePlay(*world);
+      }
+      if (o.traceFrom > 0 && frame >= o.traceFrom && frame % 60 == 0) {
+        std::printf("frame %d, level %d, %d frames in:\n", frame, level, levelFrames);
+        DescribePlay(*world);
       }
       if (movesOn || stalled) {
-        ++played;
-        const bool next = stalled || won;
+        if (++played == levels) memoryAfterRound = PeakKilobytes(), roundEnd = frame;
         game::LevelManager* manager = game::LevelManager::Instance();
         if (o.freshWorld || !manager) {
-          if (next) level = level % levels + 1;
+          level = level % levels + 1;
           freshWorld();
         } else {
-          if (next) {
-            manager->LoadNextLevel();
-          } else {
-            manager->LoadCurrentLevel();
-          }
+          manager->LoadNextLevel();
           players();
         }
       }
     }
+    int wins = 0, fails = 0;
+    std::printf("level  won  lost  stalled  longest  frames\n");
+    for (int n = 1; n <= levels; ++n) {
+      const LevelTally& t = tally[static_cast<size_t>(n)];
+      wins += t.won;
+      fails += t.lost;
+      std::printf("%5d %4d %5d %8d %8d %7ld\n", n, t.won, t.lost, t.stalled, t.longest, t.frames);
+    }
     std::printf(
         "%s player, seed %u: %d frames, %d levels ended (%d won, %d lost), %d stalled, "
-        "%d invariant breaks\n",
-        o.player.c_str(), o.seed, o.frames, wins + fails, wins, fails, stalls, invariants.broken());
-    if (longest > 0)
-      std::printf("longest level: %d frames (level %d), within the bound of %d\n", longest,
-                  longestLevel, o.stall);
-    if (memoryAtMark > 0)
-      std::printf("peak memory: %ld kB at frame %d, %ld kB at frame %d\n", memoryAtMark, o.memoryAt,
-                  PeakKilobytes(), o.frames);
+        "%d invariant breaks; every level must end within %d frames\n",
+        o.player.c_str(), o.seed, o.frames, wins + fails, wins, fails, stalls, invariants.broken(),
+        o.stall);
+    if (roundEnd > 0)
+      std::printf("peak memory: %ld kB once every level was played (frame %d), %ld kB at the end\n",
+                  memoryAfterRound, roundEnd, PeakKilobytes());
+    else
+      std::printf("peak memory: %ld kB at the end (not every level was played)\n", PeakKilobytes());
     return invariants.broken() == 0 && stalls == 0 ? 0 : 1;
   } catch (const engine::ContentError& e) {
     std::fprintf(stderr, "error: %s\n", e.what());
