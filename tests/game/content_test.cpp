@@ -12,6 +12,7 @@
 #include "engine/effects/haptic_feedback.h"
 #include "engine/effects/mesh_renderer.h"
 #include "engine/effects/particle_effect.h"
+#include "engine/input/input.h"
 #include "engine/input/joystick.h"
 #include "engine/motion/animation_controller.h"
 #include "engine/motion/motion.h"
@@ -598,6 +599,93 @@ TEST_F(ShippedLevel, TheStickIsNotDrawnWhileAFullScreenPanelIsShown) {
   run.Step(1);
   game::GameManager::SetGameState(game::GameState::loaded);
 }
+
+// A panel over the game takes every press that lands on it: a tap on an end panel's dark overlay
+// or on a station panel's card away from its buttons starts no stick and no throw below it.
+struct CoveringPanel {
+  const char* name;
+  engine::Vec2 at;  // canvas units from the bottom left: in the stick's area, on no button
+};
+void PrintTo(const CoveringPanel& p, std::ostream* os) {
+  *os << p.name;
+}
+
+class ShippedLevelPanel : public ShippedLevel, public testing::WithParamInterface<CoveringPanel> {
+ protected:
+  void Open(const std::string& name) {
+    if (name == "win" || name == "lose") {
+      const bool won = name == "win";
+      game::GameManager::SetGameState(won ? game::GameState::win : game::GameState::fail);
+      if (won)
+        game::EventManager::Invoke_OnChangeWinPanelCondition(true);
+      else
+        game::EventManager::Invoke_OnChangeLosePanelCondition(true);
+    } else if (name == "pause") {
+      run.world().FindFirst<game::ButtonManager>()->PressPauseButton();
+    } else if (name == "upgrade") {
+      ui->OpenUpgradePanel();
+    } else if (name == "claw change") {
+      ui->OpenClawChangePanel();
+    }
+  }
+};
+
+TEST_P(ShippedLevelPanel, APressOnItGoesNoFurther) {
+  app::TapStartPanel(run.world());
+  run.StepSeconds(1);
+  auto& service = run.world().GetService<engine::UiService>();
+  auto& input = run.world().GetService<engine::InputState>();
+  auto* stick = Under({1}).Get<engine::Joystick>();
+  ASSERT_NE(stick, nullptr);
+  Open(GetParam().name);
+  // Frames rather than game time: the pause and the claw panel stop the clock.
+  run.Step(150);
+  const engine::Vec2 at = GetParam().at * service.CanvasScale();
+  ASSERT_EQ(service.ButtonAt(at), nullptr) << "the press is meant to miss the buttons";
+  run.PointerDown(at);
+  run.Step(1);
+  EXPECT_TRUE(input.PressOverUI());
+  EXPECT_FALSE(stick->Active()) << "the stick took a press on the panel";
+  run.PointerMove(at + engine::Vec2(200, 0));
+  run.Step(1);
+  EXPECT_EQ(stick->Horizontal(), 0);
+  run.PointerUp(at + engine::Vec2(200, 0));
+  run.Step(1);
+  // The panel's own buttons still take their taps: none is hidden under its overlay. The win
+  // panel's next-level button stands in the unlock display over it.
+  std::vector<const SceneObject*> owners;
+  for (const Panel& p : ScreenPanels())
+    if (p.object && p.object->ActiveInHierarchy()) owners.push_back(p.object);
+  if (GetParam().name == std::string("win")) owners.push_back(&Under({3}));
+  std::vector<engine::UIButton*> shown;
+  run.world().FindAll(shown);
+  int reachable = 0;
+  for (engine::UIButton* b : shown) {
+    if (!b->IsActiveAndEnabled() || !b->interactable) continue;
+    if (std::none_of(owners.begin(), owners.end(), [&](const SceneObject* o) {
+          return b->transform().IsChildOf(o->transform());
+        }))
+      continue;
+    engine::ScreenRect r = b->object().Get<engine::UIRect>()->GetScreenRect();
+    if (r.max.x < 0 || r.min.y > service.ScreenSize().y || r.max.y < 0) continue;
+    ++reachable;
+    EXPECT_EQ(service.ButtonAt(r.Center()), b) << b->object().name << " is covered";
+  }
+  EXPECT_GT(reachable, 0) << "the panel has a button to leave it by";
+  game::GameManager::SetGameState(game::GameState::loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(OverTheGame, ShippedLevelPanel,
+                         testing::Values(CoveringPanel{"win", {150, 1100}},
+                                         CoveringPanel{"lose", {150, 1100}},
+                                         CoveringPanel{"pause", {150, 1100}},
+                                         CoveringPanel{"upgrade", {60, 650}},
+                                         CoveringPanel{"claw change", {60, 450}}),
+                         [](const testing::TestParamInfo<CoveringPanel>& p) {
+                           std::string name = p.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 }  // namespace
 
