@@ -119,13 +119,16 @@ levels = {
          waves=[(3, [(Z, 13), (R, 7), (B, 3)]), (3, [(Z, 15), (R, 8), (B, 4)]), (3, [(Z, 16), (R, 9), (B, 4)]), (3, [(Z, 17), (R, 10), (B, 5)])]),
  # The claw grabs nobody here: the hospital turns its door to the spawn point in front of it
  # and takes in the zombies that walk in by themselves; a Magnet ball dropped on the door pulls
- # in those that pass it wide. The rest are frozen, pulled or left to the allies.
+ # in those that pass it wide (from the spawn point beside it). The rest are frozen, pulled or
+ # left to the allies. Two spawn points of seven face the door (with three, the walk-ins and
+ # their allies alone won the level for a player who only watched, on some seeds), and the last
+ # wave's one brute keeps the level winnable for a player who plays it.
  8: dict(type='GrabDisabled', hosp=at(67.5, 14.5), hrot=67.5, up=[9, 0, -13], claw=[-10, 0, -11],
          pu=[[12, 1, -2], [-12, 1, 0]], heal=[0, 0, -17], speed=[[15, 0, 12]],
-         spawns=ring([67.5, 67.5, 67.5, 135, 180, 247.5, 315]),
+         spawns=ring([67.5, 67.5, 90, 135, 180, 247.5, 315]),
          crates=[[19, 0, -19], [-19, 0, -19], [-20.5, 0, -17.5]],
          start='No grabbing! Lead them into the hospital',
-         waves=[(3, [(Z, 6), (R, 1), (B, 1)]), (3, [(Z, 6), (R, 2), (B, 1)]), (3, [(Z, 7), (R, 2), (B, 2)]), (3, [(Z, 7), (R, 3), (B, 2)])]),
+         waves=[(3, [(Z, 6), (R, 1), (B, 1)]), (3, [(Z, 6), (R, 2), (B, 1)]), (3, [(Z, 7), (R, 2), (B, 2)]), (3, [(Z, 7), (R, 3), (B, 1)])]),
  # The zombies come from two far sides: the camera frames the hero and the landmark together.
  9: dict(type='GrabEnabled', hosp=at(0, 15), hrot=180, up=[-12, 0, -8], claw=[12, 0, -8],
          pu=[[-8, 1, 12], [8, 1, 12], [0, 1, -14]], heal=[-3, 0, -17], speed=[[-15, 0, 10], [15, 0, 10]],

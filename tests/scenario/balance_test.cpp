@@ -204,36 +204,41 @@ TEST(Balance, TheCampaignHasALevelWithoutGrabbing) {
   for (int level : grabless) EXPECT_GE(level, 3) << "the onboarding levels teach the grab";
 }
 
-// Idle: the start tap and nothing more, on every level. Level 2 holds its first wave until the
-// claw is changed, so there the player first walks onto the claw change pad and picks the claw
-// in hand, as the onboarding asks a new player to, and then only watches.
+// Idle: the start tap and nothing more, on every level and every seed of the sweep (a level
+// whose zombies partly walk into the hospital by themselves could be won by watching on some
+// seeds). Level 2 holds its first wave until the claw is changed, so there the player first
+// walks onto the claw change pad and picks the claw in hand, as the onboarding asks a new player
+// to, and then only watches.
 TEST(Balance, AnIdlePlayerLosesEveryLevelOnceItsWavesCome) {
   for (int level = 1; level <= kLevels; ++level) {
-    test::TestWorld t(test::RepoContent());
-    t.world().GetService<engine::AnimationService>().SetDrawing(false);
-    app::EnterLevel(t.world(), level);
-    app::Options idle;
-    app::ScriptedPlayer player(t.world(), idle);
-    app::Finger finger(t.world());
-    bool changed = level != 2;
-    for (int i = 0; i < 36000 && !player.Finished(); ++i) {
-      player.BeforeFrame();
-      auto* catalogue = game::ClawUpgradeManager::Instance();
-      auto* pad = t.world().FindFirst<game::ClawChangeStation>();
-      engine::SceneObject* hero = t.world().FindWithTag("Player");
-      if (!changed && catalogue && pad && hero &&
-          game::GameManager::GameState() == game::GameState::started) {
-        engine::SceneObject* panel = catalogue->ClawChangePanel.Get();
-        if (panel && panel->ActiveInHierarchy() && engine::Time::Scale() == 0) {
-          changed = finger.TapButton(panel->transform().Child(1).object());
-        } else if (!panel || !panel->ActiveInHierarchy()) {
-          finger.StandOn(hero->transform().Position(), pad->transform().Position(), 150);
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+      test::TestWorld t(test::RepoContent());
+      t.world().GetService<engine::AnimationService>().SetDrawing(false);
+      engine::Random::Seed(seed);
+      app::EnterLevel(t.world(), level);
+      app::Options idle;
+      app::ScriptedPlayer player(t.world(), idle);
+      app::Finger finger(t.world());
+      bool changed = level != 2;
+      for (int i = 0; i < 36000 && !player.Finished(); ++i) {
+        player.BeforeFrame();
+        auto* catalogue = game::ClawUpgradeManager::Instance();
+        auto* pad = t.world().FindFirst<game::ClawChangeStation>();
+        engine::SceneObject* hero = t.world().FindWithTag("Player");
+        if (!changed && catalogue && pad && hero &&
+            game::GameManager::GameState() == game::GameState::started) {
+          engine::SceneObject* panel = catalogue->ClawChangePanel.Get();
+          if (panel && panel->ActiveInHierarchy() && engine::Time::Scale() == 0) {
+            changed = finger.TapButton(panel->transform().Child(1).object());
+          } else if (!panel || !panel->ActiveInHierarchy()) {
+            finger.StandOn(hero->transform().Position(), pad->transform().Position(), 150);
+          }
         }
+        t.world().Frame(1.f / 60.f);
       }
-      t.world().Frame(1.f / 60.f);
+      EXPECT_TRUE(changed) << "level " << level << " seed " << seed;
+      EXPECT_STREQ(player.Outcome(), "fail") << "level " << level << " seed " << seed;
     }
-    EXPECT_TRUE(changed) << "level " << level;
-    EXPECT_STREQ(player.Outcome(), "fail") << "level " << level;
   }
 }
 
