@@ -143,6 +143,7 @@ void DescribePlay(engine::World& world) {
   }
   if (auto* buttons = world.FindFirst<game::ButtonManager>())
     std::printf(", paused %d", buttons->Paused());
+  std::printf(", time scale %g", engine::Time::Scale());
   std::printf("\n");
   if (auto* hospital = world.FindFirst<game::Hospital>())
     std::printf("  hospital: %zu waiting\n", hospital->Waiting());
@@ -186,9 +187,15 @@ class Invariants {
       if (!std::isfinite(c) || c < 0) Break("coins", "the balance is " + std::to_string(c));
     }
     if (game::SpawnManager* spawner = game::SpawnManager::Instance()) {
-      for (const auto& enemy : spawner->WaveEnemies())
+      const game::Hospital* hospital = world.FindFirst<game::Hospital>();
+      for (const auto& enemy : spawner->WaveEnemies()) {
         if (!enemy || !enemy->object().ActiveInHierarchy())
           Break("wave list", "the wave list holds a zombie that is gone or inactive");
+        // Fenced in with no way out, it would keep its wave open for good.
+        else if (hospital && enemy->currentState == &enemy->walking &&
+                 hospital->InYard(enemy->transform().Position()))
+          Break("yard", enemy->object().name + " of the wave walks in the healing yard");
+      }
     }
     if (game::GrabManager* grab = game::GrabManager::Instance()) {
       for (const auto& enemy : *grab->GrabbedEnemies) {

@@ -59,8 +59,13 @@ void DefaultGrappler::Pull(bool) {
 
 void DefaultGrappler::Release() {
   if (engine::AnimationController* a = ClawAnimator()) a->SetTrigger(clawReleaseTrigger);
-  // Each zombie walks again; leaving its grabbed state sets it down on the hero's footing.
-  if (GrabManager* registry = GrabManager::Instance()) registry->ResetGrabList();
+  GrabManager* registry = GrabManager::Instance();
+  if (!registry || registry->GrabbedEnemies->empty()) return;
+  // Each zombie walks again; leaving its grabbed state sets it down on the hero's footing. The
+  // list is held so that whoever cares where they came down (the hospital) can be told.
+  std::shared_ptr<EnemyList> released = registry->GrabbedEnemies;
+  registry->ResetGrabList();
+  GameEvents::Current().OnCatchLetGo.Raise(*released);
 }
 
 void DefaultGrappler::Grab() {

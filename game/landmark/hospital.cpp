@@ -1,5 +1,7 @@
 #include "game/landmark/hospital.h"
 
+#include <cmath>
+
 #include "engine/audio/audio.h"
 #include "engine/effects/particle_effect.h"
 #include "engine/physics/physics.h"
@@ -22,11 +24,13 @@ void Hospital::OnCreate() {
 void Hospital::OnEnable() {
   GameEvents::Current().OnWaveCleared.Subscribe(this, &Hospital::ResetQueue);
   GameEvents::Current().OnWaveSpawned.Subscribe(this, &Hospital::HandleOnboarding);
+  GameEvents::Current().OnCatchLetGo.Subscribe(this, &Hospital::TakeInFromYard);
 }
 
 void Hospital::OnDisable() {
   GameEvents::Current().OnWaveCleared.Unsubscribe(this, &Hospital::ResetQueue);
   GameEvents::Current().OnWaveSpawned.Unsubscribe(this, &Hospital::HandleOnboarding);
+  GameEvents::Current().OnCatchLetGo.Unsubscribe(this, &Hospital::TakeInFromYard);
 }
 
 void Hospital::OnHero(bool inside) {
@@ -41,22 +45,45 @@ void Hospital::OnOtherEnter(engine::Collider& other) {
   EnemyStateMachine* enemy = o.Get<EnemyStateMachine>();
   // A patient walking about in the yard has been taken in already.
   if (!enemy || enemy->patient) return;
+  PlayDelivered(false);
+  Admit(*enemy);
+  CloseGrabHint();
+}
+
+void Hospital::PlayDelivered(bool soft) {
   if (engine::ParticleEffect* effect = zombieCollectedParticle.Get()) effect->Play();
   // The haptics may sit on the UI root, made after this in the scene file.
   if (!hapticManager) hapticManager = engine::Scene::FindFirst<HapticManager>();
-  if (HapticManager* haptics = hapticManager.Get()) haptics->PlayLightHaptic();
+  if (HapticManager* haptics = hapticManager.Get())
+    soft ? haptics->PlaySoftHaptic() : haptics->PlayLightHaptic();
   engine::Audio::Play(sounds::kHospitalDelivery);
-  Admit(*enemy);
-  CloseGrabHint();
+}
+
+bool Hospital::InYard(const engine::Vec3& at) const {
+  const engine::SceneObject* area = healingArea.Get();
+  if (!area) return false;
+  const engine::Transform& t = area->transform();
+  const engine::Vec3 local = glm::inverse(t.Rotation()) * (at - t.Position());
+  return std::abs(local.x) <= yardSize.x * 0.5f && std::abs(local.z) <= yardSize.y * 0.5f;
+}
+
+void Hospital::TakeInFromYard(const EnemyList& letGo) {
+  bool tookIn = false;
+  for (const auto& ref : letGo) {
+    EnemyStateMachine* enemy = ref.Get();
+    if (!enemy || enemy->patient || enemy->currentState != &enemy->walking) continue;
+    if (!InYard(enemy->transform().Position())) continue;
+    if (!tookIn) PlayDelivered(true);
+    tookIn = true;
+    Admit(*enemy);
+  }
+  if (tookIn) CloseGrabHint();
 }
 
 void Hospital::TriggerEntered() {
   GrabManager* grabs = GrabManager::Instance();
   if (!grabs || grabs->GrabbedEnemies->empty()) return;
-  if (engine::ParticleEffect* effect = zombieCollectedParticle.Get()) effect->Play();
-  if (!hapticManager) hapticManager = engine::Scene::FindFirst<HapticManager>();
-  if (HapticManager* haptics = hapticManager.Get()) haptics->PlaySoftHaptic();
-  engine::Audio::Play(sounds::kHospitalDelivery);
+  PlayDelivered(true);
   // The claw lets go of them as it does anywhere else; the kept list still names them.
   std::shared_ptr<EnemyList> delivered = grabs->GrabbedEnemies;
   grabs->ResetGrabList();
@@ -150,6 +177,7 @@ void Hospital::HandleOnboarding(int waveIndex) {
 void Hospital::Describe(engine::Fields& f) {
   f("healingDuration", healingDuration);
   f("healingArea", healingArea);
+  f("yardSize", yardSize);
   f("allySpawnPoint", allySpawnPoint);
   f("allySpawnParticle", allySpawnParticle);
   f("zombieCollectedParticle", zombieCollectedParticle);
@@ -158,6 +186,8 @@ void Hospital::Describe(engine::Fields& f) {
 void Hospital::Validate(engine::FieldProblems& problems) const {
   if (!(healingDuration >= 0))
     problems.push_back({"healingDuration", "the time between two heals cannot be negative"});
+  if (!(yardSize.x >= 0) || !(yardSize.y >= 0))
+    problems.push_back({"yardSize", "the yard's width and depth cannot be negative"});
   if (!allySpawnParticle)
     problems.push_back({"allySpawnParticle", "the ally spawn effect template is missing"});
 }

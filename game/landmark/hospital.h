@@ -28,6 +28,12 @@ class Hospital : public HeroZone {
 
   float healingDuration = 0.5f;
   engine::Ref<engine::SceneObject> healingArea;
+  // The fenced yard's floor round the healing area, across and deep along the area's own axes
+  // (the shipped template's yard by default). The claw's catch hangs through fences and walls,
+  // so a hero beside the yard can let go of it in there: whoever the claw sets down inside is
+  // taken in, as though carried through the door, rather than shut in as a walking zombie that
+  // keeps its wave open for good.
+  engine::Vec2 yardSize{8, 6};
   engine::Ref<engine::SceneObject> allySpawnPoint;
   engine::TemplateRef allySpawnParticle;
   engine::Ref<engine::ParticleEffect> zombieCollectedParticle;
@@ -44,6 +50,7 @@ class Hospital : public HeroZone {
   void HandleOnboarding(int waveIndex);
 
   size_t Waiting() const { return enemyHealQueue.size(); }
+  bool InYard(const engine::Vec3& at) const;
   float PassedDuration() const { return passedDuration; }
 
   void Describe(engine::Fields& f) override;
@@ -63,6 +70,10 @@ class Hospital : public HeroZone {
  private:
   // One patient: into the queue, into the healing area, out of the wave.
   void Admit(EnemyStateMachine& enemy);
+  // The claw let go of these: those it set down in the yard are patients from now on.
+  void TakeInFromYard(const EnemyList& letGo);
+  // The delivery's sight, sound and buzz.
+  void PlayDelivered(bool soft);
   void CloseGrabHint();
   bool Queued(const EnemyStateMachine& enemy) const;
   bool StillWaiting(const EnemyStateMachine& enemy) const;

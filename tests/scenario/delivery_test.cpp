@@ -213,3 +213,63 @@ TEST(Delivery, AWorldCoinLandsWhereTheHeroCanWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The catch hangs through the hospital's fences and walls, so a hero standing by the yard can
+// let go of it over the yard. A zombie set down inside is taken in as though carried through the
+// door: shut in there as a walking zombie it would keep its wave, and the level, open for good.
+// One set down outside the fence walks on.
+struct YardDrop {
+  const char* where;
+  engine::Vec3 offset;  // from the middle of the healing area, along its own axes
+  bool takenIn;
+};
+
+void PrintTo(const YardDrop& d, std::ostream* os) {
+  *os << d.where;
+}
+
+class LetGoByTheYard : public testing::TestWithParam<YardDrop> {};
+
+TEST_P(LetGoByTheYard, InsideItIsTakenInAndOutsideItWalksOn) {
+  const YardDrop& drop = GetParam();
+  test::TestWorld tw(test::RepoContent());
+  ASSERT_TRUE(app::StartLevel(tw.world(), 3));
+  auto* hospital = tw.world().FindFirst<game::Hospital>();
+  auto* claw = tw.world().FindFirst<game::GrapplerController>();
+  ASSERT_TRUE(hospital && claw && claw->Grappler());
+  ASSERT_TRUE(tw.StepUntil([&] {
+    auto* spawner = game::SpawnManager::Instance();
+    return spawner && spawner->WaveEnemies().size() >= 2;
+  }));
+  game::EnemyStateMachine* zombie = game::SpawnManager::Instance()->WaveEnemies().front().Get();
+  auto* registry = game::GrabManager::Instance();
+  registry->GrabEnemy(*zombie);
+  tw.Step();
+  engine::Transform& area = hospital->healingArea->transform();
+  zombie->transform().SetPosition(area.Position() + area.Rotation() * drop.offset);
+  claw->Grappler()->Release();
+
+  EXPECT_EQ(zombie->patient, drop.takenIn);
+  EXPECT_EQ(hospital->Waiting(), drop.takenIn ? 1u : 0u);
+  tw.StepSeconds(1.5f);
+  if (drop.takenIn) {
+    EXPECT_EQ(zombie->currentState, &zombie->healed) << "the patient came out as no ally";
+  } else {
+    EXPECT_EQ(zombie->currentState, &zombie->walking);
+    EXPECT_FALSE(zombie->patient);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Delivery, LetGoByTheYard,
+    testing::Values(YardDrop{"Middle", {0, 0, 0}, true},
+                    // Where a hero beside the building hangs its catch: against the back wall.
+                    YardDrop{"CornerByTheBuilding", {2.9f, 0, 2.7f}, true},
+                    YardDrop{"FarCorner", {-3.7f, 0, -2.7f}, true},
+                    YardDrop{"BehindTheBackFence", {0, 0, -4.5f}, false},
+                    YardDrop{"PastTheSideFence", {5.2f, 0, 0}, false}),
+    [](const testing::TestParamInfo<YardDrop>& p) { return std::string(p.param.where); });
+
+}  // namespace
