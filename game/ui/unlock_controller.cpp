@@ -36,6 +36,7 @@ void UnlockController::Describe(engine::Fields& f) {
   f("_unlockPanel", _unlockPanel);
   f("NextLevelTexts", NextLevelTexts);
   f("_nextLevelText", _nextLevelText);
+  f("hiddenWithTopBar", hiddenWithTopBar);
 }
 
 void UnlockController::Validate(engine::FieldProblems& problems) const {
@@ -91,6 +92,8 @@ void UnlockController::ShowWhatComesNext() {
 
 void UnlockController::CloseUnlockPanels() {
   if (engine::SceneObject* hud = Under(transform(), {0, 0})) hud->SetActive(false);
+  for (const auto& ref : hiddenWithTopBar)
+    if (engine::SceneObject* o = ref.Get()) o->SetActive(false);
   if (NextButton) NextButton->SetActive(true);
 }
 

@@ -38,6 +38,9 @@ class UnlockController : public engine::Component {
   // Level content, like the text label that shows it.
   std::vector<std::string> NextLevelTexts;
   engine::Ref<engine::UIText> _nextLevelText;
+  // What belongs to the top bar without being under it (the coin balance, which stays up while
+  // the upgrade station takes payment): it leaves with the top bar when the unlock panels close.
+  std::vector<engine::Ref<engine::SceneObject>> hiddenWithTopBar;
 
   void OnCreate() override;
   void OnStart() override;

@@ -23,6 +23,7 @@
 
 namespace {
 
+using engine::SceneObject;
 using game::EndScreen;
 
 constexpr int kLevel = 3;
@@ -139,6 +140,32 @@ TEST(EndScreenStars, TheStartPanelShowsTheStarsOfALevelPlayedBefore) {
   ASSERT_TRUE(level.started);
   EXPECT_TRUE(level.end->startStarsGroup->ActiveSelf());
   EXPECT_EQ(level.Lit(level.end->startStars), 2);
+}
+
+// The coin balance is part of the top bar: once the level ends it shows where the top bar shows
+// (over a lost level, both stay), and never alone over the landmark's roof while the end panel
+// counts what the level paid.
+TEST(EndScreenCoins, TheBalanceShowsOnlyWithTheTopBar) {
+  for (bool win : {true, false}) {
+    SCOPED_TRACE(win ? "won" : "lost");
+    EndOfLevel level;
+    ASSERT_TRUE(level.started);
+    if (win)
+      ASSERT_TRUE(level.Win(100));
+    else
+      level.tw.world().FindFirst<game::BaseStructure>()->SetCurrentHealth(0.5f);
+    SceneObject* panel = win ? level.end->winPanel.Get() : level.end->losePanel.Get();
+    ASSERT_TRUE(level.tw.StepUntil([&] { return panel->ActiveInHierarchy(); }, 60 * 60 * 3));
+    level.tw.StepSeconds(2);
+    engine::Transform& root = level.end->transform();
+    engine::Transform* topBar = root.Find("HUD/TopBar");
+    engine::Transform* balance = root.Find("Panels/CoinCounter");
+    ASSERT_TRUE(topBar && balance);
+    EXPECT_EQ(balance->object().ActiveInHierarchy(), topBar->object().ActiveInHierarchy());
+    if (!win) {
+      EXPECT_TRUE(topBar->object().ActiveInHierarchy()) << "a loss keeps the top bar";
+    }
+  }
 }
 
 TEST(EndScreenLoss, TheLosePanelSaysHowFarThePlayerGot) {
