@@ -1,8 +1,9 @@
 #pragma once
 // Arrows at the screen's edge for the zombies walking to the landmark from outside the picture:
-// one per group (the zombies off screen are grouped by the side of the screen they lie toward),
-// pointing at it from where the line from the screen's centre to it leaves the screen, and
-// fading out as the group walks into view. The arrows are pooled children made ready in content.
+// one per group (the zombies off screen are grouped by the side of the screen they lie toward,
+// and groups in nearly the same direction are one group), pointing at it from where the line
+// from the screen's centre to it leaves the screen, and fading out as the group walks into view.
+// The arrows are pooled children made ready in content.
 #include <array>
 #include <vector>
 
@@ -23,6 +24,28 @@ class ThreatArrows : public engine::Component {
   float margin = 70;       // canvas units kept between an arrow and the screen's edge
   float fadePixels = 160;  // canvas units over which an arrow fades as its group nears the edge
   float topInset = 300;    // canvas units of the top bar the arrows keep below
+  // Groups whose directions lie closer than this (degrees) show as one arrow, as long as the
+  // directions of the groups it stands for span no more than `mergeSpan`: two arrows side by side
+  // on one edge say no more than one, and a ring of them reads as noise.
+  float mergeDegrees = 40;
+  float mergeSpan = 60;
+  // Arrows shown at most; past it the groups with the most zombies (then the nearest) show.
+  int maxShown = 4;
+
+  // Zombies off screen toward one direction: the sum of their places seen from the screen's
+  // centre (pixels), how many, and how far outside the screen the nearest is.
+  struct Group {
+    engine::Vec2 sum{0};
+    int count = 0;
+    float nearest = 0;
+    float low = 0, high = 0;  // the directions (degrees) of the groups merged into it
+    float Degrees() const;
+  };
+  // Merges the groups (in order of direction round the circle) that lie in nearly the same
+  // direction, then keeps the `maxShown` that matter most. Returns how many are left at the
+  // front of `groups`, in no particular order.
+  static size_t Merge(Group* groups, size_t count, float mergeDegrees, float mergeSpan,
+                      int maxShown);
 
   struct Placement {
     engine::Vec2 position;  // screen pixels
@@ -45,13 +68,7 @@ class ThreatArrows : public engine::Component {
   void Validate(engine::FieldProblems& problems) const override;
 
  private:
-  struct Sector {
-    engine::Vec2 sum{0};
-    int count = 0;
-    float nearest = 0;  // pixels outside the screen of its nearest zombie
-    bool behind = false;
-  };
-  std::array<Sector, kSectors> sectors_{};
+  std::array<Group, kSectors> sectors_{};
   void HideFrom(size_t first);
 };
 

@@ -1,6 +1,7 @@
 // Arrows at the screen's edge point at the zombies walking in from outside the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -49,6 +50,78 @@ TEST(ThreatArrowPlacement, SitsWhereTheLineToTheThreatLeavesTheScreenAndPointsAl
   EXPECT_EQ(ThreatArrows::Outside(screen, {500, 1000}), 0) << "on screen";
   EXPECT_FLOAT_EQ(ThreatArrows::Outside(screen, {1100, 1000}), 100);
   EXPECT_FLOAT_EQ(ThreatArrows::Outside(screen, {-30, -40}), 50);
+}
+
+// Groups of zombies toward nearly the same direction show as one arrow between them; groups
+// apart keep their own; a ring of them is capped, keeping the biggest.
+TEST(ThreatArrowGroups, NearlyTheSameDirectionIsOneArrowAndTheBusiestAreKept) {
+  using Group = ThreatArrows::Group;
+  auto group = [](float degrees, int count) {
+    Group g;
+    float r = degrees * 3.14159265f / 180;
+    g.sum = Vec2(std::cos(r), std::sin(r)) * 500.f * static_cast<float>(count);
+    g.count = count;
+    g.nearest = 100;
+    return g;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<float, int>> groups;  // direction, zombies; in order round the circle
+    int maxShown;
+    std::vector<float> shown;  // the directions left, in any order
+  } cases[] = {
+      {"side by side", {{10, 1}, {30, 1}}, 4, {20}},
+      {"the busier pulls", {{0, 3}, {30, 1}}, 4, {7.5f}},
+      {"across the back", {{-170, 1}, {170, 1}}, 4, {180}},
+      {"a quarter apart", {{0, 1}, {90, 1}}, 4, {0, 90}},
+      // Four neighbours a sector apart make two arrows, not one over a whole quarter.
+      {"a chain", {{0, 1}, {30, 1}, {60, 1}, {90, 1}}, 4, {15, 75}},
+      {"a ring, capped",
+       {{-120, 1}, {-60, 2}, {0, 3}, {60, 4}, {120, 5}, {180, 6}},
+       4,
+       {0, 60, 120, 180}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Group> groups;
+    for (auto [degrees, count] : c.groups) groups.push_back(group(degrees, count));
+    size_t left = ThreatArrows::Merge(groups.data(), groups.size(), 40, 60, c.maxShown);
+    ASSERT_EQ(left, c.shown.size());
+    std::vector<float> found;
+    for (size_t i = 0; i < left; ++i) found.push_back(groups[i].Degrees());
+    for (float want : c.shown) {
+      bool seen = std::any_of(found.begin(), found.end(), [&](float d) {
+        float diff = std::fmod(std::abs(d - want), 360.f);
+        return std::min(diff, 360 - diff) < 0.5f;
+      });
+      EXPECT_TRUE(seen) << "no arrow toward " << want;
+    }
+  }
+}
+
+// Level 5 walks its zombies in from all eight spawn points: the arrows stay few, and no two of
+// them point side by side the same way.
+TEST(ThreatArrows, StayFewAndApartInABusyLevel) {
+  test::TestWorld tw(test::RepoContent());
+  ASSERT_TRUE(app::StartLevel(tw.world(), 5));
+  auto* arrows = tw.world().FindFirst<ThreatArrows>();
+  ASSERT_NE(arrows, nullptr);
+  int most = 0;
+  for (int frame = 0; frame < 60 * 40; ++frame) {
+    tw.Step(1);
+    std::vector<float> headings;
+    for (const auto& ref : arrows->arrows)
+      if (const engine::UIImage* arrow = ref.Get(); arrow && arrow->object().ActiveSelf())
+        headings.push_back(engine::ToEulerDegrees(arrow->transform().LocalRotation()).z);
+    most = std::max(most, static_cast<int>(headings.size()));
+    ASSERT_LE(static_cast<int>(headings.size()), arrows->maxShown) << "frame " << frame;
+    for (size_t i = 0; i < headings.size(); ++i)
+      for (size_t k = i + 1; k < headings.size(); ++k) {
+        float diff = std::fmod(std::abs(headings[i] - headings[k]), 360.f);
+        ASSERT_GE(std::min(diff, 360 - diff), 20) << "two arrows side by side at frame " << frame;
+      }
+  }
+  EXPECT_GE(most, 2) << "the level's zombies walk in from more than one side";
 }
 
 // Level 1 as it starts: the camera follows the hero, and the first wave walks in from the arena's
