@@ -82,7 +82,8 @@ class Component : public Object {
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
-  bool live_ = false;  // OnEnable ran and OnDisable has not yet
+  bool prepared_ = false;  // its Prepare() ran (at most once, before its creation)
+  bool live_ = false;      // OnEnable ran and OnDisable has not yet
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyQueued_ = false;

@@ -15,49 +15,11 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/core/ring_queue.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 
 namespace engine {
-
-// A first-in-first-out queue in one ring of storage: a queue that objects pass through all
-// level long takes from the heap only when it holds more than ever before (a deque would take
-// and give back a block for every few hundred that pass).
-template <class T>
-class RingQueue {
- public:
-  bool empty() const { return count_ == 0; }
-  size_t size() const { return count_; }
-  void reserve(size_t n) {
-    if (n > items_.size()) Regrow(n);
-  }
-  void push_back(const T& item) {
-    if (count_ == items_.size()) Regrow(std::max<size_t>(16, items_.size() * 2));
-    items_[(head_ + count_) % items_.size()] = item;
-    ++count_;
-  }
-  T& front() { return items_[head_]; }
-  void pop_front() {
-    items_[head_] = T();
-    head_ = (head_ + 1) % items_.size();
-    --count_;
-  }
-  bool contains(const T& item) const {
-    for (size_t i = 0; i < count_; ++i)
-      if (items_[(head_ + i) % items_.size()] == item) return true;
-    return false;
-  }
-
- private:
-  void Regrow(size_t capacity) {
-    std::vector<T> grown(capacity);
-    for (size_t i = 0; i < count_; ++i) grown[i] = std::move(items_[(head_ + i) % items_.size()]);
-    items_.swap(grown);
-    head_ = 0;
-  }
-  std::vector<T> items_;
-  size_t head_ = 0, count_ = 0;
-};
 
 template <class Key, class Hash = std::hash<Key>>
 class TemplatePool {
@@ -153,7 +115,8 @@ class TemplatePool {
     if (!parked.contains(ref)) parked.push_back(ref);
   }
   // Makes this many switched-off copies of `source` ready under the key, beyond those parked.
-  // `prepare(copy)` readies each as it is made (gives it room, marks it).
+  // `prepare(copy)` readies each as it is made (gives it room, marks it), and its components
+  // make ready what their first showing needs.
   template <class Prepare = NoPreparation>
   void MakeReady(const Key& key, const SceneObject& source, size_t count, Prepare&& prepare = {}) {
     if (count == 0) return;
@@ -164,6 +127,8 @@ class TemplatePool {
       ready[i] = CopyTree(source);
       ready[i]->SetActive(false);
       prepare(*ready[i]);
+      // What the copy's components would make as it joins the world, made now.
+      World::PrepareSwitchedOff(*ready[i]);
     }
   }
 

@@ -219,7 +219,10 @@ void World::CountHooks(const Component& c, bool joins) {
 void World::PrepareSwitchedOff(SceneObject& o) {
   if (!o.activeInHierarchy_) {
     for (auto& c : o.components_)
-      if (c->type_->prepare && !c->created_) c->type_->prepare(*c);
+      if (c->type_->prepare && !c->created_ && !c->prepared_) {
+        c->prepared_ = true;
+        c->type_->prepare(*c);
+      }
   }
   for (auto& child : o.children_) PrepareSwitchedOff(*child);
 }

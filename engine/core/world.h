@@ -74,6 +74,10 @@ class World {
   SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
   // Puts a detached tree into the world (at the root or under parent) and activates it.
   SceneObject& Adopt(std::unique_ptr<SceneObject> tree, Transform* parent = nullptr);
+  // Prepare() of the components of a tree's parts that are switched off and not yet created,
+  // as a tree that joins the world has them called: also for a detached tree made ready ahead
+  // (a pool's spare copies), so that its joining in the middle of play makes nothing.
+  static void PrepareSwitchedOff(SceneObject& tree);
   // Clones a tree (a template or a scene object) with its references remapped into the copy.
   SceneObject& CreateCopy(const SceneObject& source, Transform* parent = nullptr,
                           const Vec3* position = nullptr, const Quat* rotation = nullptr);
@@ -201,8 +205,6 @@ class World {
   // switching on what was parked (a pool's copies) in the middle of play finds it made.
   void CountHooks(const Component& c, bool joins);
   void MakeHookRoom();
-  // Prepare() of the components of a joining tree's parts that are switched off.
-  void PrepareSwitchedOff(SceneObject& o);
   void PerformSceneLoad(int index);
 
   TimeState time_;

@@ -19,6 +19,9 @@ namespace game {
 
 void Hospital::OnCreate() {
   hapticManager = engine::Scene::FindFirst<HapticManager>();
+  // Read from the pool's content, which is there whether or not the pool has made its copies.
+  if (const PoolManager* pools = engine::Scene::FindFirst<PoolManager>())
+    enemyHealQueue.reserve(pools->EnemyCopies());
 }
 
 void Hospital::OnEnable() {
@@ -94,7 +97,7 @@ void Hospital::TriggerEntered() {
 
 void Hospital::Admit(EnemyStateMachine& enemy) {
   // A patient is queued once, so it is healed and paid once, however often it comes in.
-  if (!Queued(enemy)) enemyHealQueue.emplace_back(enemy);
+  if (!Queued(enemy)) enemyHealQueue.push_back(engine::Ref<EnemyStateMachine>(enemy));
   enemy.patient = true;
   enemy.transform().SetParent(nullptr, true);
   if (engine::SceneObject* area = healingArea.Get())
@@ -124,8 +127,8 @@ void Hospital::OnFrameUpdate() {
 }
 
 bool Hospital::Queued(const EnemyStateMachine& enemy) const {
-  for (const auto& queued : enemyHealQueue)
-    if (queued.Get() == &enemy) return true;
+  for (size_t i = 0; i < enemyHealQueue.size(); ++i)
+    if (enemyHealQueue[i].Get() == &enemy) return true;
   return false;
 }
 
@@ -163,8 +166,8 @@ void Hospital::HealEnemy(EnemyStateMachine& enemy) {
 }
 
 void Hospital::ResetQueue() {
-  for (const auto& queued : enemyHealQueue)
-    if (EnemyStateMachine* enemy = queued.Get()) enemy->patient = false;
+  for (size_t i = 0; i < enemyHealQueue.size(); ++i)
+    if (EnemyStateMachine* enemy = enemyHealQueue[i].Get()) enemy->patient = false;
   enemyHealQueue.clear();
   passedDuration = 0;
 }

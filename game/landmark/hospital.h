@@ -3,9 +3,8 @@
 // the healing area, out of the wave, and come out one at a time as allies beside the ally spawn
 // point. It also tells the claw when the hero walks in and out (no throwing inside), and in the
 // game type where the claw grabs nobody it takes in the zombies that walk in by themselves.
-#include <deque>
-
 #include "engine/core/engine.h"
+#include "engine/core/ring_queue.h"
 #include "game/core/game_events.h"
 #include "game/player/hero_zone.h"
 
@@ -80,7 +79,9 @@ class Hospital : public HeroZone {
 
   engine::Ref<HapticManager> hapticManager;
   float passedDuration = 0;
-  std::deque<engine::Ref<EnemyStateMachine>> enemyHealQueue;
+  // In a ring with room for every zombie the level's pools hold, made at the level's start: a
+  // crowd carried in at once takes nothing from the heap.
+  engine::RingQueue<engine::Ref<EnemyStateMachine>> enemyHealQueue;
 };
 
 }  // namespace game

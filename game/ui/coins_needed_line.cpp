@@ -16,6 +16,10 @@ std::string CoinsNeededLine::LineFor(int balance, int price) {
 }
 
 void CoinsNeededLine::OnCreate() {
+  MakeRoom();
+}
+
+void CoinsNeededLine::MakeRoom() {
   // Room for the longest line up front, here and in the text, so no change of it in play asks
   // for memory.
   line_.reserve(48);

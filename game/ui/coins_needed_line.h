@@ -20,12 +20,15 @@ class CoinsNeededLine : public engine::Component {
   static std::string LineFor(int balance, int price);
 
   void OnCreate() override;
+  // A hint hidden at the level's start makes its room as it loads, not at its first showing.
+  void Prepare() { MakeRoom(); }
   void OnEnable() override;
   void OnLateFrameUpdate() override;
   void Describe(engine::Fields& f) override { f("text", text); }
 
  private:
   void Refresh();
+  void MakeRoom();
   int shown_ = -1;
   std::string line_;
 };

@@ -58,6 +58,14 @@ bool PoolManager::Lists(const engine::TemplateRef& prefab) const {
          std::find(ObjectsToPool.begin(), ObjectsToPool.end(), prefab) != ObjectsToPool.end();
 }
 
+size_t PoolManager::EnemyCopies() const {
+  const size_t each = static_cast<size_t>(std::max(spawnCount, 0) + Spares(spawnCount));
+  size_t copies = 0;
+  for (const engine::TemplateRef& prefab : ObjectsToPool)
+    if (prefab && prefab.root->Get<EnemyStateMachine>()) copies += each;
+  return copies;
+}
+
 engine::SceneObject* PoolManager::DequeueObject(const engine::TemplateRef& obj) {
   if (Lists(obj)) return ObjectPool::Dequeue(obj);
   engine::Log::Debug(obj ? obj.root->name : std::string("null"),

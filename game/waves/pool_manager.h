@@ -29,6 +29,9 @@ class PoolManager : public MonoSingleton<PoolManager>, public ILevelPool {
   // A parked (or new) copy of a listed template, or null with a debug line for one not listed.
   engine::SceneObject* DequeueObject(const engine::TemplateRef& obj);
   bool Lists(const engine::TemplateRef& prefab) const;
+  // How many zombies the pools make at the level's start, parked and spare, of every listed
+  // template that is one: as many as can be on the ground at once before the pools grow.
+  size_t EnemyCopies() const;
 
   void Describe(engine::Fields& f) override;
   void Validate(engine::FieldProblems& problems) const override;

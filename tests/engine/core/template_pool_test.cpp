@@ -46,6 +46,32 @@ TEST_F(PoolFixture, ParkedGoOutOldestFirstThenReadyInOrderMadeThenNewCopies) {
   EXPECT_EQ(pool.ReadyCount("Zombie"), 0u);
 }
 
+// What a spare copy's parts make at their first showing (an animation's binding, an effect's
+// room) they make as the copy is made ready, outside the world, and not again as it joins; a
+// copy made new when none is ready makes it as it joins.
+TEST_F(PoolFixture, ReadyCopiesArePreparedAsTheyAreMadeAndNotAgainAsTheyJoin) {
+  static int prepared;
+  prepared = 0;
+  struct Preparing : engine::Component {
+    void Prepare() { ++prepared; }
+  };
+  zombie->Add<Preparing>();
+  auto arm = SceneObject::CreateDetached("Arm");
+  arm->Add<Preparing>();
+  zombie->AddChild(std::move(arm));
+  TemplatePool<std::string> pool;
+  pool.MakeReady("Zombie", *zombie, 2);
+  EXPECT_EQ(prepared, 4) << "both parts of both copies, before they join";
+  for (int i = 0; i < 2; ++i) {
+    SceneObject* copy = pool.Take("Zombie", *zombie, world, &parking.transform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(prepared, 4) << "copy " << i << " joined without preparing again";
+    copy->SetActive(true);
+  }
+  ASSERT_NE(pool.Take("Zombie", *zombie, world, &parking.transform()), nullptr);
+  EXPECT_EQ(prepared, 6) << "a new copy's parts, as it joins switched off";
+}
+
 TEST_F(PoolFixture, APoolThatDoesNotGrowSaysSoOnceItsReadyCopiesAreOut) {
   TemplatePool<std::string> pool(/*grows=*/false);
   pool.MakeReady("Zombie", *zombie, 1);
@@ -174,4 +200,23 @@ TEST(RingQueue, KeepsItsOrderAcrossTheWrapAndAsItGrows) {
     q.pop_front();
   }
   EXPECT_EQ(expected, next);
+}
+
+// Emptied, the queue starts again from nothing, and reads from its front across the wrap.
+TEST(RingQueue, ClearsAndReadsFromItsFrontAcrossTheWrap) {
+  engine::RingQueue<int> q;
+  q.reserve(4);
+  for (int i = 0; i < 3; ++i) q.push_back(i);
+  q.pop_front();
+  q.pop_front();
+  for (int i = 3; i < 6; ++i) q.push_back(i);  // 2 3 4 5, the last two round the wrap
+  ASSERT_EQ(q.size(), 4u);
+  for (size_t i = 0; i < q.size(); ++i) EXPECT_EQ(q[i], static_cast<int>(i) + 2) << i;
+  q.clear();
+  EXPECT_TRUE(q.empty());
+  EXPECT_FALSE(q.contains(3));
+  q.push_back(7);
+  q.push_back(8);
+  EXPECT_EQ(q.front(), 7);
+  EXPECT_EQ(q[1], 8);
 }
