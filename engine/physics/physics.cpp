@@ -15,4 +15,8 @@ void Physics::OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask
   World::Require().GetService<PhysicsWorld>().OverlapSphere(centre, radius, layerMask, out);
 }
 
+void Physics::ReserveQueryResults(std::vector<Collider*>& out) {
+  World::Require().GetService<PhysicsWorld>().ReserveQueryResults(out);
+}
+
 }  // namespace engine

@@ -95,6 +95,9 @@ class PhysicsWorld : public Service {
 
   void OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask,
                      std::vector<Collider*>& out);
+  // Gives a kept buffer the room a query into it makes (one for every collider the world has
+  // room for), so that its first query in the middle of play takes nothing from the heap.
+  void ReserveQueryResults(std::vector<Collider*>& out) const;
   // Bodies in the simulation right now.
   size_t BodyCount() const;
 
@@ -283,6 +286,8 @@ class Physics {
   // The same into `out` (cleared first), for callers that keep a buffer.
   static void OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask,
                             std::vector<Collider*>& out);
+  // Room in a kept buffer for its queries, made ahead (see PhysicsWorld::ReserveQueryResults).
+  static void ReserveQueryResults(std::vector<Collider*>& out);
 };
 
 }  // namespace engine

@@ -100,6 +100,10 @@ struct QueryCollector : btBroadphaseAabbCallback {
 
 }  // namespace
 
+void PhysicsWorld::Impl::ReserveQueryResults(std::vector<Collider*>& out) const {
+  out.reserve(colliders.capacity());
+}
+
 void PhysicsWorld::Impl::Query(const Vec3& centre, float radius, uint32_t mask,
                                std::vector<Collider*>& out) {
   out.clear();
@@ -110,7 +114,7 @@ void PhysicsWorld::Impl::Query(const Vec3& centre, float radius, uint32_t mask,
   // Room for every collider there is: a query never finds more, and so asks for no memory in
   // play once the level has made its room.
   found.reserve(colliders.capacity());
-  out.reserve(colliders.capacity());
+  ReserveQueryResults(out);
   QueryCollector q;
   q.centre = ToBt(centre);
   q.radius = radius;

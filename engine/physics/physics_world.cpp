@@ -83,6 +83,10 @@ void PhysicsWorld::OnLayerChanged(SceneObject& o) {
   impl_->OnLayerChanged(o);
 }
 
+void PhysicsWorld::ReserveQueryResults(std::vector<Collider*>& out) const {
+  impl_->ReserveQueryResults(out);
+}
+
 void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask,
                                  std::vector<Collider*>& out) {
   impl_->Query(centre, radius, layerMask, out);

@@ -10,6 +10,14 @@ namespace game {
 
 namespace {
 
+// The colliders a push finds, kept by the world from push to push: the growth outlives the
+// pickup that began it, and its first push comes in the middle of play.
+class PushResults : public engine::Service {
+ public:
+  explicit PushResults(engine::World&) {}
+  std::vector<engine::Collider*> found;
+};
+
 // What the growth needs after the pickup is gone: it keeps its own copies.
 struct Push {
   engine::Ref<engine::SceneObject> center;
@@ -19,7 +27,8 @@ struct Push {
     engine::SceneObject* c = center.Get();
     if (!c) return;
     engine::Vec3 at = c->transform().Position();
-    thread_local std::vector<engine::Collider*> found;
+    std::vector<engine::Collider*>& found =
+        engine::World::Require().GetService<PushResults>().found;
     engine::Physics::OverlapSphere(at, PowerUp::kPushRadius, mask, found);
     for (engine::Collider* collider : found) {
       engine::Body* body = collider->AttachedBody();
@@ -37,6 +46,12 @@ struct Push {
 void PowerUp::OnCreate() {
   // Its burst is ready from the level start, not copied at the pickup in the middle of play.
   if (particle) world()->GetService<engine::EffectPool>().Prepare(particle, 1);
+}
+
+void PowerUp::OnStart() {
+  // Once the level has made its room (its pools size the physics as they are made), the push
+  // list takes as much.
+  engine::Physics::ReserveQueryResults(world()->GetService<PushResults>().found);
 }
 
 void PowerUp::OnTriggerEnter(engine::Collider& other) {

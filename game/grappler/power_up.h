@@ -30,6 +30,7 @@ class PowerUp : public engine::Component {
   int enemyLayer = 6;
 
   void OnCreate() override;
+  void OnStart() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void Describe(engine::Fields& f) override;
   void Validate(engine::FieldProblems& problems) const override;

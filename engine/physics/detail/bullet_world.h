@@ -358,6 +358,7 @@ struct PhysicsWorld::Impl {
   void ReservePairs(int pairs);
 
   void Query(const Vec3& centre, float radius, uint32_t mask, std::vector<Collider*>& out);
+  void ReserveQueryResults(std::vector<Collider*>& out) const;
 };
 
 }  // namespace engine
