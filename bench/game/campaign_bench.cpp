@@ -2,7 +2,8 @@
 // ten levels, reported as how many times faster than real time it runs (the game is one thread,
 // so this is one core); and the start of the largest level (level 10, the most pooled zombies):
 // its time and the process's peak memory; and the heap allocations of the second half of each
-// level of the campaign.
+// level of the campaign, with the save kept in memory and, as `--campaign --data-dir` plays it,
+// in a folder on disk (the save file and the analytics log written as the game writes them).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,16 +13,20 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/autoplayer.h"
+#include "app/bootstrap.h"
 #include "app/level_start.h"
 #include "app/run_report.h"
 #include "bench/game/level_setup.h"
 #include "bench/support/alloc_counter.h"
 #include "engine/core/engine.h"
 #include "engine/motion/animation_controller.h"
+#include "engine/save/save_store.h"
+#include "engine/save/tracking.h"
 #include "engine/ui/ui_service.h"
 
 namespace {
@@ -35,13 +40,30 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Plays the whole campaign from a new game kept in memory, the autoplayer from level 1, one
-// frame at a time through `frame(step, index, report)`, where calling `step()` plays the frame.
-// Returns how many levels were won.
+// A new, empty data folder for one run, gone with it.
+struct ScratchDataFolder {
+  std::string path;
+  ScratchDataFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "clawward-bench-XXXXXX");
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~ScratchDataFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
+
+// Plays the whole campaign from a new game, the autoplayer from level 1, one frame at a time
+// through `frame(step, index, report)`, where calling `step()` plays the frame. The save is
+// kept in memory, or with `onDisk` in a new data folder, as the game keeps it there. Returns
+// how many levels were won.
 template <typename Frame>
-int PlayCampaign(engine::ContentLibrary& library, Frame&& frame) {
+int PlayCampaign(engine::ContentLibrary& library, Frame&& frame, bool onDisk = false) {
   engine::Random::Seed(1);
+  ScratchDataFolder folder;
   engine::SaveStore::Install(nullptr);
+  engine::Tracking::Reset();
+  if (onDisk && (folder.path.empty() || !app::OpenUserData(folder.path).empty())) return -1;
   engine::World world;
   world.SetSceneSource(&library);
   world.GetService<engine::AnimationService>().SetDrawing(false);
@@ -60,6 +82,8 @@ int PlayCampaign(engine::ContentLibrary& library, Frame&& frame) {
     frame(step, i, report);
   int won = 0;
   for (const app::LevelFigures& f : report.Levels()) won += f.outcome == "win";
+  engine::SaveStore::Install(nullptr);
+  engine::Tracking::Reset();
   return won;
 }
 
@@ -129,29 +153,34 @@ bool CountApart(Count count, std::vector<uint32_t>& a, std::vector<uint32_t>& b)
 
 // Heap allocations in the second half of each level of the campaign (by then a level's pools
 // and lists have their room; one-off moments such as the win panel, a claw's first effect or a
-// claw change must have had theirs made at the level's start). The run is played twice, the
-// same way: once to count each level's frames and their allocations, and, with
-// CLAWWARD_ALLOC_TRACE set, once more tracing the second halves, whose call stacks are printed
-// (the count is then made in a child process, so that the traced run is the process's first).
+// claw change must have had theirs made at the level's start, and so must the win's commit of
+// the save). The run is played twice, the same way: once to count each level's frames and their
+// allocations, and, with CLAWWARD_ALLOC_TRACE set, once more tracing the second halves, whose
+// call stacks are printed (the count is then made in a child process, so that the traced run is
+// the process's first). The argument: 0 keeps the save in memory, 1 in a new data folder.
 void BM_CampaignLateAllocations(benchmark::State& state) {
   engine::ContentLibrary& library = bench::GameContent();
+  const bool onDisk = state.range(0) != 0;
   const bool trace = std::getenv("CLAWWARD_ALLOC_TRACE") != nullptr;
   // Each frame's allocations and the levels finished before it.
   std::vector<uint32_t> allocs, level;
   allocs.reserve(36000ull * kLargestLevel);
   level.reserve(36000ull * kLargestLevel);
   auto play = [&](bool tracing) {
-    PlayCampaign(library, [&](auto& step, uint64_t frame, const app::RunReport& report) {
-      const bool late = tracing && frame < allocs.size() && allocs[frame] == ~0u;
-      if (late) bench::AllocCounter::StartTrace();
-      const uint64_t before = bench::AllocCounter::Count();
-      step();
-      if (late) bench::AllocCounter::StopTrace();
-      if (!tracing) {
-        allocs.push_back(static_cast<uint32_t>(bench::AllocCounter::Count() - before));
-        level.push_back(static_cast<uint32_t>(report.Levels().size()));
-      }
-    });
+    PlayCampaign(
+        library,
+        [&](auto& step, uint64_t frame, const app::RunReport& report) {
+          const bool late = tracing && frame < allocs.size() && allocs[frame] == ~0u;
+          if (late) bench::AllocCounter::StartTrace();
+          const uint64_t before = bench::AllocCounter::Count();
+          step();
+          if (late) bench::AllocCounter::StopTrace();
+          if (!tracing) {
+            allocs.push_back(static_cast<uint32_t>(bench::AllocCounter::Count() - before));
+            level.push_back(static_cast<uint32_t>(report.Levels().size()));
+          }
+        },
+        onDisk);
   };
   uint64_t lateAllocs = 0, lateFrames = 0;
   // Late allocations by the number of levels begun (0: before the first level's play).
@@ -187,7 +216,12 @@ void BM_CampaignLateAllocations(benchmark::State& state) {
   for (size_t k = 0; k < perLevel.size(); ++k)
     state.counters["late_allocs_level" + std::to_string(k)] = static_cast<double>(perLevel[k]);
 }
-BENCHMARK(BM_CampaignLateAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CampaignLateAllocations)
+    ->ArgName("on_disk")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_LargestLevelStart(benchmark::State& state) {
   engine::ContentLibrary& library = bench::GameContent();
