@@ -41,7 +41,9 @@ class PosixFileSystem final : public FileSystem {
     do fd = ::open(path.c_str(), flags, 0644);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return FsStatus::Failed(errno, "open", path);
-    file = {fd, path};
+    // Into the handle's own room: a handle kept from write to write takes nothing new.
+    file.fd = fd;
+    file.path.assign(path);
     return FsStatus::Ok();
   }
 
@@ -142,6 +144,12 @@ class PosixFileSystem final : public FileSystem {
     return FsStatus::Ok();
   }
 
+  FsStatus RemoveIfPresent(const std::string& path) override {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+      return FsStatus::Failed(errno, "remove", path);
+    return FsStatus::Ok();
+  }
+
   bool Exists(const std::string& path) override {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
@@ -159,6 +167,11 @@ class PosixFileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+FsStatus FileSystem::RemoveIfPresent(const std::string& path) {
+  FsStatus status = Remove(path);
+  return status.code == ENOENT ? FsStatus::Ok() : status;
+}
 
 FileSystem& FileSystem::Real() {
   static PosixFileSystem real;

@@ -56,6 +56,8 @@ class FileSystem {
   // fill its memory.
   virtual FsStatus ReadFile(const std::string& path, std::string& contents, size_t maxBytes) = 0;
   virtual FsStatus Remove(const std::string& path) = 0;
+  // Remove, where nothing at the path is no failure (and costs no message).
+  virtual FsStatus RemoveIfPresent(const std::string& path);
   virtual bool Exists(const std::string& path) = 0;
   // Creates `dir` and its missing parents; an existing directory is fine.
   virtual FsStatus MakeDirectories(const std::string& dir) = 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/save/replace_file.h"
+#include "engine/save/save_text.h"
 
 namespace engine {
 namespace {
@@ -45,8 +45,16 @@ SaveStore::SaveStore(std::string directory, FileSystem& fs)
     : fs_(&fs), directory_(std::move(directory)), path_(directory_ + "/" + kFileName) {
   KeepEntries();
   Load();
+  KeepWriteRoom();
   // Values saved from a damaged file go back to disk now, not only at the next level end.
   if (dirty_) Save();
+}
+
+void SaveStore::KeepWriteRoom() {
+  WriteSaveText(text_, kVersion, values_);
+  const size_t bytes = text_.size() + kKeptEntries * SaveTextBytesFor(kKeptKeyRoom);
+  text_.reserve(bytes);
+  replaceRoom_.Reserve(path_, bytes);
 }
 
 void SaveStore::KeepEntries() {
@@ -117,8 +125,8 @@ bool SaveStore::Save() {
     WarnOnce("progress is not saved this run: " + path_ + " is left as it was found");
     return false;
   }
-  const json doc = {{"version", kVersion}, {"values", values_}};
-  const FsStatus status = WriteFile(path_, doc.dump(2) + "\n");
+  WriteSaveText(text_, kVersion, values_);
+  const FsStatus status = WriteFile(path_, text_);
   if (!status.ok()) {
     WarnOnce("could not save progress to " + path_ + " (" + status.message +
              "); the game goes on with the values in memory");
@@ -127,7 +135,7 @@ bool SaveStore::Save() {
   dirty_ = false;
   warned_ = false;
   // One line a commit, so that --verbose shows every state the save file has held.
-  Log::Debug("saved ", path_, ": ", json(values_).dump());
+  if (Log::DebugWanted()) Log::Debug("saved ", path_, ": ", json(values_).dump());
   return true;
 }
 
@@ -222,7 +230,7 @@ void SaveStore::KeepAside(const std::string& reason, const std::string& text) {
 }
 
 FsStatus SaveStore::WriteFile(const std::string& target, const std::string& text) {
-  return ReplaceFile(*fs_, directory_, target, text);
+  return ReplaceFile(*fs_, directory_, target, text, replaceRoom_);
 }
 
 void SaveStore::WarnOnce(const std::string& line) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/save/file_system.h"
+#include "engine/save/replace_file.h"
 
 namespace engine {
 
@@ -79,6 +80,12 @@ class SaveStore {
   void KeepEntries();
   void Put(const std::string& key, int value);
   std::vector<Entry> keptEntries_;
+  // A commit writes the file's text into a kept buffer and replaces the file through kept room,
+  // both made when the store loads, with room for every kept entry in use: a commit in the
+  // middle of play (a level's win) takes nothing from the heap.
+  void KeepWriteRoom();
+  std::string text_;
+  ReplaceRoom replaceRoom_;
 
   FileSystem* fs_ = nullptr;
   std::string directory_;

@@ -15,6 +15,8 @@ namespace {
 struct TrackingState {
   FileSystem* fs = nullptr;
   std::string path;
+  // Kept from line to line, so that opening the log takes nothing from the heap.
+  FileHandle file;
   std::vector<TrackedCall> recorded;
   // Room for the kept calls, made with the first one (a level's start): the calls a level
   // makes as it plays (a wave's start and end) then take nothing from the heap.
@@ -31,7 +33,7 @@ TrackingState& State() {
 void Append(const std::string& line) {
   TrackingState& s = State();
   if (s.path.empty()) return;
-  FileHandle file;
+  FileHandle& file = s.file;
   // Analytics are not worth an fsync per call; losing the last lines in a power cut is fine.
   FsStatus status = s.fs->Open(s.path, FileSystem::OpenMode::Append, file);
   if (status.ok()) {
@@ -40,7 +42,7 @@ void Append(const std::string& line) {
     if (status.ok()) {
       // A failed write (a full disk) may leave half a line: it is cut off, so every line stays
       // one JSON value. If even that fails, the next line starts on a line of its own.
-      status = WriteAll(*s.fs, file, s.fragment ? "\n" + line : line);
+      status = s.fragment ? WriteAll(*s.fs, file, "\n" + line) : WriteAll(*s.fs, file, line);
       if (status.ok()) {
         s.fragment = false;
       } else if (!s.fs->Truncate(file, before).ok()) {
@@ -190,6 +192,7 @@ void Tracking::Open(const std::string& directory, FileSystem& fs) {
   TrackingState& s = State();
   s.fs = &fs;
   s.path = directory.empty() ? "" : directory + "/" + kFileName;
+  s.file.path.reserve(s.path.size());
   s.warned = false;
 }
 

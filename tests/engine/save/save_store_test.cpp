@@ -14,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "tests/engine/save/faulty_file_system.h"
+#include "tests/support/counting_new.h"
 
 namespace {
 
@@ -461,6 +462,38 @@ TEST_F(SaveStoreTest, ALinkAtATemporaryNameIsNeverWrittenThrough) {
     std::error_code ec;
     std::filesystem::remove(dir / c.temp, ec);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A level's win commits in the middle of play: once a store on disk has loaded, a commit of
+// changed values and a new key replaces the file (temporary, sync, read back, rename, folder
+// sync) without a trip to the heap, and the file holds what was committed.
+TEST(SaveStoreOnDisk, ACommitTakesNothingFromTheHeapOnceTheStoreHasLoaded) {
+  test::TempDir dir;
+  const std::string level = "level", coin = "Coin", stars = "Stars2";
+  {
+    engine::SaveStore store(dir.path());
+    store.SetInt(level, 2);
+    store.SetInt(coin, 10);
+  }
+  engine::SaveStore store(dir.path());
+  const long before = test_support::Allocations();
+  {
+    engine::SaveStore::Batch win(store);
+    store.SetInt(level, 3);
+    store.SetInt(coin, 250);
+    store.SetInt(stars, 3);
+  }
+  EXPECT_EQ(test_support::Allocations() - before, 0);
+  EXPECT_EQ(test::ReadText(dir / "save.json"),
+            nlohmann::json(
+                {{"version", 1}, {"values", Values{{"Coin", 250}, {"Stars2", 3}, {"level", 3}}}})
+                    .dump(2) +
+                "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "save.json.tmp"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "tests/engine/save/faulty_file_system.h"
+#include "tests/support/counting_new.h"
 
 namespace {
 
@@ -175,6 +176,28 @@ TEST_F(TrackingTest, WithoutADirectoryCallsStayInMemory) {
   EXPECT_EQ(Tracking::Recorded().size(), 1u);
   EXPECT_FALSE(fs.Exists(dir / "analytics.jsonl"));
   EXPECT_EQ(test::WarningCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A wave's start and end are logged in the middle of play: appending a line to the log on disk
+// takes nothing from the heap once the first line (a level's start) has made the room.
+TEST(TrackingOnDisk, AnAppendedLineTakesNothingFromTheHeapAfterTheFirst) {
+  Tracking::Reset();
+  test::TempDir dir;
+  Tracking::Open(dir.path());
+  Tracking::TrackLevelStart(3, "", "");
+  const std::string name = "Level :3", category = "Wave :2", none, action = "Started";
+  const long before = test_support::Allocations();
+  Tracking::TrackEvent(name, category, none, action);
+  EXPECT_EQ(test_support::Allocations() - before, 0);
+  EXPECT_EQ(test::ReadText(dir / "analytics.jsonl"),
+            "{\"event\":\"level_start\",\"level\":3,\"texts\":[\"\",\"\"]}\n"
+            "{\"event\":\"custom\",\"name\":\"Level :3\",\"category\":\"Wave :2\","
+            "\"element\":\"\",\"action\":\"Started\"}\n");
+  Tracking::Reset();
 }
 
 }  // namespace
