@@ -56,11 +56,6 @@ constexpr float kHospitalBerth = 5;
 constexpr float kPadBerth = 2.5f;
 // The landmark is 2.6 m wide: a hero this far from its centre still stands clear of it.
 constexpr float kLandmarkClear = 3.5f;
-// A solid box no wider than this is a crate to walk round, kept this far from its centre; walls
-// of crates begin beyond the ring at this distance from the landmark.
-constexpr float kObstacleSize = 3;
-constexpr float kObstacleBerth = 1.6f;
-constexpr float kInnerRing = 6.5f;
 // A claw pickup grows the reach for the rest of the level. Grown past this the claw closes too
 // far out to take the crowd at the landmark from anywhere in the arena, so a claw with a long
 // reach is thrown past the pickups rather than through them.
@@ -121,9 +116,7 @@ Autoplayer::Autoplayer(engine::World& world, AutoplayOptions options)
   unreachable_.reserve(64);
   keepOff_.reserve(128);
   zones_.reserve(16);
-  obstacles_.reserve(96);
   pickups_.reserve(8);
-  boxes_.reserve(256);
 }
 
 void Autoplayer::BeforeFrame() {
@@ -258,7 +251,7 @@ bool Autoplayer::HandlePanels() {
 }
 
 void Autoplayer::StandOn(const engine::Vec3& at, const engine::Vec3& pad) {
-  if (Blocked(Flat(at), Flat(pad)))
+  if (crates_.Blocked(Flat(at), Flat(pad)))
     WalkTo(at, Flat(pad), 1);
   else
     finger_.StandOn(at, pad, StickReach());
@@ -531,19 +524,8 @@ void Autoplayer::MapLevel() {
   }
   // Crates and walls: small solid boxes on no body of their own. The hero walks round them and
   // stands clear of them.
-  obstacles_.clear();
-  boxes_.clear();
-  world_.FindAll<engine::BoxCollider>(boxes_);
-  for (engine::BoxCollider* box : boxes_) {
-    if (box->isTrigger || box->AttachedBody() || box->size.x > kObstacleSize ||
-        box->size.z > kObstacleSize)
-      continue;
-    if (box->object().layer() != 0) continue;
-    engine::Vec2 c = Flat(box->transform().Position());
-    if (glm::length(c) > kArenaReach + 2) continue;  // the arena's own corners
-    obstacles_.push_back(c);
-    keepOff_.push_back({c, kObstacleBerth});
-  }
+  crates_.Find(world_);
+  for (engine::Vec2 c : crates_.Centres()) keepOff_.push_back({c, Crates::kBerth});
 }
 
 bool Autoplayer::GrowsTooFar(engine::Vec2 from, engine::Vec2 to, float reach) const {
@@ -558,26 +540,8 @@ bool Autoplayer::GrowsTooFar(engine::Vec2 from, engine::Vec2 to, float reach) co
   return false;
 }
 
-bool Autoplayer::Blocked(engine::Vec2 from, engine::Vec2 to) const {
-  engine::Vec2 d = to - from;
-  float len2 = glm::dot(d, d);
-  for (engine::Vec2 c : obstacles_) {
-    float t = len2 > 1e-6f ? std::clamp(glm::dot(c - from, d) / len2, 0.f, 1.f) : 0.f;
-    if (glm::length(from + d * t - c) < kObstacleBerth) return true;
-  }
-  return false;
-}
-
 void Autoplayer::WalkTo(const engine::Vec3& at, engine::Vec2 to, float pace) {
-  engine::Vec2 from = Flat(at);
-  engine::Vec2 via = to;
-  // Crates in the way: the walls of this arena start some metres out from the landmark, so the
-  // way round them is in toward the landmark's ring and out again.
-  if (Blocked(from, to)) {
-    float r = glm::length(from);
-    via = r > kInnerRing + 1 ? from * (kInnerRing / std::max(r, 1e-3f))
-                             : glm::normalize(to + engine::Vec2(1e-6f, 0)) * (kInnerRing + 2);
-  }
+  engine::Vec2 via = crates_.Via(Flat(at), to);
   HoldStick(RoundTheLandmark(at, Toward(at, engine::Vec3(via.x, 0, via.y))) * pace);
 }
 

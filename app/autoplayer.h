@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/autoplay_policy.h"
+#include "app/crates.h"
 #include "app/finger.h"
 #include "app/level_start.h"
 #include "engine/core/world.h"
@@ -33,7 +34,6 @@ class EnemyStateMachine;
 }  // namespace game
 
 namespace engine {
-class BoxCollider;
 class SceneObject;
 }  // namespace engine
 
@@ -100,8 +100,6 @@ class Autoplayer {
   engine::Vec2 StandPoint(engine::Vec2 from, engine::Vec2 lead, float reach) const;
   // Whether a throw from `from` toward `to` would take a claw pickup that grows `reach` too far.
   bool GrowsTooFar(engine::Vec2 from, engine::Vec2 to, float reach) const;
-  // Whether a crate stands in the straight walk between two points.
-  bool Blocked(engine::Vec2 from, engine::Vec2 to) const;
   // Walks toward `to` at `pace`, round the landmark and the crates.
   void WalkTo(const engine::Vec3& at, engine::Vec2 to, float pace);
   void NextLevel();
@@ -134,9 +132,8 @@ class Autoplayer {
   };
   std::vector<KeepOff> keepOff_;
   std::vector<game::BlockThrowAbility*> zones_;
-  std::vector<engine::Vec2> obstacles_;
+  Crates crates_;
   std::vector<game::PowerUp*> pickups_;
-  std::vector<engine::BoxCollider*> boxes_;
   bool mapped_ = false;
   game::ClawType intended_ = game::ClawType::Default;
 };

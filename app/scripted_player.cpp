@@ -1,5 +1,6 @@
 #include "app/scripted_player.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <typeinfo>
@@ -23,6 +24,7 @@
 #include "game/upgrades/coin_manager.h"
 #include "game/upgrades/coin_movement.h"
 #include "game/upgrades/upgrade_station.h"
+#include "game/waves/spawn_manager.h"
 
 namespace app {
 
@@ -112,6 +114,7 @@ ScriptedPlayer::ScriptedPlayer(engine::World& world, const Options& options)
   // Room for a big crowd, so that looking around asks for no memory as the waves grow.
   enemies_.reserve(1024);
   coins_.reserve(1024);
+  thrownAt_.reserve(1024);
 }
 
 void ScriptedPlayer::BeforeFrame() {
@@ -204,10 +207,17 @@ void ScriptedPlayer::AutoThrow() {
   if (Shop(at)) return;
   if (PickUpCoin(at)) return;
   const std::vector<game::EnemyStateMachine*>& enemies = enemies_;
+  // Where the claw grabs nobody a throw only freezes or pulls: each zombie gets one throw, so it
+  // is not held frozen (or pushed before the hero, at the pace it closes in at) for good.
+  const bool grabless = GrablessLevel();
+  if (grabless) ForgetThrowsOfEarlierWaves();
   game::EnemyStateMachine* nearest = nullptr;
   float best = std::numeric_limits<float>::max();
   for (game::EnemyStateMachine* e : enemies) {
     if (e->object().layer() != game::kZombieLayer) continue;
+    if (grabless && (e->currentState != &e->walking ||
+                     std::find(thrownAt_.begin(), thrownAt_.end(), e) != thrownAt_.end()))
+      continue;
     engine::Vec3 d = e->transform().Position() - at;
     float distance = glm::length(engine::Vec2(d.x, d.z));
     if (distance < best) best = distance, nearest = e;
@@ -247,11 +257,26 @@ void ScriptedPlayer::AutoThrow() {
   if (best < kThrowDistance && facing > kFacing && ready && finger_.IsDown()) {
     LiftFinger();
     hunt_ = Hunt::Throwing;
+    if (grabless) thrownAt_.push_back(nearest);
     return;
   }
   // Close in, but stop short so the claw has room to reach.
   float pace = best > kThrowDistance - 2 ? 1.f : 0.25f;
   HoldStick(dir * pace);
+}
+
+bool ScriptedPlayer::GrablessLevel() const {
+  auto* manager = game::GameManager::Instance();
+  return manager && manager->GameType == game::GameType::GrabDisabled;
+}
+
+void ScriptedPlayer::ForgetThrowsOfEarlierWaves() {
+  // The pool sends the same zombies out again in later waves, as new ones.
+  auto* spawner = game::SpawnManager::Instance();
+  int wave = spawner ? spawner->currentWaveIndex : 0;
+  if (wave == thrownWave_) return;
+  thrownWave_ = wave;
+  thrownAt_.clear();
 }
 
 bool ScriptedPlayer::Deliver(const engine::Vec3& at) {
@@ -268,7 +293,14 @@ bool ScriptedPlayer::Deliver(const engine::Vec3& at) {
   engine::Transform& door = hospital->transform();
   engine::Vec3 front = door.Position() + door.Forward() * kDoorApproach;
   if (!atDoor_ && glm::length(Flat(front) - Flat(at)) < kNear) atDoor_ = true;
-  engine::Vec2 dir = Toward(at, atDoor_ ? door.Position() : front);
+  // The walls of crates that fence some arenas into sectors stand in the way of a hero on the
+  // far side of one: it goes round its end, near the landmark.
+  if (cratesScene_ != world_.ActiveSceneIndex()) {
+    cratesScene_ = world_.ActiveSceneIndex();
+    crates_.Find(world_);
+  }
+  engine::Vec2 via = crates_.Via(Flat(at), Flat(atDoor_ ? door.Position() : front));
+  engine::Vec2 dir = Toward(at, engine::Vec3(via.x, 0, via.y));
   // On its way to the door from behind the building, it walks round the building rather than
   // into its back wall.
   if (!atDoor_) dir = RoundAbout(at, dir, door.Position(), kHospitalBerth);

@@ -3,12 +3,14 @@
 // level as a player does (LevelStart: the tap on the start panel), and reports how the level ended.
 // With autoThrow it also hunts: it holds the stick toward the nearest free zombie, lifts the finger
 // (throws) once the zombie is within the claw's reach ahead, carries what it caught into the
-// hospital, and walks over the world coins near it on the way to the next zombie. It picks the Ice
-// claw at the claw change pad of the level that offers it, and buys an upgrade for the claw in use
-// whenever it has the price.
+// hospital, and walks over the world coins near it on the way to the next zombie. Where the claw
+// grabs nobody it throws once at each walking zombie of a wave and then leaves it to walk in. It
+// picks the Ice claw at the claw change pad of the level that offers it, and buys an upgrade for
+// the claw in use whenever it has the price.
 #include <cstdint>
 #include <vector>
 
+#include "app/crates.h"
 #include "app/finger.h"
 #include "app/level_start.h"
 #include "app/options.h"
@@ -47,6 +49,9 @@ class ScriptedPlayer {
   void LiftFinger();
   // Walks the catch to the hospital's door; false once there is nothing left to deliver.
   bool Deliver(const engine::Vec3& at);
+  // The level's claw grabs nobody (its zombies walk into the hospital by themselves).
+  bool GrablessLevel() const;
+  void ForgetThrowsOfEarlierWaves();
   // Walks to the nearest world coin close by; false when there is none.
   bool PickUpCoin(const engine::Vec3& at);
   // In the claw change level, stands on the claw change pad once and picks the Ice claw; with
@@ -87,6 +92,12 @@ class ScriptedPlayer {
   game::Hospital* hospital_ = nullptr;
   std::vector<game::EnemyStateMachine*> enemies_;
   std::vector<game::CoinMovement*> coins_;
+  // Where the claw grabs nobody: the zombies of this wave it has thrown at once already.
+  std::vector<const game::EnemyStateMachine*> thrownAt_;
+  int thrownWave_ = -1;
+  // The crates of the level in play, walked round on the way to the hospital.
+  Crates crates_;
+  int cratesScene_ = -1;
 };
 
 }  // namespace app

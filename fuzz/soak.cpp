@@ -145,8 +145,8 @@ void DescribePlay(engine::World& world) {
     std::printf(", paused %d", buttons->Paused());
   std::printf(", time scale %g", engine::Time::Scale());
   std::printf("\n");
-  if (auto* hospital = world.FindFirst<game::Hospital>())
-    std::printf("  hospital: %zu waiting\n", hospital->Waiting());
+  const game::Hospital* hospital = world.FindFirst<game::Hospital>();
+  if (hospital) std::printf("  hospital: %zu waiting\n", hospital->Waiting());
   if (game::SpawnManager* spawner = game::SpawnManager::Instance()) {
     for (const auto& enemy : spawner->WaveEnemies()) {
       if (!enemy) continue;
@@ -161,9 +161,9 @@ void DescribePlay(engine::World& world) {
                           : s == &enemy->fallen      ? "fallen"
                           : s == &enemy->died        ? "died"
                                                      : "none";
-      std::printf("  zombie %s at (%.1f, %.1f, %.1f): %s, patient %d, layer %d\n",
+      std::printf("  zombie %s at (%.1f, %.1f, %.1f): %s, patient %d, layer %d%s\n",
                   enemy->object().name.c_str(), p.x, p.y, p.z, state, enemy->patient,
-                  enemy->object().layer());
+                  enemy->object().layer(), hospital && hospital->InYard(p) ? ", in the yard" : "");
     }
   }
 }
