@@ -219,9 +219,12 @@ void PhysicsWorld::Impl::ReserveParts(BodyRecord& r, int count) {
   for (size_t size = 1; size <= 2 * n; size *= 2)
     catchBlocks.push_back({size * sizeof(btCompoundShapeChild), 4});
   // Each pair the compound makes (with the ground, the walls, the zombies it sweeps through)
-  // keeps a list of its children's pair algorithms: room for a dozen or so such pairs.
-  for (size_t size = 1; size <= 2 * n; size *= 2)
+  // keeps a list of its children's pair algorithms, and one of the contact manifolds it gathers
+  // from them each step: room for a dozen or so such pairs.
+  for (size_t size = 1; size <= 2 * n; size *= 2) {
     catchBlocks.push_back({size * sizeof(btCollisionAlgorithm*), 16});
+    catchBlocks.push_back({size * sizeof(btPersistentManifold*), 16});
+  }
   KeepBlocks();
 }
 
