@@ -14,6 +14,7 @@
 #include "game/ui/game_type_text_changer.h"
 #include "game/ui/guide_line.h"
 #include "game/ui/hidden_at_level_end.h"
+#include "game/ui/hint_placement.h"
 #include "game/ui/landmark_feedback.h"
 #include "game/ui/music_director.h"
 #include "game/ui/next_level_button.h"
@@ -45,6 +46,7 @@ void RegisterUiTypes(engine::Registry& registry) {
   registry.AddComponent<NextLevelButton>("NextLevelButton");
   registry.AddComponent<SettingsPanel>("SettingsPanel");
   registry.AddComponent<ThreatArrows>("ThreatArrows");
+  registry.AddComponent<HintPlacement>("HintPlacement");
   registry.AddComponent<UIManager>("UIManager");
   registry.AddComponent<UnlockController>("UnlockController");
   registry.AddComponent<UpgradeDetails>("UpgradeDetails");

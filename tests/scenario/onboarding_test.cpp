@@ -3,6 +3,7 @@
 // and the claw levels, and the second level begins with them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@
 #include "engine/effects/line_renderer.h"
 #include "engine/save/save_store.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_service.h"
+#include "engine/view/camera.h"
 #include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
 #include "game/enemies/enemy_state_machine.h"
@@ -23,6 +27,7 @@
 #include "game/ui/arrow_controller.h"
 #include "game/ui/button_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/upgrades/claw_change_station.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/upgrades/coin_manager.h"
 #include "game/upgrades/upgrade_station.h"
@@ -175,6 +180,95 @@ TEST(OnboardingScenario, TheClawChangeLevelHoldsItsFirstWaveOnlyAWhile) {
   EXPECT_EQ(spawner->currentWaveIndex, 0) << "held while the hint is read";
   tw.StepSeconds(20);
   EXPECT_GE(spawner->currentWaveIndex, 1) << "the first wave came";
+}
+
+// A hint card stands low on the screen, where a station's pad a few metres toward the camera from
+// the hero shows up: wherever the hero stands near the pads, the card shown keeps clear of the
+// pad it sends the player to (the guide line's end) and of the hero, and it is back in its own
+// place once there is no pad to keep clear of.
+TEST(OnboardingScenario, AHintCardKeepsClearOfThePadsAndTheHero) {
+  struct Case {
+    int level;
+    size_t hint;
+  } cases[] = {{1, game::ButtonManager::kUpgradeHint}, {2, game::ButtonManager::kChangeHint}};
+  for (const Case& c : cases) {
+    for (engine::Vec2 screen : {engine::Vec2(540, 960), engine::Vec2(1080, 1920)}) {
+      SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(int(screen.x)));
+      test::TestWorld tw(test::RepoContent());
+      auto& ui = tw.world().GetService<engine::UiService>();
+      ui.SetScreenSize(screen);
+      ASSERT_TRUE(app::StartLevel(tw.world(), c.level));
+      auto* buttons = tw.world().FindFirst<game::ButtonManager>();
+      engine::SceneObject* hero = tw.world().FindWithTag("Player");
+      auto* upgrade = tw.world().FindFirst<game::UpgradeStation>();
+      auto* change = tw.world().FindFirst<game::ClawChangeStation>();
+      engine::Camera* camera = engine::Camera::Main();
+      ASSERT_TRUE(buttons && hero && upgrade && camera);
+      // Level 1 has the upgrade pad alone.
+      std::vector<engine::SceneObject*> pads{&upgrade->object()};
+      if (change) pads.push_back(&change->object());
+      if (c.level == 1) buttons->OpenUpgradeText();
+      auto* guide = tw.world().FindFirst<game::ArrowController>();
+      ASSERT_TRUE(guide && guide->TargetObject);
+      const engine::SceneObject* pointed = guide->TargetObject.Get();
+      ASSERT_NE(std::find(pads.begin(), pads.end(), pointed), pads.end()) << "points at a pad";
+      engine::SceneObject* card = buttons->Hint(c.hint);
+      ASSERT_TRUE(card && card->ActiveInHierarchy());
+      auto* rect = card->Get<engine::UIRect>();
+      // Its own place, as content has it (the level may have moved it already).
+      engine::TemplateRef hints = tw.content().LoadTemplate("templates/onboarding.json");
+      ASSERT_TRUE(hints);
+      const float low = hints.root->transform()
+                            .Child(0)
+                            .Child(c.hint)
+                            .object()
+                            .Get<engine::UIRect>()
+                            ->anchoredPosition.y;
+      // Away from the camera along the ground, and across.
+      engine::Vec3 away = camera->transform().Forward();
+      away.y = 0;
+      away = glm::normalize(away);
+      const engine::Vec3 across(away.z, 0, -away.x);
+      auto onScreen = [&](engine::Vec3 at) {
+        engine::Vec3 s = camera->WorldToScreenPoint(at);
+        return engine::Vec2(s.x, s.y);
+      };
+      auto under = [&](engine::Vec2 p, float r) {
+        engine::ScreenRect box = rect->GetScreenRect();
+        return p.x + r > box.min.x && p.x - r < box.max.x && p.y + r > box.min.y &&
+               p.y - r < box.max.y;
+      };
+      int moved = 0;
+      for (engine::SceneObject* pad : pads) {
+        const engine::Vec3 at = pad->transform().Position();
+        for (float side : {-3.f, 0.f, 3.f})
+          for (float behind : {3.5f, 5.f, 7.f}) {
+            const engine::Vec3 stand = at + away * behind + across * side;
+            for (int i = 0; i < 90; ++i) {
+              hero->transform().SetPosition(stand);
+              tw.Step();
+            }
+            ui.Layout();
+            moved += rect->anchoredPosition.y != low;
+            {
+              const engine::Vec3 p = pointed->transform().Position();
+              // A metre round the pad's middle: the disc a player looks for.
+              float r = glm::length(onScreen(p + across) - onScreen(p));
+              EXPECT_FALSE(under(onScreen(p), r)) << "the card hides a pad, the hero " << behind
+                                                  << " m beyond and " << side << " m across";
+            }
+            EXPECT_FALSE(under(onScreen(hero->transform().Position() + engine::Vec3(0, 1, 0)), 0))
+                << "the card hides the hero";
+          }
+      }
+      EXPECT_GT(moved, 0) << "no stand put a pad where the card stands";
+      // With no pad to keep clear of, the card is back in its own place.
+      for (engine::SceneObject* pad : pads) pad->SetActive(false);
+      tw.Step(90);
+      EXPECT_FLOAT_EQ(rect->anchoredPosition.y, low);
+      game::GameManager::SetGameState(game::GameState::loaded);
+    }
+  }
 }
 
 }  // namespace
