@@ -96,10 +96,12 @@ levels = {
  4: dict(type='GrabEnabled', hosp=at(157.5, 14), hrot=-22.5, up=[-7, 0, -13], claw=[-11, 0, -5],
          pu=[[8, 1, 7], [-9, 1, 9]], heal=[13, 0, -2], speed=[[-2, 0, -18]], spawns=ALL8,
          crates=[[19, 0, 19], [20.5, 0, 17.5], [-19, 0, -19]],
+         start='Runners join in: fast zombies',
          waves=[(3, [(Z, 7), (R, 2)]), (3, [(Z, 8), (R, 3)]), (3, [(Z, 8), (R, 3)]), (3, [(Z, 9), (R, 4)])]),
  5: dict(type='GrabEnabled', hosp=at(247.5, 14.5), hrot=67.5, up=[5, 0, -15], claw=[12, 0, -8],
          pu=[[-6, 1, 10], [11, 1, 5]], heal=[-14, 0, 6], speed=[[0, 0, 15]], spawns=ALL8,
          crates=[[-19, 0, 19], [19, 0, -19], [20.5, 0, -17.5]],
+         start='Brutes join in: big and tough',
          waves=[(3, [(Z, 7), (B, 2)]), (3, [(Z, 7), (R, 3), (B, 2)]), (3, [(Z, 8), (R, 3), (B, 2)]), (3, [(Z, 9), (R, 4), (B, 2)])]),
  # Four crate walls split the arena into lanes, two spawn points to a lane: the hero changes
  # lanes round the walls' inner ends, close to the landmark.
@@ -140,6 +142,7 @@ levels = {
  10: dict(type='GrabEnabled', hosp=at(202.5, 14.5), hrot=22.5, up=[6.5, 0, -14], claw=[13, 0, -4],
          pu=[[-11, 1, 7], [11, 1, 9], [0, 1, 16]], heal=[-14, 0, -3], speed=[[4, 0, 18]], spawns=ALL8,
          crates=[[20.5, 0, 17.5], [-20.5, 0, 17.5], [19, 0, -19], [-19, 0, -19]],
+         start='The last level: a horde in two pushes',
          waves=[(3, [(Z, 16), (R, 9), (B, 4)]), (3, [(Z, 18), (R, 10), (B, 5)]), (3, [(Z, 20), (R, 12), (B, 6)]), (3, [(Z, 28), (R, 15), (B, 8)]), (3, [(Z, 28), (R, 15), (B, 8)])]),
 }
 # A claw pickup grows the claws (and so the reach) by this much in these levels, where the

@@ -1,7 +1,8 @@
-// The "Next:" line of each win panel against what the shipped levels really bring: each line's
-// claims are read in words the checker knows and checked on the content of the level it won and
-// of the level after it. A line that claims nothing known, or claims what the next level does not
-// bring, fails; so does a change of game type that goes unannounced.
+// The "Next:" line of each win panel, and each level's start panel line, against what the shipped
+// levels really bring: each line's claims are read in words the checker knows and checked on the
+// content of the level it won and of the level after it (for a start line: of the level before
+// and of its own). A line that claims nothing known, or claims what the level does not bring,
+// fails; so does a change of game type that goes unannounced.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "game/enemies/enemy_state_machine.h"
 #include "game/grappler/block_throw_ability.h"
 #include "game/grappler/grappler_controller.h"
+#include "game/ui/game_type_text_changer.h"
 #include "game/ui/unlock_controller.h"
 #include "game/upgrades/claw_upgrade_manager.h"
 #include "game/waves/level_enemies.h"
@@ -40,9 +42,11 @@ struct Level {
   bool grabs = true;
   bool ice = false, magnet = false;  // on offer at the claw change pad
   std::vector<Wave> waves;
-  int crates = 0;        // small solid boxes standing on the arena
-  int noThrowZones = 0;  // zones the claw cannot be thrown from
-  float secondGap = 0;   // the second widest gap between spawn directions, in degrees
+  int crates = 0;         // small solid boxes standing on the arena
+  int noThrowZones = 0;   // zones the claw cannot be thrown from
+  float secondGap = 0;    // the second widest gap between spawn directions, in degrees
+  bool last = false;      // the campaign's last level
+  std::string startLine;  // what its start panel says under TAP TO START
   bool Has(int Wave::*kind) const {
     return std::any_of(waves.begin(), waves.end(), [&](const Wave& w) { return w.*kind > 0; });
   }
@@ -131,9 +135,12 @@ std::vector<Level> ShippedLevels(std::vector<std::string>& lines) {
       std::sort(gaps.rbegin(), gaps.rend());
       if (gaps.size() > 1) l.secondGap = gaps[1];
     }
+    if (auto* changer = tw.world().FindFirst<game::GameTypeTextChanger>())
+      l.startLine = l.grabs ? changer->grabEnabledText : changer->grabDisabledText;
     if (lines.empty()) lines = unlock->NextLevelTexts;
     levels.push_back(l);
   }
+  if (!levels.empty()) levels.back().last = true;
   return levels;
 }
 
@@ -157,10 +164,12 @@ const std::vector<Claim>& Claims() {
       {"magnet claw", [](const Level& a, const Level& b, auto&) { return !a.magnet && b.magnet; }},
       {"no grabbing", [](const Level& a, const Level& b, auto&) { return a.grabs && !b.grabs; }},
       {"grabs again", [](const Level& a, const Level& b, auto&) { return !a.grabs && b.grabs; }},
-      {"^next: runners,", [](const Level& a, const Level& b,
-                             auto&) { return !a.Has(&Wave::runners) && b.Has(&Wave::runners); }},
-      {"^next: brutes,", [](const Level& a, const Level& b,
-                            auto&) { return !a.Has(&Wave::brutes) && b.Has(&Wave::brutes); }},
+      {"^(next: )?runners\\b",
+       [](const Level& a, const Level& b, auto&) {
+         return !a.Has(&Wave::runners) && b.Has(&Wave::runners);
+       }},
+      {"^(next: )?brutes\\b", [](const Level& a, const Level& b,
+                                 auto&) { return !a.Has(&Wave::brutes) && b.Has(&Wave::brutes); }},
       {"runners and brutes together",
        [](const Level& a, const Level& b, auto&) {
          return !a.BothInOneWave() && b.BothInOneWave();
@@ -188,8 +197,8 @@ const std::vector<Claim>& Claims() {
       // Crate walls, a good dozen crates at least, where there were only a few.
       {"crates split the arena",
        [](const Level& a, const Level& b, auto&) { return a.crates < 12 && b.crates >= 12; }},
-      {"cannot throw", [](const Level& a, const Level& b,
-                          auto&) { return a.noThrowZones == 0 && b.noThrowZones > 0; }},
+      {"cannot throw|no throwing", [](const Level& a, const Level& b,
+                                      auto&) { return a.noThrowZones == 0 && b.noThrowZones > 0; }},
       // Spawn points in two groups: both gaps between them at least a quarter of the ring.
       {"both sides",
        [](const Level& a, const Level& b, auto&) { return a.secondGap < 90 && b.secondGap >= 90; }},
@@ -201,6 +210,7 @@ const std::vector<Claim>& Claims() {
          for (size_t i = 0; i + 2 < n; ++i) before = std::max(before, b.waves[i].All());
          return b.waves[n - 2].All() > before && b.waves[n - 1].All() > before;
        }},
+      {"last level", [](const Level&, const Level& b, auto&) { return b.last; }},
       {"last horde",
        [](const Level&, const Level& b, auto&) {
          if (b.waves.size() < 2) return false;
@@ -247,6 +257,33 @@ TEST(NextLevelText, EachWinNamesWhatTheNextLevelReallyBrings) {
   std::string last = Lower(lines.back());
   ASSERT_TRUE(std::regex_search(last, m, std::regex("all ([a-z]+) levels"))) << lines.back();
   EXPECT_EQ(NumberWord(m[1]), static_cast<int>(levels.size()));
+}
+
+// Each level's start panel says what the level brings, for a player who comes back to it without
+// the win before it: from the fourth level on (the first three teach the loop itself, with the
+// hint cards), its line claims what the level brings over the one before, and what it claims holds.
+TEST(StartLine, EachLevelFromTheFourthNamesWhatItBrings) {
+  std::vector<std::string> lines;
+  std::vector<Level> levels = ShippedLevels(lines);
+  ASSERT_GE(levels.size(), 4u);
+  for (size_t i = 1; i < levels.size(); ++i) {
+    const Level& before = levels[i - 1];
+    const Level& level = levels[i];
+    std::string line = Lower(level.startLine);
+    SCOPED_TRACE("level " + std::to_string(level.number) + " starts with \"" + level.startLine +
+                 "\"");
+    ASSERT_FALSE(line.empty());
+    int claimed = 0;
+    for (const Claim& c : Claims()) {
+      std::smatch m;
+      if (!std::regex_search(line, m, std::regex(c.words))) continue;
+      ++claimed;
+      EXPECT_TRUE(c.holds(before, level, m)) << "claims \"" << c.words << "\"";
+    }
+    if (level.number >= 4) {
+      EXPECT_GT(claimed, 0) << "says nothing of what the level brings";
+    }
+  }
 }
 
 }  // namespace
