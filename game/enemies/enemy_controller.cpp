@@ -51,6 +51,14 @@ constexpr float kHeroForget = 2.5f;
 constexpr float kPassGiveUpTime = 6.0f;
 // Square on, a zombie this close to the line through the hero takes the side it faces.
 constexpr float kSquareOnPass = 0.05f;
+// A hero who keeps a zombie at its side getting nowhere for this long in all, whatever the
+// zombie tries (a hero who walks it into a wall or a corner and keeps pressing), is slipped
+// past: the zombie stops touching the hero until it is this far from it, or for a few seconds at
+// most. Within the touch distance (between the two centres) the hero counts as holding it.
+constexpr float kSlipAfter = 8.0f;
+constexpr float kHeroTouch = 1.2f;
+constexpr float kSlipClear = 1.6f;
+constexpr float kSlipLongest = 3.0f;
 // A blow slower than this (metres per second) is over.
 constexpr float kKnockSpent = 0.05f;
 
@@ -89,6 +97,10 @@ void EnemyController::OnEnable() {
   stalledTime = 0;
   wallKnown = false;
   detourSide = 0;
+  resumeSide = 0;
+  // A slip cut short by leaving play (the landmark hit, the pool) leaves the layer to the role
+  // that comes next.
+  slipLayer = -1;
   ForgetHero();
 }
 
@@ -108,6 +120,7 @@ void EnemyController::OnCollisionEnter(const engine::Collision& collision) {
   // While walking along a wall, one met across the way (an inside corner) is followed on with
   // the same hand; one that is not in the way changes nothing.
   if (wallKnown && glm::dot(heading, n) >= 0) return;
+  if (detourSide == 0) resumeSide = 0;  // another wall: its own side
   wallKnown = true;
   wallNormal = n;
   wallPoint = collision.point;
@@ -167,12 +180,14 @@ void EnemyController::Move() {
   float dt = engine::Time::FrameTime();
   engine::Vec3 position = transform().Position();
   heading = direction / length;
+  stepWasted = false;
   if (lastStepLength > 0) {
     float made = glm::dot(position - lastPosition, lastStepDirection);
-    stalledTime = made < kStalledShare * lastStepLength ? stalledTime + dt : 0;
+    stepWasted = made < kStalledShare * lastStepLength;
+    stalledTime = stepWasted ? stalledTime + dt : 0;
   }
   if (wallKnown) FollowWall(position, dt);
-  if (detourSide == 0 && hero) PassHero(position, dt);
+  if (hero) WatchHero(position, dt);
   float stepLength = settings->speed * SpeedMultiplier * dt;
   lastPosition = position;
   lastStepDirection = heading;
@@ -185,6 +200,7 @@ void EnemyController::Move() {
 void EnemyController::Forget() {
   wallKnown = false;
   detourSide = 0;
+  resumeSide = 0;
 }
 
 void EnemyController::FollowWall(const engine::Vec3& position, float dt) {
@@ -195,10 +211,14 @@ void EnemyController::FollowWall(const engine::Vec3& position, float dt) {
   engine::Vec3 along(wallNormal.z, 0, -wallNormal.x);
   if (detourSide == 0) {
     if (glm::dot(want, wallNormal) >= 0) return Forget();  // not in the way
-    if (stalledTime < kStalledTime) return;                // sliding along by itself is fine
+    // Sliding along by itself is fine; not along a wall whose walk timed out, where the slide
+    // would take it back to the middle of a wall too long to get round in one walk.
+    if (stalledTime < kStalledTime && resumeSide == 0) return;
     float slide = glm::dot(want, along);
     float fromCentre = glm::dot(position - wallCentre, along);
-    if (std::abs(slide) >= kSquareOnSlide)
+    if (resumeSide != 0)
+      detourSide = resumeSide;
+    else if (std::abs(slide) >= kSquareOnSlide)
       detourSide = slide > 0 ? 1.f : -1.f;
     else
       detourSide = fromCentre >= 0 ? 1.f : -1.f;
@@ -208,7 +228,15 @@ void EnemyController::FollowWall(const engine::Vec3& position, float dt) {
   } else {
     followTime += dt;
     bool nearer = distance < hitDistance - kLeaveCloser && glm::dot(want, wallNormal) >= 0;
-    if (nearer || followTime > kGiveUpTime) return Forget();
+    if (nearer) return Forget();
+    if (followTime > kGiveUpTime) {
+      // The straight line again, the wall still known: should it still stand in the way (no new
+      // contact comes while the enemy keeps touching it), the walk along it goes on the same way.
+      resumeSide = detourSide;
+      detourSide = 0;
+      stalledTime = 0;
+      return;
+    }
     if (gap < wallGap - kPastWall) {
       // Round the end of the wall: the end face looks the way the enemy was walking.
       wallNormal = along * detourSide;
@@ -224,17 +252,56 @@ void EnemyController::FollowWall(const engine::Vec3& position, float dt) {
 }
 
 void EnemyController::ForgetHero() {
+  EndSlip();
   hero = nullptr;
   passSide = 0;
+  heroNearTime = 0;
 }
 
-void EnemyController::PassHero(const engine::Vec3& position, float dt) {
+void EnemyController::EndSlip() {
+  if (slipLayer < 0) return;
+  // Only a layer this left stands: a role entered meanwhile has set its own.
+  if (object().layer() == engine::Layers::ByName(kGrabbedLayerName)) object().SetLayer(slipLayer);
+  slipLayer = -1;
+}
+
+void EnemyController::WatchHero(const engine::Vec3& position, float dt) {
   engine::SceneObject* h = hero.Get();
   if (!h || !h->ActiveInHierarchy()) return ForgetHero();
   engine::Vec3 away = Flat(position - h->transform().Position());
   float gap = glm::length(away);
+  if (slipLayer >= 0) {
+    slipTime += dt;
+    if (gap > kSlipClear || slipTime > kSlipLongest) {
+      EndSlip();
+      heroNearTime = 0;
+    }
+    return;
+  }
   if (gap > kHeroForget || gap < 1e-4f) return ForgetHero();
-  engine::Vec3 n = away / gap;  // from the hero toward the enemy
+  // Steps that got somewhere (walking beside the hero, round it) do not count, nor undo the
+  // count: a hero who presses the enemy into a corner lets it jostle now and then.
+  if (gap >= kHeroTouch)
+    heroNearTime = 0;
+  else if (stepWasted)
+    heroNearTime += dt;
+  if (heroNearTime > kSlipAfter) {
+    // The layer of a held catch touches neither the hero nor the crowd, only what stands fixed
+    // (the landmark among it).
+    int slip = engine::Layers::ByName(kGrabbedLayerName);
+    if (slip >= 0) {
+      slipLayer = object().layer();
+      object().SetLayer(slip);
+      slipTime = 0;
+      passSide = 0;
+      return;
+    }
+  }
+  if (detourSide == 0) PassHero(away / gap, dt);
+}
+
+void EnemyController::PassHero(const engine::Vec3& n, float dt) {
+  // `n` points from the hero toward the enemy.
   engine::Vec3 want = Flat(heading);
   engine::Vec3 along(n.z, 0, -n.x);
   if (glm::dot(want, n) >= 0) {  // the hero is not in the way (any more)

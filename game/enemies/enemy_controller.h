@@ -44,6 +44,8 @@ class EnemyController : public engine::Component {
   bool Detouring() const { return detourSide != 0; }
   // True while the enemy walks round the hero who stood in its way.
   bool PassingHero() const { return passSide != 0; }
+  // True while the enemy slips past a hero who kept it at its side too long.
+  bool SlippingPastHero() const { return slipLayer >= 0; }
 
   void Describe(engine::Fields& f) override;
   void Validate(engine::FieldProblems& problems) const override;
@@ -78,6 +80,7 @@ class EnemyController : public engine::Component {
   engine::Vec3 lastPosition{0, 0, 0};
   engine::Vec3 lastStepDirection{0, 0, 0};
   float lastStepLength = 0;
+  bool stepWasted = false;  // the last step covered too little of what was asked
   float stalledTime = 0;
   bool wallKnown = false;
   engine::Vec3 wallNormal{0, 0, 0};
@@ -85,16 +88,24 @@ class EnemyController : public engine::Component {
   engine::Vec3 wallCentre{0, 0, 0};
   float wallGap = 0;
   float detourSide = 0;   // +1 or -1 along the wall once chosen, 0 while walking straight
+  float resumeSide = 0;   // the side a walk along this wall that timed out took
   float hitDistance = 0;  // from the target, where the first wall stopped the enemy
   float followTime = 0;
 
   // Getting round the hero: the hero it last touched, the side it passes on (+1 or -1 across the
-  // line from the hero, 0 while walking straight) and how long the pass has lasted.
-  void PassHero(const engine::Vec3& position, float dt);
+  // line from the hero, 0 while walking straight) and how long the pass has lasted; how long the
+  // hero has kept it at its side; while it slips past a hero who would not let it go, the layer
+  // it had (else -1) and how long the slip has lasted.
+  void WatchHero(const engine::Vec3& position, float dt);
+  void PassHero(const engine::Vec3& fromHero, float dt);
+  void EndSlip();
   void ForgetHero();
   engine::Ref<engine::SceneObject> hero;
   float passSide = 0;
   float passTime = 0;
+  float heroNearTime = 0;
+  int slipLayer = -1;
+  float slipTime = 0;
 
   // The last blow as it was at `knockAt` (game time); zero once it has faded.
   engine::Vec3 knock{0, 0, 0};

@@ -334,6 +334,7 @@ struct BlockCase {
   const char* name;
   std::vector<Wall> walls;
   engine::Vec3 start = {0, 0, -14};
+  float seconds = 40;  // walking 14 units at 2 per second takes 7 s; going round takes some more
 };
 
 class BlockedWalk : public testing::TestWithParam<BlockCase> {};
@@ -348,9 +349,8 @@ TEST_P(BlockedWalk, AZombieGetsRoundStaticGeometryAndReachesTheLandmark) {
     wall.Add<engine::BoxCollider>().size = w.size;
   }
   EnemyStateMachine& zombie = arena.Spawn(c.start);
-  arena.Spawn({0, 0, 60});  // far away: keeps the wave open
-  // Walking 14 units at 2 per second takes 7 s; going round the geometry some more.
-  for (int i = 0; i < 60 * 40 && zombie.object().ActiveSelf(); ++i) arena.Frames(1);
+  arena.Spawn({0, 0, 200});  // far away: keeps the wave open
+  for (int i = 0; i < 60 * c.seconds && zombie.object().ActiveSelf(); ++i) arena.Frames(1);
   EXPECT_FALSE(zombie.object().ActiveSelf())
       << "stuck at " << zombie.transform().Position().x << ", " << zombie.transform().Position().z;
   EXPECT_FLOAT_EQ(arena.landmark->CurrentHealth(), 99);
@@ -359,17 +359,22 @@ TEST_P(BlockedWalk, AZombieGetsRoundStaticGeometryAndReachesTheLandmark) {
 const Wall kAcross{{0, 1, -7}, 0, {8, 2, 0.4f}};
 INSTANTIATE_TEST_SUITE_P(
     Table, BlockedWalk,
-    testing::Values(BlockCase{"SquareOn", {kAcross}},
-                    BlockCase{"SquareOnOffCentre", {{{1.5f, 1, -7}, 0, {8, 2, 0.4f}}}},
-                    BlockCase{"Slanted", {{{0, 1, -7}, 30, {8, 2, 0.4f}}}},
-                    BlockCase{"SteepSlant", {{{0, 1, -7}, -70, {8, 2, 0.4f}}}},
-                    BlockCase{"Crate", {{{0, 0.75f, -7}, 17, {1.5f, 1.5f, 1.5f}}}},
-                    BlockCase{"LongWall", {{{0, 1, -7}, 0, {22, 2, 0.4f}}}},
-                    // A fenced yard open at the far side, with the zombie inside against its front.
-                    BlockCase{
-                        "Pocket",
-                        {kAcross, {{-4, 1, -10}, 0, {0.4f, 2, 6}}, {{4, 1, -10}, 0, {0.4f, 2, 6}}},
-                        {1, 0, -9}}),
+    testing::Values(
+        BlockCase{"SquareOn", {kAcross}},
+        BlockCase{"SquareOnOffCentre", {{{1.5f, 1, -7}, 0, {8, 2, 0.4f}}}},
+        BlockCase{"Slanted", {{{0, 1, -7}, 30, {8, 2, 0.4f}}}},
+        BlockCase{"SteepSlant", {{{0, 1, -7}, -70, {8, 2, 0.4f}}}},
+        BlockCase{"Crate", {{{0, 0.75f, -7}, 17, {1.5f, 1.5f, 1.5f}}}},
+        BlockCase{"LongWall", {{{0, 1, -7}, 0, {22, 2, 0.4f}}}},
+        // So long that the walk along it times out halfway, the zombie still
+        // touching it: it must take the wall up again, the same way, not press into
+        // it for good nor turn back.
+        BlockCase{
+            "WallLongerThanTheWalkAlongLasts", {{{0, 1, -7}, 0, {64, 2, 0.4f}}}, {0, 0, -14}, 70},
+        // A fenced yard open at the far side, with the zombie inside against its front.
+        BlockCase{"Pocket",
+                  {kAcross, {{-4, 1, -10}, 0, {0.4f, 2, 6}}, {{4, 1, -10}, 0, {0.4f, 2, 6}}},
+                  {1, 0, -9}}),
     [](const testing::TestParamInfo<BlockCase>& p) { return std::string(p.param.name); });
 
 // A hero who does not give way (a kinematic body here) square on the zombie's line holds it up
@@ -408,6 +413,47 @@ TEST(Locomotion, AZombieHeldUpByTheHeroWalksRoundItAndReachesTheLandmark) {
         << "held at " << zombie.transform().Position().x << ", " << zombie.transform().Position().z;
     EXPECT_FLOAT_EQ(arena.landmark->CurrentHealth(), 99);
   }
+}
+
+// A hero who wedges a zombie into a corner (two fences across its way to the landmark) leaves
+// no room to walk round on either side: after a long while the zombie slips past the hero, stops
+// touching it only as long as that takes, and walks on to the landmark.
+TEST(Locomotion, AZombieTheHeroWedgesIntoACornerSlipsPastItInTheEnd) {
+  EnemyArena arena;
+  // A held catch touches neither the hero nor the crowd, as the shipped project settings have it.
+  for (int layer : {6, game::kHeroLayer, 13})
+    engine::Layers::SetCollides(layer, EnemyArena::kGrabbedLayer, false);
+  for (const Wall& w : {Wall{{0, 1, -5}, 0, {4, 2, 0.4f}}, Wall{{1, 1, -6.5f}, 0, {0.4f, 2, 3}}}) {
+    engine::SceneObject& wall = arena.world.CreateObject("Fence");
+    wall.transform().SetPosition(w.centre);
+    wall.Add<engine::BoxCollider>().size = w.size;
+  }
+  engine::SceneObject& hero = arena.world.CreateObject("Hero");
+  hero.SetLayer(game::kHeroLayer);
+  hero.transform().SetPosition({-0.1f, 0, -6.3f});
+  hero.Add<engine::Body>().isKinematic = true;
+  auto& capsule = hero.Add<engine::CapsuleCollider>();
+  capsule.radius = 0.45f;
+  capsule.height = 1.8f;
+  capsule.center = {0, 0.9f, 0};
+  EnemyStateMachine& zombie = arena.Spawn({0.5f, 0, -5.7f});
+  arena.Spawn({0, 0, 60});  // far away: keeps the wave open
+  bool slipped = false;
+  int wedged = 0;
+  for (int i = 0; i < 60 * 60 && zombie.object().ActiveSelf(); ++i) {
+    arena.Frames(1);
+    bool slipping = zombie.controller->SlippingPastHero();
+    if (!slipped && !slipping) ++wedged;
+    if (slipped && !slipping && zombie.object().ActiveSelf()) {
+      EXPECT_EQ(zombie.object().layer(), game::kZombieLayer) << "the slip is over";
+    }
+    slipped = slipped || slipping;
+  }
+  EXPECT_TRUE(slipped);
+  EXPECT_GT(wedged, 60 * 8) << "a hero may keep a zombie for a while";
+  EXPECT_FALSE(zombie.object().ActiveSelf())
+      << "wedged at " << zombie.transform().Position().x << ", " << zombie.transform().Position().z;
+  EXPECT_FLOAT_EQ(arena.landmark->CurrentHealth(), 99);
 }
 
 TEST(Enemies, AMagnetisedZombieIsPulledToTheBall) {
