@@ -38,6 +38,11 @@ class Object {
     const detail::ObjectSlot& s = detail::g_objectSlots[slot];
     return s.generation == generation ? s.object : nullptr;
   }
+  // A hint that this slot is looked up soon (see engine/core/prefetch.h).
+  [[gnu::always_inline]] static void PrefetchSlot(uint32_t slot) {
+    if (slot == 0 || slot >= detail::g_objectSlotCount) return;
+    __builtin_prefetch(&detail::g_objectSlots[slot]);
+  }
 
  private:
   friend class World;

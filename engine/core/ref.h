@@ -14,6 +14,8 @@ class RefBase {
   explicit RefBase(Object* target) { Reset(target); }
 
   Object* Target() const { return slot_ ? Object::Lookup(slot_, generation_) : nullptr; }
+  // A hint that this handle is read soon: asks memory for its slot.
+  [[gnu::always_inline]] void PrefetchTarget() const { Object::PrefetchSlot(slot_); }
   void Reset(Object* target = nullptr) {
     slot_ = target ? target->SlotIndex() : 0;
     generation_ = target ? target->SlotGeneration() : 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -318,7 +319,19 @@ void World::StartPhase() {
 void World::RunHook(FrameHook hook) {
   HookList& list = hookLists_[static_cast<int>(hook)];
   size_t n = list.items.size();
+  // A crowd's components lie far apart in memory, and each hook first waits on its own: each is
+  // asked for a few turns ahead, then its object and the handle slots next to its own (where a
+  // copy's parts keep theirs); see PrefetchLines.
+  constexpr size_t kComponentAhead = 16, kObjectAhead = 8;
+  const bool hint = n >= kPrefetchFrom;
   for (size_t i = 0; i < n; ++i) {
+    if (hint && i + kComponentAhead < n)
+      if (const Component* ahead = list.items[i + kComponentAhead]) PrefetchLines(ahead, 128);
+    if (hint && i + kObjectAhead < n)
+      if (const Component* ahead = list.items[i + kObjectAhead]) {
+        PrefetchLines(ahead->object_, sizeof(SceneObject));
+        Object::PrefetchSlot(ahead->SlotIndex());
+      }
     Component* c = list.items[i];
     // One enabled since the last start phase (by a routine, a tween, an animation event) waits
     // for its start before any frame hook.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/world.h"
 #include "engine/motion/tween_service.h"
 
@@ -273,6 +274,36 @@ void AnimationController::Pose(LayerPlay& play, const AnimationClip& clip) {
   }
 }
 
+// Each link is read from the one asked for on the turn before (see AdvanceAnimation).
+[[gnu::always_inline]] inline void AnimationController::Prefetch(const AnimationController* c,
+                                                                 int link) {
+  if (!c) return;
+  switch (link) {
+    case 0:
+      PrefetchLines(c, sizeof(AnimationController));
+      break;
+    case 1:
+      __builtin_prefetch(c->layers_.data());
+      __builtin_prefetch(c->params_.data());
+      break;
+    case 2:
+      for (const LayerPlay& play : c->layers_) {
+        __builtin_prefetch(play.targets.data());
+        __builtin_prefetch(play.cursors.data());
+      }
+      break;
+    case 3:
+      for (const LayerPlay& play : c->layers_)
+        for (const Ref<SceneObject>& t : play.targets) t.PrefetchTarget();
+      break;
+    default:
+      for (const LayerPlay& play : c->layers_)
+        for (const Ref<SceneObject>& t : play.targets)
+          if (const SceneObject* o = t.Get()) PrefetchLines(&o->transform(), sizeof(Transform));
+      break;
+  }
+}
+
 // ---- the service ----
 
 AnimationService::AnimationService(World& world) {
@@ -298,11 +329,26 @@ void AnimationService::Remove(AnimationController& c) {
   --live_;
 }
 
+namespace {
+// How many controllers ahead each link of the chain is asked for: far enough that it has come
+// by the time the next link is read (a controller takes about a tenth of a microsecond).
+constexpr int kPrefetchLinks = 5;
+constexpr size_t kPrefetchAhead[kPrefetchLinks] = {32, 24, 16, 8, 3};
+}  // namespace
+
 void AnimationService::AdvanceAnimation(float dt) {
   // Controllers enabled by an event during this pass start next frame.
   size_t n = items_.size();
-  for (size_t i = 0; i < n; ++i)
+  const bool hint = n >= kPrefetchFrom;
+  // What a controller poses is reached through a chain (controller, its layers, their targets,
+  // the targets' slots and transforms): each link is asked for a few controllers ahead of its
+  // turn, the next one a few turns later, once the one it is read from has come.
+  for (size_t i = 0; i < n; ++i) {
+    for (int link = 0; hint && link < kPrefetchLinks; ++link)
+      if (i + kPrefetchAhead[link] < n)
+        AnimationController::Prefetch(items_[i + kPrefetchAhead[link]], link);
     if (AnimationController* c = items_[i]) c->Advance(dt, drawing_ || !c->poseOnlyForDrawing);
+  }
   if (live_ == items_.size()) return;
   size_t out = 0;
   for (AnimationController* c : items_) {

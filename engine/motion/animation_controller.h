@@ -53,6 +53,9 @@ class AnimationController : public Component {
   // Called by the animation service; `pose` false leaves the targets as they are.
   void Advance(float dt, bool pose = true);
   uint32_t serviceSlot = UINT32_MAX;
+  // Asks memory for one link of what Advance reads (0: the controller, 1: its layers, 2: their
+  // targets, 3: the targets' slots, 4: the targets' transforms) ahead of its turn.
+  static void Prefetch(const AnimationController* c, int link);
 
  private:
   struct LayerPlay {

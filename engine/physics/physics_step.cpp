@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/prefetch.h"
 #include "engine/physics/detail/bullet_world.h"
 
 namespace engine {
@@ -163,10 +164,27 @@ void PhysicsWorld::Impl::Step(float step) {
 
 // Into Bullet and back out.
 
+// A body's record, then its component, its object's transform and its Bullet body, asked for a
+// few records ahead of their turn (see PrefetchLines).
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchBody(size_t i, size_t n) const {
+  constexpr size_t kRecordAhead = 12, kPartsAhead = 6;
+  if (n < kPrefetchFrom) return;
+  if (i + kRecordAhead < n) PrefetchLines(bodies[i + kRecordAhead].get(), sizeof(BodyRecord));
+  if (i + kPartsAhead < n) {
+    const BodyRecord& r = *bodies[i + kPartsAhead];
+    if (r.body) {
+      PrefetchLines(r.body, sizeof(Body));
+      PrefetchLines(&r.body->transform(), sizeof(Transform));
+    }
+    if (r.rigid) PrefetchLines(r.rigid.get(), sizeof(btRigidBody));
+  }
+}
+
 void PhysicsWorld::Impl::SyncIn(float step) {
   crowd.clear();
-  for (auto& rp : bodies) {
-    BodyRecord& r = *rp;
+  for (size_t i = 0, n = bodies.size(); i < n; ++i) {
+    PrefetchBody(i, n);
+    BodyRecord& r = *bodies[i];
     ApplySettings(r, step);
     if (r.needsShape) BuildBody(r);
     btRigidBody& rb = *r.rigid;
@@ -243,8 +261,9 @@ void PhysicsWorld::Impl::SyncIn(float step) {
 }
 
 void PhysicsWorld::Impl::SyncOut() {
-  for (auto& rp : bodies) {
-    BodyRecord& r = *rp;
+  for (size_t i = 0, n = bodies.size(); i < n; ++i) {
+    PrefetchBody(i, n);
+    BodyRecord& r = *bodies[i];
     btRigidBody& rb = *r.rigid;
     Body& b = *r.body;
     if (b.isKinematic && rb.getWorldTransform() == r.lastPose) continue;
