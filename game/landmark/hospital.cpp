@@ -19,7 +19,10 @@ namespace game {
 
 void Hospital::OnCreate() {
   hapticManager = engine::Scene::FindFirst<HapticManager>();
-  // Read from the pool's content, which is there whether or not the pool has made its copies.
+}
+
+void Hospital::OnStart() {
+  // At the start rather than the creation: the pools may come after the hospital in the scene.
   if (const PoolManager* pools = engine::Scene::FindFirst<PoolManager>())
     enemyHealQueue.reserve(pools->EnemyCopies());
 }

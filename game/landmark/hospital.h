@@ -38,6 +38,7 @@ class Hospital : public HeroZone {
   engine::Ref<engine::ParticleEffect> zombieCollectedParticle;
 
   void OnCreate() override;
+  void OnStart() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnFrameUpdate() override;
