@@ -4,8 +4,9 @@
 // metres toward the camera from the hero. The card then stands as low as it can between its own
 // place and one under the top bar without hiding them, and goes back to its own place once that
 // is clear again. Where the screen leaves no room for all, the pad the guide line points at
-// counts most, then the hero, the other pad and a shown wave countdown. The cards are the
-// children of the object carrying this; their places in content are where they stand.
+// counts most, then the hero, the other pad and the wave displays while shown (the countdown,
+// the cleared wave's banners). The cards are the children of the object carrying this; their
+// places in content are where they stand.
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -18,6 +19,8 @@ class UIRect;
 namespace game {
 
 class ArrowController;
+class WaveBanner;
+class WaveTransition;
 
 class HintPlacement : public engine::Component {
  public:
@@ -35,7 +38,7 @@ class HintPlacement : public engine::Component {
     engine::ScreenRect rect;
     int weight = 1;
   };
-  static constexpr int kPointedPad = 4, kHero = 3, kOtherPad = 2, kCountdown = 1;
+  static constexpr int kPointedPad = 4, kHero = 3, kOtherPad = 2, kWaveDisplay = 1;
   // What a card at `card` (screen pixels) hides.
   static int Cost(const engine::ScreenRect& card, const std::vector<Obstacle>& obstacles);
 
@@ -52,6 +55,8 @@ class HintPlacement : public engine::Component {
   std::vector<Card> cards_;
   engine::Ref<engine::SceneObject> upgradePad_, changePad_, hero_;
   engine::Ref<engine::UIRect> countdown_;
+  engine::Ref<WaveTransition> waveCleared_;
+  engine::Ref<WaveBanner> waveBanner_;
   engine::Ref<ArrowController> guide_;
   std::vector<Obstacle> obstacles_;
   float RaisedY(const engine::UIRect& card) const;
