@@ -142,9 +142,9 @@ TEST(EndScreenStars, TheStartPanelShowsTheStarsOfALevelPlayedBefore) {
   EXPECT_EQ(level.Lit(level.end->startStars), 2);
 }
 
-// The coin balance is part of the top bar: once the level ends it shows where the top bar shows
-// (over a lost level, both stay), and never alone over the landmark's roof while the end panel
-// counts what the level paid.
+// The coin balance and the durability gauge are part of the top bar's strip: once the level ends
+// they show where the top bar shows (over a lost level, all stay), and never alone over the
+// landmark's roof while the end panel counts what the level paid.
 TEST(EndScreenCoins, TheBalanceShowsOnlyWithTheTopBar) {
   for (bool win : {true, false}) {
     SCOPED_TRACE(win ? "won" : "lost");
@@ -159,9 +159,12 @@ TEST(EndScreenCoins, TheBalanceShowsOnlyWithTheTopBar) {
     level.tw.StepSeconds(2);
     engine::Transform& root = level.end->transform();
     engine::Transform* topBar = root.Find("HUD/TopBar");
-    engine::Transform* balance = root.Find("Panels/CoinCounter");
-    ASSERT_TRUE(topBar && balance);
-    EXPECT_EQ(balance->object().ActiveInHierarchy(), topBar->object().ActiveInHierarchy());
+    ASSERT_NE(topBar, nullptr);
+    for (const char* strip : {"Panels/CoinCounter", "HUD/DurabilityGauge"}) {
+      engine::Transform* part = root.Find(strip);
+      ASSERT_NE(part, nullptr) << strip;
+      EXPECT_EQ(part->object().ActiveInHierarchy(), topBar->object().ActiveInHierarchy()) << strip;
+    }
     if (!win) {
       EXPECT_TRUE(topBar->object().ActiveInHierarchy()) << "a loss keeps the top bar";
     }
