@@ -188,14 +188,20 @@ class Invariants {
     }
     if (game::SpawnManager* spawner = game::SpawnManager::Instance()) {
       const game::Hospital* hospital = world.FindFirst<game::Hospital>();
+      bool inYard = false;
       for (const auto& enemy : spawner->WaveEnemies()) {
         if (!enemy || !enemy->object().ActiveInHierarchy())
           Break("wave list", "the wave list holds a zombie that is gone or inactive");
-        // Fenced in with no way out, it would keep its wave open for good.
         else if (hospital && enemy->currentState == &enemy->walking &&
                  hospital->InYard(enemy->transform().Position()))
-          Break("yard", enemy->object().name + " of the wave walks in the healing yard");
+          inYard = true;
       }
+      // Fenced in with no way out, a zombie of the wave would keep it open for good: the
+      // hospital, which looks over its yard a few times a second, takes it in.
+      yardFrames_ = inYard ? yardFrames_ + 1 : 0;
+      if (yardFrames_ > kYardFrames)
+        Break("yard", "a zombie of the wave has walked in a healing yard for " +
+                          std::to_string(yardFrames_) + " frames");
     }
     if (game::GrabManager* grab = game::GrabManager::Instance()) {
       for (const auto& enemy : *grab->GrabbedEnemies) {
@@ -234,8 +240,10 @@ class Invariants {
                   what.c_str());
   }
 
+  // Longer than two of the hospital's looks over its yard.
+  static constexpr int kYardFrames = 40;
   const SoakOptions& options_;
-  int frame_ = 0, level_ = 0, broken_ = 0;
+  int frame_ = 0, level_ = 0, broken_ = 0, yardFrames_ = 0;
   std::set<std::string> reported_;
 };
 

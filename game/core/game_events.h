@@ -13,7 +13,6 @@
 #include "engine/core/math.h"
 #include "engine/core/service.h"
 #include "game/core/claw_type.h"
-#include "game/core/enemy_list.h"
 #include "game/core/game_state.h"
 
 namespace engine {
@@ -55,8 +54,6 @@ class GameEvents : public engine::Service {
 
   // The claw in the hero's hand changed type.
   engine::Event<ClawType> OnClawChanged;
-  // The claw opened and let go of these zombies, set down where they hung and walking again.
-  engine::Event<const EnemyList&> OnCatchLetGo;
 
   // What gameplay tells the HUD (UIManager) and its hint buttons (ButtonManager) in game/ui:
   // the landmark took `damage` with `durabilityBefore` left before the hit (a heal tells a

@@ -59,13 +59,8 @@ void DefaultGrappler::Pull(bool) {
 
 void DefaultGrappler::Release() {
   if (engine::AnimationController* a = ClawAnimator()) a->SetTrigger(clawReleaseTrigger);
-  GrabManager* registry = GrabManager::Instance();
-  if (!registry || registry->GrabbedEnemies->empty()) return;
-  // Each zombie walks again; leaving its grabbed state sets it down on the hero's footing. The
-  // list is held so that whoever cares where they came down (the hospital) can be told.
-  std::shared_ptr<EnemyList> released = registry->GrabbedEnemies;
-  registry->ResetGrabList();
-  GameEvents::Current().OnCatchLetGo.Raise(*released);
+  // Each zombie walks again; leaving its grabbed state sets it down on the hero's footing.
+  if (GrabManager* registry = GrabManager::Instance()) registry->ResetGrabList();
 }
 
 void DefaultGrappler::Grab() {

@@ -23,20 +23,20 @@ void Hospital::OnCreate() {
 
 void Hospital::OnStart() {
   // At the start rather than the creation: the pools may come after the hospital in the scene.
-  if (const PoolManager* pools = engine::Scene::FindFirst<PoolManager>())
+  if (const PoolManager* pools = engine::Scene::FindFirst<PoolManager>()) {
     enemyHealQueue.reserve(pools->EnemyCopies());
+    inYard.reserve(pools->EnemyCopies());
+  }
 }
 
 void Hospital::OnEnable() {
   GameEvents::Current().OnWaveCleared.Subscribe(this, &Hospital::ResetQueue);
   GameEvents::Current().OnWaveSpawned.Subscribe(this, &Hospital::HandleOnboarding);
-  GameEvents::Current().OnCatchLetGo.Subscribe(this, &Hospital::TakeInFromYard);
 }
 
 void Hospital::OnDisable() {
   GameEvents::Current().OnWaveCleared.Unsubscribe(this, &Hospital::ResetQueue);
   GameEvents::Current().OnWaveSpawned.Unsubscribe(this, &Hospital::HandleOnboarding);
-  GameEvents::Current().OnCatchLetGo.Unsubscribe(this, &Hospital::TakeInFromYard);
 }
 
 void Hospital::OnHero(bool inside) {
@@ -67,16 +67,22 @@ void Hospital::PlayDelivered(bool soft) {
 
 bool Hospital::InYard(const engine::Vec3& at) const {
   const engine::SceneObject* area = healingArea.Get();
-  if (!area) return false;
+  if (!area || yardSize.x <= 0 || yardSize.y <= 0) return false;
   const engine::Transform& t = area->transform();
   const engine::Vec3 local = glm::inverse(t.Rotation()) * (at - t.Position());
   return std::abs(local.x) <= yardSize.x * 0.5f && std::abs(local.z) <= yardSize.y * 0.5f;
 }
 
-void Hospital::TakeInFromYard(const EnemyList& letGo) {
+void Hospital::TakeInFromYard() {
+  const engine::SceneObject* area = healingArea.Get();
+  if (!area || yardSize.x <= 0 || yardSize.y <= 0) return;
+  if (zombieMask == 0) zombieMask = engine::Layers::Mask({kZombieLayerName});
+  if (zombieMask == 0) return;
+  engine::Physics::OverlapSphere(area->transform().Position(), 0.5f * glm::length(yardSize),
+                                 zombieMask, inYard);
   bool tookIn = false;
-  for (const auto& ref : letGo) {
-    EnemyStateMachine* enemy = ref.Get();
+  for (engine::Collider* c : inYard) {
+    EnemyStateMachine* enemy = c->object().Get<EnemyStateMachine>();
     if (!enemy || enemy->patient || enemy->currentState != &enemy->walking) continue;
     if (!InYard(enemy->transform().Position())) continue;
     if (!tookIn) PlayDelivered(true);
@@ -118,6 +124,11 @@ void Hospital::CloseGrabHint() {
 }
 
 void Hospital::OnFrameUpdate() {
+  yardCheckIn -= engine::Time::FrameTime();
+  if (yardCheckIn <= 0) {
+    yardCheckIn = kYardCheckSeconds;
+    TakeInFromYard();
+  }
   if (enemyHealQueue.empty()) return;
   if (passedDuration < healingDuration) {
     passedDuration += engine::Time::FrameTime();

@@ -28,11 +28,11 @@ class Hospital : public HeroZone {
   float healingDuration = 0.5f;
   engine::Ref<engine::SceneObject> healingArea;
   // The fenced yard's floor round the healing area, across and deep along the area's own axes
-  // (the shipped template's yard by default). The claw's catch hangs through fences and walls,
-  // so a hero beside the yard can let go of it in there: whoever the claw sets down inside is
-  // taken in, as though carried through the door, rather than shut in as a walking zombie that
-  // keeps its wave open for good.
-  engine::Vec2 yardSize{8, 6};
+  // (none when 0). A zombie of the wave that comes to be in there is
+  // taken in, as though it came through the door, rather than shut in as a walking zombie that
+  // keeps its wave open for good: the claw's catch hangs through fences and walls, so a hero
+  // beside the yard can let go of it inside, and the crowd can press one through a fence.
+  engine::Vec2 yardSize{0, 0};
   engine::Ref<engine::SceneObject> allySpawnPoint;
   engine::TemplateRef allySpawnParticle;
   engine::Ref<engine::ParticleEffect> zombieCollectedParticle;
@@ -70,8 +70,8 @@ class Hospital : public HeroZone {
  private:
   // One patient: into the queue, into the healing area, out of the wave.
   void Admit(EnemyStateMachine& enemy);
-  // The claw let go of these: those it set down in the yard are patients from now on.
-  void TakeInFromYard(const EnemyList& letGo);
+  // Walking zombies in the yard that are no patients yet become patients.
+  void TakeInFromYard();
   // The delivery's sight, sound and buzz.
   void PlayDelivered(bool soft);
   void CloseGrabHint();
@@ -83,6 +83,12 @@ class Hospital : public HeroZone {
   // In a ring with room for every zombie the level's pools hold, made at the level's start: a
   // crowd carried in at once takes nothing from the heap.
   engine::RingQueue<engine::Ref<EnemyStateMachine>> enemyHealQueue;
+  // The yard is looked over a few times a second, through one query of the zombie layer whose
+  // list has room for the level's every zombie from its start.
+  static constexpr float kYardCheckSeconds = 0.25f;
+  float yardCheckIn = 0;
+  uint32_t zombieMask = 0;
+  std::vector<engine::Collider*> inYard;
 };
 
 }  // namespace game

@@ -109,6 +109,8 @@ TEST(Delivery, AZombieInTheHealingYardCannotWalkOut) {
       if (e->currentState == &e->walking) zombie = e;
     return zombie != nullptr;
   }));
+  // A patient, as the hospital makes one, though not in its queue: it waits for good.
+  zombie->patient = true;
   engine::Transform& yard = hospital->healingArea->transform();
   for (float side : {-1.f, 0.f, 1.f}) {
     // Where the hospital's delivery puts a patient, and near each of the yard's side fences.
@@ -216,13 +218,15 @@ TEST(Delivery, AWorldCoinLandsWhereTheHeroCanWalk) {
 
 namespace {
 
-// The catch hangs through the hospital's fences and walls, so a hero standing by the yard can
-// let go of it over the yard. A zombie set down inside is taken in as though carried through the
-// door: shut in there as a walking zombie it would keep its wave, and the level, open for good.
-// One set down outside the fence walks on.
+// A zombie of the wave that comes to be inside the healing yard is taken in, as though it came
+// through the door: shut in there as a walking zombie it would keep its wave, and the level,
+// open for good. The claw's catch hangs through the hospital's fences and walls, so a hero
+// beside the yard can let go of it in there; and a zombie walking along a fence piece, pressed
+// by the crowd behind it, has come through one. One set down outside the fence walks on.
 struct YardDrop {
   const char* where;
   engine::Vec3 offset;  // from the middle of the healing area, along its own axes
+  bool byClaw;          // let go of by the claw, else set down walking
   bool takenIn;
 };
 
@@ -230,9 +234,9 @@ void PrintTo(const YardDrop& d, std::ostream* os) {
   *os << d.where;
 }
 
-class LetGoByTheYard : public testing::TestWithParam<YardDrop> {};
+class SetDownByTheYard : public testing::TestWithParam<YardDrop> {};
 
-TEST_P(LetGoByTheYard, InsideItIsTakenInAndOutsideItWalksOn) {
+TEST_P(SetDownByTheYard, InsideItIsTakenInAndOutsideItWalksOn) {
   const YardDrop& drop = GetParam();
   test::TestWorld tw(test::RepoContent());
   ASSERT_TRUE(app::StartLevel(tw.world(), 3));
@@ -244,12 +248,14 @@ TEST_P(LetGoByTheYard, InsideItIsTakenInAndOutsideItWalksOn) {
     return spawner && spawner->WaveEnemies().size() >= 2;
   }));
   game::EnemyStateMachine* zombie = game::SpawnManager::Instance()->WaveEnemies().front().Get();
-  auto* registry = game::GrabManager::Instance();
-  registry->GrabEnemy(*zombie);
-  tw.Step();
+  if (drop.byClaw) {
+    game::GrabManager::Instance()->GrabEnemy(*zombie);
+    tw.Step();
+  }
   engine::Transform& area = hospital->healingArea->transform();
   zombie->transform().SetPosition(area.Position() + area.Rotation() * drop.offset);
-  claw->Grappler()->Release();
+  if (drop.byClaw) claw->Grappler()->Release();
+  tw.StepSeconds(0.4f);
 
   EXPECT_EQ(zombie->patient, drop.takenIn);
   EXPECT_EQ(hospital->Waiting(), drop.takenIn ? 1u : 0u);
@@ -263,13 +269,17 @@ TEST_P(LetGoByTheYard, InsideItIsTakenInAndOutsideItWalksOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Delivery, LetGoByTheYard,
-    testing::Values(YardDrop{"Middle", {0, 0, 0}, true},
+    Delivery, SetDownByTheYard,
+    testing::Values(YardDrop{"LetGoInTheMiddle", {0, 0, 0}, true, true},
                     // Where a hero beside the building hangs its catch: against the back wall.
-                    YardDrop{"CornerByTheBuilding", {2.9f, 0, 2.7f}, true},
-                    YardDrop{"FarCorner", {-3.7f, 0, -2.7f}, true},
-                    YardDrop{"BehindTheBackFence", {0, 0, -4.5f}, false},
-                    YardDrop{"PastTheSideFence", {5.2f, 0, 0}, false}),
+                    YardDrop{"LetGoByTheBuilding", {2.9f, 0, 2.7f}, true, true},
+                    YardDrop{"LetGoInTheFarCorner", {-3.7f, 0, -2.7f}, true, true},
+                    YardDrop{"LetGoBehindTheBackFence", {0, 0, -4.5f}, true, false},
+                    YardDrop{"LetGoPastTheSideFence", {5.2f, 0, 0}, true, false},
+                    // Just through the fence piece between the side fence and the building.
+                    YardDrop{"WalkedInByTheBuilding", {2.9f, 0, 2.7f}, false, true},
+                    YardDrop{"WalkedInTheMiddle", {0, 0, 0}, false, true},
+                    YardDrop{"WalkingPastTheSideFence", {5.2f, 0, 0}, false, false}),
     [](const testing::TestParamInfo<YardDrop>& p) { return std::string(p.param.where); });
 
 }  // namespace
