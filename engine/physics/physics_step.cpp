@@ -122,10 +122,41 @@ void PhysicsWorld::Impl::Flush() {
     if (b->needsShape) BuildBody(*b);
 }
 
+// A body's record, then its component and its Bullet body, then its object's transform, each
+// asked for a few records ahead of its turn, once the one it is read from has come (see
+// PrefetchLines).
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchBody(size_t i, size_t n) const {
+  constexpr size_t kRecordAhead = 12, kPartsAhead = 8, kTransformAhead = 4;
+  if (n < kPrefetchFrom) return;
+  if (i + kRecordAhead < n) PrefetchLines(bodies[i + kRecordAhead].get(), sizeof(BodyRecord));
+  if (i + kPartsAhead < n) {
+    const BodyRecord& r = *bodies[i + kPartsAhead];
+    if (r.body) PrefetchLines(r.body, sizeof(Body));
+    if (r.rigid) PrefetchLines(r.rigid.get(), sizeof(btRigidBody));
+  }
+  if (i + kTransformAhead < n)
+    if (const Body* b = bodies[i + kTransformAhead]->body)
+      PrefetchLines(&b->object().transform(), sizeof(Transform));
+}
+
+// A collider's record, then its component, then its object, as PrefetchBody does.
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchCollider(size_t i, size_t n) const {
+  constexpr size_t kRecordAhead = 12, kColliderAhead = 8, kObjectAhead = 4;
+  if (n < kPrefetchFrom) return;
+  if (i + kRecordAhead < n)
+    PrefetchLines(colliders[i + kRecordAhead].get(), sizeof(ColliderRecord));
+  if (i + kColliderAhead < n)
+    if (const Collider* c = colliders[i + kColliderAhead]->collider) PrefetchLines(c, 128);
+  if (i + kObjectAhead < n)
+    if (const Collider* c = colliders[i + kObjectAhead]->collider)
+      PrefetchLines(&c->object(), sizeof(SceneObject));
+}
+
 void PhysicsWorld::Impl::Step(float step) {
   lastStep = step;
-  for (auto& cp : colliders) {
-    ColliderRecord& c = *cp;
+  for (size_t i = 0, n = colliders.size(); i < n; ++i) {
+    PrefetchCollider(i, n);
+    ColliderRecord& c = *colliders[i];
     if (!c.collider) continue;
     // A collider moved under another parent may belong to another body now.
     if (c.collider->object().parent() != c.parentSeen) {
@@ -163,22 +194,6 @@ void PhysicsWorld::Impl::Step(float step) {
 }
 
 // Into Bullet and back out.
-
-// A body's record, then its component, its object's transform and its Bullet body, asked for a
-// few records ahead of their turn (see PrefetchLines).
-[[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchBody(size_t i, size_t n) const {
-  constexpr size_t kRecordAhead = 12, kPartsAhead = 6;
-  if (n < kPrefetchFrom) return;
-  if (i + kRecordAhead < n) PrefetchLines(bodies[i + kRecordAhead].get(), sizeof(BodyRecord));
-  if (i + kPartsAhead < n) {
-    const BodyRecord& r = *bodies[i + kPartsAhead];
-    if (r.body) {
-      PrefetchLines(r.body, sizeof(Body));
-      PrefetchLines(&r.body->transform(), sizeof(Transform));
-    }
-    if (r.rigid) PrefetchLines(r.rigid.get(), sizeof(btRigidBody));
-  }
-}
 
 void PhysicsWorld::Impl::SyncIn(float step) {
   crowd.clear();

@@ -331,6 +331,7 @@ struct PhysicsWorld::Impl {
   void MakeSolverRoom();
   void Step(float step);
   void PrefetchBody(size_t i, size_t n) const;
+  void PrefetchCollider(size_t i, size_t n) const;
   void SyncIn(float step);
   void SyncOut();
   void CollectTriggers();

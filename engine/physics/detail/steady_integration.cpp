@@ -1,5 +1,7 @@
 #include "engine/physics/detail/steady_integration.h"
 
+#include "engine/core/prefetch.h"
+
 namespace engine::physics_detail {
 
 namespace {
@@ -9,6 +11,15 @@ btTransform Moved(const btRigidBody& body, btScalar step) {
   btTransform t = body.getWorldTransform();
   t.setOrigin(t.getOrigin() + body.getLinearVelocity() * step);
   return t;
+}
+
+// A crowd's Bullet bodies lie far apart in memory: each pass over them asks for the body a few
+// turns ahead (see PrefetchLines).
+template <class T>
+[[gnu::always_inline]] inline void PrefetchAhead(const btAlignedObjectArray<T*>& list, int i) {
+  constexpr int kAhead = 8;
+  if (static_cast<size_t>(list.size()) >= kPrefetchFrom && i + kAhead < list.size())
+    PrefetchLines(list[i + kAhead], sizeof(btRigidBody));
 }
 
 }  // namespace
@@ -25,6 +36,7 @@ void SteadyIntegrationWorld::CollectUnsteady(btScalar step) {
     unsteady_.reserve(m_nonStaticRigidBodies.capacity());
   unsteady_.resize(0);
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    PrefetchAhead(m_nonStaticRigidBodies, i);
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (!Steady(*body, step)) unsteady_.push_back(body);
   }
@@ -32,6 +44,7 @@ void SteadyIntegrationWorld::CollectUnsteady(btScalar step) {
 
 void SteadyIntegrationWorld::predictUnconstraintMotion(btScalar step) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    PrefetchAhead(m_nonStaticRigidBodies, i);
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (body->isStaticOrKinematicObject()) continue;
     // The velocities are integrated by the solver; here only the damping and the prediction.
@@ -56,6 +69,7 @@ void SteadyIntegrationWorld::integrateTransforms(btScalar step) {
   if (getApplySpeculativeContactRestitution()) return DynamicsWorld::integrateTransforms(step);
   CollectUnsteady(step);
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    PrefetchAhead(m_nonStaticRigidBodies, i);
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (!Steady(*body, step)) continue;
     body->setHitFraction(1);
@@ -67,6 +81,7 @@ void SteadyIntegrationWorld::integrateTransforms(btScalar step) {
 
 void SteadyIntegrationWorld::updateAabbs() {
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    PrefetchAhead(m_collisionObjects, i);
     btCollisionObject* object = m_collisionObjects[i];
     if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
     if (!UpdateSteadyCapsuleBox(*object)) updateSingleAabb(object);
