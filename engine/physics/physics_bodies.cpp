@@ -307,7 +307,11 @@ void PhysicsWorld::Impl::BuildLoose(ColliderRecord& r) {
   r.loose->setUserIndex(kLooseTag);
   int flags =
       r.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-  if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  looseChanged = true;
+  if (c.isTrigger) {
+    flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    ++triggerObjects;
+  }
   r.loose->setCollisionFlags(flags);
   // A static collider never needs its box refreshed by the step; one on a body moves with it.
   r.loose->forceActivationState(r.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -318,6 +322,8 @@ void PhysicsWorld::Impl::BuildLoose(ColliderRecord& r) {
 
 void PhysicsWorld::Impl::DropLoose(ColliderRecord& r) {
   if (!r.loose) return;
+  looseChanged = true;
+  if (!r.loose->hasContactResponse()) --triggerObjects;
   dynamics->removeCollisionObject(r.loose.get());
   spareLoose.push_back(std::move(r.loose));
   SpareShape(std::move(r.shape), r.shapeKey);

@@ -145,6 +145,9 @@ void PhysicsWorld::Impl::OnContactStarted(btPersistentManifold* m) {
 
 void PhysicsWorld::Impl::CollectTriggers() {
   current.clear();
+  // Only a trigger makes a manifold without contact response: with none there is no pair to
+  // find among all the solid ones.
+  if (triggerObjects == 0 && triggers.empty()) return;
   int n = dispatcher->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);

@@ -155,6 +155,7 @@ void PhysicsWorld::Impl::Reserve(int bodyCount) {
   size_t n = static_cast<size_t>(bodyCount);
   for (auto* v : {&bodies, &spareBodies}) v->reserve(std::max(v->capacity(), n));
   for (auto* v : {&colliders, &spareColliders}) v->reserve(std::max(v->capacity(), 2 * n));
+  looseColliders.reserve(std::max(looseColliders.capacity(), 2 * n));
   spareRigids.reserve(std::max(spareRigids.capacity(), n));
   // Bullet's memory for the bodies and the shapes of a crowd, kept ready.
   crowdBlocks = {{sizeof(btRigidBody), bodyCount}, {sizeof(btCapsuleShape), bodyCount}};

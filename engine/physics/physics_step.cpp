@@ -87,6 +87,7 @@ void PhysicsWorld::Impl::Flush() {
   DropLeft(
       colliders, [](const ColliderRecord& r) { return !r.collider; },
       [&](std::unique_ptr<ColliderRecord>& r) {
+        looseChanged = true;  // the records behind it move
         Detach(*r);
         spareColliders.push_back(std::move(r));
       });
@@ -258,9 +259,14 @@ void PhysicsWorld::Impl::SyncIn(float step) {
       rb.setAngularVelocity(r.lastAngular);
     }
   }
-  for (auto& cp : colliders) {
+  if (looseChanged) {
+    looseChanged = false;
+    looseColliders.clear();
+    for (auto& cp : colliders)
+      if (cp->loose) looseColliders.push_back(cp.get());
+  }
+  for (ColliderRecord* cp : looseColliders) {
     ColliderRecord& c = *cp;
-    if (!c.loose) continue;
     uint64_t stamp = c.collider->transform().HierarchyStamp();
     if (stamp == c.syncedStamp) continue;
     c.syncedStamp = stamp;
@@ -281,7 +287,7 @@ void PhysicsWorld::Impl::SyncOut() {
     BodyRecord& r = *bodies[i];
     btRigidBody& rb = *r.rigid;
     Body& b = *r.body;
-    if (b.isKinematic && rb.getWorldTransform() == r.lastPose) continue;
+    if (r.applied.isKinematic && rb.getWorldTransform() == r.lastPose) continue;
     btTransform pose = rb.getWorldTransform();
     int k = r.applied.constraints;
     if (k & BodyConstraints::FreezePosition) {

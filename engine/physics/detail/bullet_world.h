@@ -137,40 +137,44 @@ struct AppliedSettings {
 };
 
 struct BodyRecord {
+  // What every step reads or writes comes first, together: a crowd's step goes over every
+  // record twice, and each line of a record it touches is another miss once the crowd outgrows
+  // the cache.
   Body* body = nullptr;  // null once the body left
-  uint32_t seq = 0;
-  std::vector<ColliderRecord*> parts;
   std::unique_ptr<btRigidBody> rigid;
-  std::unique_ptr<btCollisionShape> shape;  // a compound when `compound`
-  ShapeKey shapeKey;                        // what `shape` was made of, when not a compound
-  std::vector<std::unique_ptr<btCollisionShape>> childShapes;
-  bool compound = false;
+  AppliedSettings applied;
+  uint64_t syncedStamp = 0;
   // Where the simulated body sits in its object (unscaled): the centre of mass, or, for a body
   // that cannot turn and has one collider off its origin (a character's capsule), that
   // collider's centre, so that its shape goes in as it is rather than in a compound. Nothing
   // tells the two apart while the body does not turn; a written turn rebuilds it the usual way.
   Vec3 origin{0, 0, 0};
+  bool compound = false;
   bool lonePartAtOrigin = false;  // origin moved onto the lone collider
   bool builtRotationFrozen = false;
   bool needsShape = true;
-  bool inWorld = false;
+  bool hasMove = false;
+  // One of the walking crowd (PhysicsSettings::crowdLayer): no pairs with the crowd's others.
+  bool crowd = false;
   // Its shape is one capsule upright along its own y, of this radius and half height (kept from
   // when it was built, so a crowd's step does not go to every shape to ask).
   bool uprightCapsule = false;
-  float capsuleRadius = 0, capsuleHalfHeight = 0;
-  // One of the walking crowd (PhysicsSettings::crowdLayer): no pairs with the crowd's others.
-  bool crowd = false;
-  int crowdIndex = -1;  // its place in this step's crowd, when one
-  AppliedSettings applied;
-  uint64_t syncedStamp = 0;
-  bool hasMove = false;
+  bool inWorld = false;
   Vec3 moveTarget{0, 0, 0};
-  float damping = 1;  // velocity factor of one step of drag
+  float damping = 1;    // velocity factor of one step of drag
+  int crowdIndex = -1;  // its place in this step's crowd, when one
+  float capsuleRadius = 0, capsuleHalfHeight = 0;
   btVector3 linearFactor{1, 1, 1};
   btVector3 frozenAt{0, 0, 0};
   // The last state that was all finite, to fall back on when game code writes NaN.
   btTransform lastPose = btTransform::getIdentity();
   btVector3 lastVelocity{0, 0, 0}, lastAngular{0, 0, 0};
+  std::vector<ColliderRecord*> parts;  // its size is asked at every step of a crowd
+  // Read when the body is built or its shape changes.
+  uint32_t seq = 0;
+  std::unique_ptr<btCollisionShape> shape;  // a compound when `compound`
+  ShapeKey shapeKey;                        // what `shape` was made of, when not a compound
+  std::vector<std::unique_ptr<btCollisionShape>> childShapes;
 };
 
 enum class ReportKind { TriggerEnter, TriggerStay, TriggerExit };
@@ -270,6 +274,14 @@ struct PhysicsWorld::Impl {
   int catchRoom = 0;
   int reservedBodies = 0;  // the most Reserve was asked for
   uint32_t nextSeq = 1;
+  // Trigger colliders in the simulation: with none, and no overlap left to end, a step has no
+  // trigger report to look for.
+  int triggerObjects = 0;
+  // The colliders that are Bullet objects of their own, in joining order, made again from
+  // `colliders` whenever one is built or dropped or the list changes: the step follows their
+  // transforms without going to every body's collider to ask.
+  std::vector<ColliderRecord*> looseColliders;
+  bool looseChanged = false;
   bool dirty = false;
   float lastStep = 0.02f;
 

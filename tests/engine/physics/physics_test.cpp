@@ -780,6 +780,39 @@ TEST_F(PhysicsTest, StaticColliderFollowsItsTransform) {
   EXPECT_THAT(Reports(), ElementsAre("zone.enter ball", "ball.enter zone"));
 }
 
+// The step follows static colliders by a list of its own, made again as colliders join and leave:
+// one that joins after another left, and one whose record moved into the gap, both still follow.
+TEST_F(PhysicsTest, StaticCollidersFollowTheirTransformsAfterOthersJoinAndLeave) {
+  SceneObject& ball = Object("ball", {5, 0, 0});
+  Ball(ball, 0.3f);
+  AddBody(ball, true);
+  SceneObject& first = Object("first", {0, 0, 0});
+  Box(first, {1, 1, 1}, true);
+  SceneObject& second = Object("second", {0, 0, -3});
+  Box(second, {1, 1, 1}, true);
+  SceneObject& third = Object("third", {0, 0, 3});
+  Box(third, {1, 1, 1}, true);
+  Step(2);
+  world.Destroy(first);
+  Step(1);
+  SceneObject& late = Object("late", {0, 0, 6});
+  Box(late, {1, 1, 1}, true);
+  Step(1);
+  EXPECT_THAT(Reports(), IsEmpty());
+  third.transform().SetPosition({5, 0, 0});
+  late.transform().SetPosition({5, 0, 0});
+  Step(1);
+  EXPECT_THAT(Reports(), ElementsAre("ball.enter third", "third.enter ball", "ball.enter late",
+                                     "late.enter ball"));
+  second.transform().SetPosition({5, 0, 0});
+  third.transform().SetPosition({0, 0, 3});
+  Step(1);
+  EXPECT_THAT(Reports(), ElementsAre("ball.enter third", "third.enter ball", "ball.enter late",
+                                     "late.enter ball", "ball.enter second", "second.enter ball",
+                                     "ball.stay late", "late.stay ball", "ball.exit third",
+                                     "third.exit ball"));
+}
+
 // Whatever part of a collider's shape is written in play, the next step has the new shape: a
 // trigger zone beside a ball grows (or turns, or moves its centre) until it reaches the ball.
 TEST_F(PhysicsTest, AnyPartOfAShapeWrittenAtRunTimeCountsFromTheNextStep) {
