@@ -103,6 +103,7 @@ struct Walker : Component {
 struct ModuleCrowd {
   World world;
   Layout layout;
+  std::vector<Body*> bodies;
   ModuleCrowd(int n, bool tuned, bool lifted) : layout(n, lifted) {
     world.GetService<PhysicsWorld>().Configure(Settings(tuned));
     SceneObject& floor = world.CreateObject("Floor");
@@ -129,6 +130,7 @@ struct ModuleCrowd {
       body.drag = kDrag;
       body.constraints = 116;
       body.collisionDetection = CollisionDetection::Continuous;
+      bodies.push_back(&body);
       Walker& w = z.Add<Walker>();
       w.body = &body;
       w.landmark = &cyl;
@@ -269,6 +271,15 @@ void BM_Crowd(benchmark::State& state) {
     plainTime += Seconds([&] { plain.Step(); });
     ++steps;
   }
+  // Bodies whose place differs between the two crowds at the end: with none, both did the same
+  // work to the bit, and the ratio is the module's own cost alone.
+  int diverged = 0;
+  for (size_t i = 0; i < plain.bodies.size(); ++i) {
+    const btVector3& o = plain.bodies[i]->getWorldTransform().getOrigin();
+    Vec3 p = module.bodies[i]->transform().Position();
+    if (p.x != o.x() || p.z != o.z()) ++diverged;
+  }
+  state.counters["diverged"] = diverged;
   state.counters["module_ms"] = moduleTime * 1000 / double(steps);
   state.counters["bullet_ms"] = plainTime * 1000 / double(steps);
   state.counters["ratio"] = moduleTime / plainTime;
