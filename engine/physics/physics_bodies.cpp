@@ -104,23 +104,25 @@ ShapeKey ShapeOnly(const Collider& c, const Vec3& scale) {
 }
 }  // namespace
 
-std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::TakeShape(const Collider& c,
-                                                                const Vec3& scale, ShapeKey& key) {
+btCollisionShape* PhysicsWorld::Impl::TakeShape(const Collider& c, const Vec3& scale,
+                                                ShapeKey& key) {
   key = ShapeOnly(c, scale);
-  // Shapes made from equal keys are equal: a spare one serves as it is.
-  for (size_t i = spareShapes.size(); i-- > 0;) {
-    if (!(spareShapes[i].key == key)) continue;
-    std::unique_ptr<btCollisionShape> shape = std::move(spareShapes[i].shape);
-    spareShapes[i] = std::move(spareShapes.back());
-    spareShapes.pop_back();
-    return shape;
+  for (size_t i = shapes.size(); i-- > 0;) {
+    if (!(shapes[i].key == key)) continue;
+    ++shapes[i].users;
+    return shapes[i].shape.get();
   }
-  return MakeShape(c, scale);
+  shapes.push_back({key, MakeShape(c, scale), 1});
+  return shapes.back().shape.get();
 }
 
-void PhysicsWorld::Impl::SpareShape(std::unique_ptr<btCollisionShape> shape, const ShapeKey& key) {
-  if (!shape || shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) return;
-  spareShapes.push_back({key, std::move(shape)});
+void PhysicsWorld::Impl::ReleaseShape(btCollisionShape* shape) {
+  if (!shape) return;
+  for (size_t i = shapes.size(); i-- > 0;)
+    if (shapes[i].shape.get() == shape) {
+      --shapes[i].users;
+      return;
+    }
 }
 
 std::unique_ptr<btRigidBody> PhysicsWorld::Impl::TakeRigid(
@@ -301,7 +303,7 @@ void PhysicsWorld::Impl::BuildLoose(ColliderRecord& r) {
   Collider& c = *r.collider;
   r.shape = TakeShape(c, AbsScale(c.transform()), r.shapeKey);
   r.loose = TakeLoose();
-  r.loose->setCollisionShape(r.shape.get());
+  r.loose->setCollisionShape(r.shape);
   r.loose->setWorldTransform(ColliderPose(c));
   r.loose->setUserPointer(&r);
   r.loose->setUserIndex(kLooseTag);
@@ -326,7 +328,8 @@ void PhysicsWorld::Impl::DropLoose(ColliderRecord& r) {
   if (!r.loose->hasContactResponse()) --triggerObjects;
   dynamics->removeCollisionObject(r.loose.get());
   spareLoose.push_back(std::move(r.loose));
-  SpareShape(std::move(r.shape), r.shapeKey);
+  ReleaseShape(r.shape);
+  r.shape = nullptr;
 }
 
 void PhysicsWorld::Impl::DropRigid(BodyRecord& r) {
@@ -334,8 +337,9 @@ void PhysicsWorld::Impl::DropRigid(BodyRecord& r) {
   if (r.inWorld) dynamics->removeRigidBody(r.rigid.get());
   r.inWorld = false;
   spareRigids.push_back(std::move(r.rigid));
-  if (!r.compound) SpareShape(std::move(r.shape), r.shapeKey);
-  r.shape.reset();
+  if (!r.compound) ReleaseShape(r.shape);
+  r.shape = nullptr;
+  r.ownCompound.reset();
   r.childShapes.clear();
 }
 
@@ -364,8 +368,9 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
   if (!Finite(pose)) pose = r.lastPose;
   if (r.rigid && r.inWorld) dynamics->removeRigidBody(r.rigid.get());
   r.inWorld = false;
-  std::unique_ptr<btCollisionShape> oldShape = std::move(r.shape);
-  ShapeKey oldKey = r.shapeKey;
+  // The old shape stays until the body has its new one.
+  btCollisionShape* oldShape = r.shape;
+  std::unique_ptr<btCollisionShape> oldCompoundShape = std::move(r.ownCompound);
   bool oldCompound = r.compound;
   // The old children wait in a list kept for them while the new shape is made, and the record
   // keeps its own list's room (made for the catch on a claw): a grab that rebuilds the claw's
@@ -393,27 +398,28 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
       r.childShapes.push_back(MakeShape(c, AbsScale(c.transform())));
       compound->addChildShape(PartLocal(r, c), r.childShapes.back().get());
     }
-    r.shape = std::move(compound);
+    r.shape = compound.get();
+    r.ownCompound = std::move(compound);
     r.compound = true;
   }
   for (ColliderRecord* p : r.parts) p->syncedStamp = p->collider->transform().HierarchyStamp();
   r.uprightCapsule = r.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE &&
-                     static_cast<const btCapsuleShape*>(r.shape.get())->getUpAxis() == 1;
+                     static_cast<const btCapsuleShape*>(r.shape)->getUpAxis() == 1;
   if (r.uprightCapsule) {
-    auto* capsule = static_cast<const btCapsuleShape*>(r.shape.get());
+    auto* capsule = static_cast<const btCapsuleShape*>(r.shape);
     r.capsuleRadius = capsule->getRadius();
     r.capsuleHalfHeight = capsule->getHalfHeight();
   }
 
   if (!r.rigid) {
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, r.shape.get());
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, r.shape);
     r.rigid = TakeRigid(info);
     r.rigid->setUserPointer(&r);
     r.rigid->setUserIndex(kBodyTag);
     // No gyroscopic term: it would turn a body whose rotation is frozen.
     r.rigid->setFlags(0);
   } else {
-    r.rigid->setCollisionShape(r.shape.get());
+    r.rigid->setCollisionShape(r.shape);
   }
   r.rigid->setWorldTransform(pose);
   r.rigid->setInterpolationWorldTransform(pose);
@@ -431,7 +437,8 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& r) {
   r.lastPose = pose;
   r.syncedStamp = b.transform().HierarchyStamp();
   oldChildren.clear();
-  if (!oldCompound) SpareShape(std::move(oldShape), oldKey);
+  if (!oldCompound) ReleaseShape(oldShape);
+  oldCompoundShape.reset();
 }
 
 }  // namespace engine

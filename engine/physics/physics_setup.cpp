@@ -68,7 +68,7 @@ void PhysicsWorld::Impl::Teardown() {
   filter.reset();
   spareRigids.clear();
   spareLoose.clear();
-  spareShapes.clear();
+  shapes.clear();
 }
 
 void PhysicsWorld::Impl::ApplySettings(BodyRecord& r, float step) {
@@ -100,7 +100,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& r, float step) {
       rb.setCollisionFlags(flags);
       float mass = b.mass > 0 ? b.mass : 1.f;
       btVector3 inertia(0, 0, 0);
-      auto* compound = dynamic_cast<btCompoundShape*>(r.shape.get());
+      auto* compound = dynamic_cast<btCompoundShape*>(r.shape);
       if (compound && compound->getNumChildShapes() == 0) {
         inertia = btVector3(1, 1, 1) * (0.1f * mass);
       } else {
@@ -177,7 +177,7 @@ void PhysicsWorld::Impl::Reserve(int bodyCount) {
   const size_t looseReady = std::min<size_t>(n, 64);
   while (spareLoose.size() < looseReady)
     spareLoose.push_back(std::make_unique<btCollisionObject>());
-  spareShapes.reserve(std::max(spareShapes.capacity(), 2 * n));
+  shapes.reserve(std::max(shapes.capacity(), 2 * n));
   retiredChildren.reserve(std::max<size_t>(retiredChildren.capacity(), 64));
   crowd.reserve(std::max(crowd.capacity(), n));
   crowdPass.Reserve(n);

@@ -225,7 +225,7 @@ void PhysicsWorld::Impl::SyncIn(float step) {
     }
     SyncCrowd(r);
     if (r.compound) {
-      auto* compound = static_cast<btCompoundShape*>(r.shape.get());
+      auto* compound = static_cast<btCompoundShape*>(r.shape);
       for (ColliderRecord* p : r.parts) {
         uint64_t ps = p->collider->transform().HierarchyStamp();
         if (ps == p->syncedStamp) continue;

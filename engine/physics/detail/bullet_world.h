@@ -123,8 +123,8 @@ struct ColliderRecord {
   ShapeKey key;
   // A collider with no body, or a trigger, is a Bullet object of its own.
   std::unique_ptr<btCollisionObject> loose;
-  std::unique_ptr<btCollisionShape> shape;
-  ShapeKey shapeKey;  // what `shape` was made of
+  btCollisionShape* shape = nullptr;  // shared (see PhysicsWorld::Impl::shapes)
+  ShapeKey shapeKey;                  // what `shape` was made of
   bool Solid() const { return collider && !collider->isTrigger; }
 };
 
@@ -172,8 +172,11 @@ struct BodyRecord {
   std::vector<ColliderRecord*> parts;  // its size is asked at every step of a crowd
   // Read when the body is built or its shape changes.
   uint32_t seq = 0;
-  std::unique_ptr<btCollisionShape> shape;  // a compound when `compound`
-  ShapeKey shapeKey;                        // what `shape` was made of, when not a compound
+  // Its shape: shared with every other of the same make (see PhysicsWorld::Impl::shapes), or
+  // its own compound.
+  btCollisionShape* shape = nullptr;
+  std::unique_ptr<btCollisionShape> ownCompound;
+  ShapeKey shapeKey;  // what `shape` was made of, when not a compound
   std::vector<std::unique_ptr<btCollisionShape>> childShapes;
 };
 
@@ -258,16 +261,21 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<BodyRecord>> bodies;
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
-  // Left behind by bodies and colliders that went, for the next ones that join.
-  struct SpareShapeEntry {
+  // Shapes made from equal keys are equal and never change, so every collider of one make (a
+  // crowd of one kind of zombie) shares one: a step reads it for every pair and box, and a
+  // thousand copies of it were a thousand more lines to bring from memory. One that no collider
+  // uses any more waits for the next of its make.
+  struct SharedShape {
     physics_detail::ShapeKey key;
     std::unique_ptr<btCollisionShape> shape;
+    int users = 0;
   };
+  std::vector<SharedShape> shapes;
+  // Left behind by bodies and colliders that went, for the next ones that join.
   std::vector<std::unique_ptr<BodyRecord>> spareBodies;
   std::vector<std::unique_ptr<ColliderRecord>> spareColliders;
   std::vector<std::unique_ptr<btRigidBody>> spareRigids;
   std::vector<std::unique_ptr<btCollisionObject>> spareLoose;
-  std::vector<SpareShapeEntry> spareShapes;
   std::vector<std::unique_ptr<btCollisionShape>> retiredChildren;  // BuildBody's, kept
   // The Bullet memory kept ready for the crowd (Reserve) and for the biggest catch (ReserveParts).
   std::vector<physics_detail::BulletBlocks> crowdBlocks, catchBlocks;
@@ -319,9 +327,8 @@ struct PhysicsWorld::Impl {
   static bool JoinsShape(const ColliderRecord& r, const BodyRecord* owner);
   void OnLayerChanged(SceneObject& o);
   void Detach(ColliderRecord& r);
-  std::unique_ptr<btCollisionShape> TakeShape(const Collider& c, const Vec3& scale,
-                                              physics_detail::ShapeKey& key);
-  void SpareShape(std::unique_ptr<btCollisionShape> shape, const physics_detail::ShapeKey& key);
+  btCollisionShape* TakeShape(const Collider& c, const Vec3& scale, physics_detail::ShapeKey& key);
+  void ReleaseShape(btCollisionShape* shape);
   std::unique_ptr<btRigidBody> TakeRigid(const btRigidBody::btRigidBodyConstructionInfo& info);
   std::unique_ptr<btCollisionObject> TakeLoose();
   void BuildLoose(ColliderRecord& r);

@@ -877,6 +877,42 @@ TEST_F(PhysicsTest, AnyPartOfAShapeWrittenAtRunTimeCountsFromTheNextStep) {
   }
 }
 
+// Colliders of one make share one Bullet shape: a size written on one of them, or a scale on its
+// object, is that collider's alone; its twin beside it keeps its own.
+TEST_F(PhysicsTest, ASizeOrScaleWrittenOnOneOfTwinCollidersIsItsAlone) {
+  const std::function<void(BoxCollider&)> writes[] = {
+      [](BoxCollider& c) {
+        c.size = {4, 1, 1};
+      },
+      [](BoxCollider& c) {
+        c.transform().SetLocalScale({4, 1, 1});
+      },
+  };
+  for (const auto& write : writes) {
+    Reports().clear();
+    SceneObject& grown = Object("grown", {1.5f, 0, 0});
+    BoxCollider& box = Box(grown, {1, 1, 1}, true);
+    SceneObject& twin = Object("twin", {-1.5f, 0, 0});
+    Box(twin, {1, 1, 1}, true);
+    SceneObject& ball = Object("ball", {0, 0, 0});
+    Ball(ball, 0.3f);
+    AddBody(ball, true);
+    Step(2);
+    EXPECT_THAT(Reports(), IsEmpty());
+    write(box);
+    Step(1);
+    EXPECT_THAT(Reports(), ElementsAre("grown.enter ball", "ball.enter grown"));
+    // A new twin made after the write is of the old make, and still apart from the ball.
+    SceneObject& late = Object("late", {-1.5f, 0, 0.5f});
+    Box(late, {1, 1, 1}, true);
+    Step(1);
+    EXPECT_THAT(Reports(), ElementsAre("grown.enter ball", "ball.enter grown", "grown.stay ball",
+                                       "ball.stay grown"));
+    for (SceneObject* o : {&grown, &twin, &ball, &late}) world.Destroy(*o);
+    Step(1);
+  }
+}
+
 TEST_F(PhysicsTest, ColliderSizeAndTriggerFlagWrittenAtRunTimeCountFromTheNextStep) {
   SceneObject& zone = Object("zone", {0, 0, 0});
   BoxCollider& box = Box(zone, {1, 1, 1}, true);
