@@ -92,10 +92,18 @@ void BM_FrameWithWalkingZombies(benchmark::State& state) {
   bench::FrameCost cost(state);
   uint64_t quietFrames = 0, quietAllocs = 0;
   spawned = 0;
+  // How densely the crowd packs: a crowd of ten times as many in the same arena has more pairs
+  // to push apart and more contacts a zombie, which costs more a zombie however lean the code.
+  auto& physics = world.GetService<engine::PhysicsWorld>();
+  double crowdPairs = 0, manifolds = 0, touching = 0;
   for (auto _ : state) {
     uint64_t spawnedBefore = spawned;
     uint64_t used = cost.Measure(world);
     state.PauseTiming();
+    const engine::PhysicsWorld::StepCounts counts = physics.LastStepCounts();
+    crowdPairs += static_cast<double>(counts.crowdPairs);
+    manifolds += static_cast<double>(counts.manifolds);
+    touching += static_cast<double>(counts.touching);
     topUp();
     state.ResumeTiming();
     if (spawned == spawnedBefore) {
@@ -110,6 +118,10 @@ void BM_FrameWithWalkingZombies(benchmark::State& state) {
       static_cast<double>(spawned) / static_cast<double>(cost.Frames());
   state.counters["allocs_per_quiet_frame"] =
       quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0;
+  const double zombieFrames = static_cast<double>(crowd) * static_cast<double>(cost.Frames());
+  state.counters["crowd_pairs_per_zombie"] = crowdPairs / zombieFrames;
+  state.counters["manifolds_per_zombie"] = manifolds / zombieFrames;
+  state.counters["touching_per_zombie"] = touching / zombieFrames;
   state.counters["zombies"] = static_cast<double>(level.spawner->waveEnemies.size());
   std::vector<engine::Body*> bodies;
   world.FindAll<engine::Body>(bodies);

@@ -100,6 +100,12 @@ class PhysicsWorld : public Service {
   void ReserveQueryResults(std::vector<Collider*>& out) const;
   // Bodies in the simulation right now.
   size_t BodyCount() const;
+  // What the last step had to work on: the pairs the crowd pass pushed apart, and Bullet's
+  // contact manifolds, all and those touching (a crowd packed denser has more of each a body).
+  struct StepCounts {
+    size_t crowdPairs = 0, manifolds = 0, touching = 0;
+  };
+  StepCounts LastStepCounts() const;
 
   struct Impl;
 

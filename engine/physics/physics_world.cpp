@@ -98,4 +98,14 @@ size_t PhysicsWorld::BodyCount() const {
   return n;
 }
 
+PhysicsWorld::StepCounts PhysicsWorld::LastStepCounts() const {
+  StepCounts counts;
+  counts.crowdPairs = impl_->crowdPass.PairCount();
+  const int manifolds = impl_->dispatcher->getNumManifolds();
+  counts.manifolds = static_cast<size_t>(manifolds);
+  for (int i = 0; i < manifolds; ++i)
+    counts.touching += impl_->dispatcher->getManifoldByIndexInternal(i)->getNumContacts() > 0;
+  return counts;
+}
+
 }  // namespace engine
