@@ -86,7 +86,11 @@ void ButtonManager::OnStart() {
 
 void ButtonManager::OnFrameUpdate() {
   if (isOpened || !InScene(kFirstLevelScene) || !HintShown(kMoveHint)) return;
-  if (!engine::Pointer::Held()) return;
+  if (!engine::Pointer::Held()) {
+    startTouchHeld_ = false;
+    return;
+  }
+  if (startTouchHeld_) return;
   isOpened = true;
   StartRoutine(RemoveSlideText());
 }
@@ -125,7 +129,12 @@ void ButtonManager::StartGameButtonClicked() {
   // the claw take their cue from the change event.
   GameManager::SetGameState(GameState::started);
   EventManager::Invoke_OnChangeStartPanelCondition(false);
-  if (InScene(kFirstLevelScene)) SetHint(kMoveHint, true);
+  if (InScene(kFirstLevelScene)) {
+    SetHint(kMoveHint, true);
+    // The start panel goes on the press, and a tap stays on the glass a few frames: without
+    // this the hint would take that very tap for the first drag and leave before it is read.
+    startTouchHeld_ = engine::Pointer::Held();
+  }
   // The claw in use starts cooling down, so the release of this very tap throws nothing.
   if (auto* coolDown = engine::Scene::FindFirst<GrapplerCoolDownHandler>()) {
     coolDown->StartCoolDownProcess();

@@ -85,6 +85,9 @@ class ButtonManager : public engine::Component {
   // The level was won or lost: no hint and no guide line comes up again (a routine that waits
   // to show one may still be running).
   bool onboardingOver_ = false;
+  // The finger of the tap that started the level is still down: the move hint that tap brought
+  // up waits for the next touch.
+  bool startTouchHeld_ = false;
   // A next or restart press already asked for a load: the level goes away at the end of this
   // frame, and a second press must neither store nor load again (two loads skip a level).
   bool loadRequested_ = false;

@@ -145,6 +145,28 @@ TEST(Onboarding, TheFirstTouchHidesTheMoveHintAfterASecondAndShowsTheGrabHintTwo
   EXPECT_TRUE(l.Shown(ButtonManager::kGrabHint));
 }
 
+// The start panel goes on the press of the tap that starts the level, and a person's tap stays
+// on the glass a tenth of a second or more: that finger is no answer to the move hint, which
+// waits for the next touch.
+TEST(Onboarding, TheTapThatStartsTheLevelLeavesTheMoveHintForTheNextTouch) {
+  Level l(1);
+  auto& input = l.lw.world.GetService<engine::InputState>();
+  l.Touch();
+  l.lw.Frames(1);
+  {
+    // As the start panel calls it: in the frame of the press, the finger down.
+    engine::CurrentWorld current(l.lw.world);
+    l.buttons->StartGameButtonClicked();
+  }
+  l.lw.Run(0.15f);
+  input.PointerUp({540, 600});
+  l.lw.Run(2);
+  EXPECT_TRUE(l.Shown(ButtonManager::kMoveHint)) << "the starting tap answered the hint";
+  l.Touch();
+  l.lw.Run(1.1f);
+  EXPECT_FALSE(l.Shown(ButtonManager::kMoveHint));
+}
+
 TEST(Onboarding, GrabThenDeliveryLeadToTheHospitalThenTheTowerForEightSeconds) {
   Level l(1);
   l.buttons->StartGameButtonClicked();
