@@ -67,7 +67,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& scale
 
 ShapeKey physics_detail::KeyOf(const Collider& c) {
   ShapeKey k;
-  k.kind = static_cast<uint8_t>(c.Shape());
+  k.kind = int(c.Shape());
   k.center = c.center;
   k.trigger = c.isTrigger;
   k.scale = AbsScale(c.transform());
@@ -81,7 +81,7 @@ ShapeKey physics_detail::KeyOf(const Collider& c) {
     case ColliderShape::Capsule:
     case ColliderShape::Cylinder: {
       auto& round = static_cast<const AxialCollider&>(c);
-      k.radius = round.radius, k.height = round.height, k.axis = AxisOf(round.direction);
+      k.radius = round.radius, k.height = round.height, k.direction = round.direction;
       break;
     }
   }

@@ -78,19 +78,14 @@ enum : int { kBodyTag = 1, kLooseTag = 2 };
 struct BodyRecord;
 
 // What a collider's Bullet shape was built from; a change means building it again.
-// Small enough to sit with the two pointers the step reads beside it in one cache line.
 struct ShapeKey {
+  int kind = -1;
   Vec3 size{0, 0, 0}, center{0, 0, 0}, scale{0, 0, 0};
   float radius = 0, height = 0;
-  uint8_t kind = 0xff;  // ColliderShape, or none
-  uint8_t axis = 0;     // a round shape's direction as its shape takes it: 0, 1 or 2
+  int direction = 0;
   bool trigger = false;
   bool operator==(const ShapeKey&) const = default;
 };
-// The axis a round shape lies along for a direction game code may have written out of range.
-inline uint8_t AxisOf(int direction) {
-  return static_cast<uint8_t>(direction < 0 ? 0 : direction > 2 ? 2 : direction);
-}
 ShapeKey KeyOf(const Collider& c);
 
 // KeyOf(c) == key, for a key KeyOf made, without making one: every collider is asked every step,
@@ -109,7 +104,7 @@ inline bool SameKey(const Collider& c, const ShapeKey& key) {
     case ColliderShape::Cylinder: {
       auto& round = static_cast<const AxialCollider&>(c);
       if (round.radius != key.radius || round.height != key.height ||
-          AxisOf(round.direction) != key.axis)
+          round.direction != key.direction)
         return false;
       break;
     }
@@ -117,16 +112,15 @@ inline bool SameKey(const Collider& c, const ShapeKey& key) {
   return AbsScale(c.transform()) == key.scale;
 }
 
-// What every step reads of each collider (the first three) fills the record's first cache line.
-struct alignas(64) ColliderRecord {
+struct ColliderRecord {
   Collider* collider = nullptr;  // null once the collider left (the record waits for the flush)
-  SceneObject* parentSeen = nullptr;
-  ShapeKey key;
-  uint32_t seq = 0;  // joining order: the order of reports and query results
+  uint32_t seq = 0;              // joining order: the order of reports and query results
   BodyRecord* owner = nullptr;
   int part = -1;           // index in owner->parts when solid on a body
   bool needsOwner = true;  // owner to be looked up again at the next flush
+  SceneObject* parentSeen = nullptr;
   uint64_t syncedStamp = 0;
+  ShapeKey key;
   // A collider with no body, or a trigger, is a Bullet object of its own.
   std::unique_ptr<btCollisionObject> loose;
   btCollisionShape* shape = nullptr;  // shared (see PhysicsWorld::Impl::shapes)
@@ -142,10 +136,10 @@ struct AppliedSettings {
   CollisionDetection detection = CollisionDetection::Discrete;
 };
 
-struct alignas(64) BodyRecord {
-  // What every step reads or writes comes first, together, from the start of a cache line: a
-  // crowd's step goes over every record twice, and each line of a record it touches is another
-  // miss once the crowd outgrows the cache.
+struct BodyRecord {
+  // What every step reads or writes comes first, together: a crowd's step goes over every
+  // record twice, and each line of a record it touches is another miss once the crowd outgrows
+  // the cache.
   Body* body = nullptr;  // null once the body left
   std::unique_ptr<btRigidBody> rigid;
   AppliedSettings applied;
