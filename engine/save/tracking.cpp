@@ -1,13 +1,13 @@
 #include "engine/save/tracking.h"
 
 #include <algorithm>
-#include <charconv>
 #include <initializer_list>
 #include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/save/json_append.h"
 
 namespace engine {
 namespace {
@@ -62,59 +62,13 @@ void Append(const std::string& line) {
 
 // One line of JSON, written by hand into a buffer that keeps its room: a lost level writes its
 // lines in the middle of play, and this costs no trip to the heap once the buffer has grown.
-void AppendString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-}
-
-void AppendNumber(std::string& out, int64_t value) {
-  char digits[24];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, end);
-}
-
 void Record(std::string_view event, int level, std::initializer_list<std::string_view> texts) {
   int64_t frame = World::Current() ? static_cast<int64_t>(Time::FrameCount()) : -1;
   static std::string line;
   line.clear();
   if (line.capacity() < 256) line.reserve(256);  // a line is rarely longer
   line += "{\"event\":";
-  AppendString(line, event);
+  AppendJsonString(line, event);
   if (event == "custom") {
     static constexpr const char* kNames[] = {"name", "category", "element", "action"};
     size_t i = 0;
@@ -122,23 +76,23 @@ void Record(std::string_view event, int level, std::initializer_list<std::string
       line += ",\"";
       line += kNames[i++];
       line += "\":";
-      AppendString(line, t);
+      AppendJsonString(line, t);
     }
   } else {
     line += ",\"level\":";
-    AppendNumber(line, level);
+    AppendJsonInteger(line, level);
     line += ",\"texts\":[";
     bool first = true;
     for (std::string_view t : texts) {
       if (!first) line += ',';
       first = false;
-      AppendString(line, t);
+      AppendJsonString(line, t);
     }
     line += ']';
   }
   if (frame >= 0) {
     line += ",\"frame\":";
-    AppendNumber(line, frame);
+    AppendJsonInteger(line, frame);
   }
   line += "}\n";
   Append(line);
