@@ -5,16 +5,13 @@
 
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_service.h"
-#include "engine/ui/ui_text.h"
 #include "engine/view/camera.h"
 #include "game/player/player_controller.h"
 #include "game/ui/arrow_controller.h"
 #include "game/ui/reduce_motion.h"
-#include "game/ui/wave_banner.h"
 #include "game/upgrades/claw_change_station.h"
 #include "game/upgrades/upgrade_station.h"
 #include "game/waves/update_wave_count_text.h"
-#include "game/waves/wave_transition.h"
 
 namespace game {
 
@@ -116,16 +113,11 @@ void HintPlacement::FindObstacles() {
                             kHero});
     }
   }
-  auto wave = [&](const engine::UIRect* shown) {
-    if (!shown || !shown->object().ActiveInHierarchy()) return;
+  if (const engine::UIRect* shown = countdown_.Get();
+      shown && shown->object().ActiveInHierarchy()) {
     engine::ScreenRect r = shown->GetScreenRect();
     obstacles_.push_back({{r.min - engine::Vec2(room), r.max + engine::Vec2(room)}, kWaveDisplay});
-  };
-  wave(countdown_.Get());
-  if (const WaveTransition* cleared = waveCleared_.Get(); cleared && cleared->transitioning)
-    wave(cleared->object().Get<engine::UIRect>());
-  if (const WaveBanner* banner = waveBanner_.Get(); banner && banner->Shown() && banner->text)
-    wave(banner->text->object().Get<engine::UIRect>());
+  }
 }
 
 float HintPlacement::Place(const engine::UIRect& card, float y, float low, float high) const {

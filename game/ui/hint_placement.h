@@ -19,8 +19,6 @@ class UIRect;
 namespace game {
 
 class ArrowController;
-class WaveBanner;
-class WaveTransition;
 
 class HintPlacement : public engine::Component {
  public:
@@ -55,8 +53,6 @@ class HintPlacement : public engine::Component {
   std::vector<Card> cards_;
   engine::Ref<engine::SceneObject> upgradePad_, changePad_, hero_;
   engine::Ref<engine::UIRect> countdown_;
-  engine::Ref<WaveTransition> waveCleared_;
-  engine::Ref<WaveBanner> waveBanner_;
   engine::Ref<ArrowController> guide_;
   std::vector<Obstacle> obstacles_;
   float RaisedY(const engine::UIRect& card) const;
